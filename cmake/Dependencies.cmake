@@ -1,0 +1,28 @@
+# Every dependency is an installed Debian package (see scripts/setup).
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(SQLite3 REQUIRED)
+find_package(OpenSSL 3 REQUIRED)
+find_package(CURL REQUIRED)
+find_package(nlohmann_json 3 REQUIRED)
+find_package(CLI11 REQUIRED)
+find_package(fmt REQUIRED)
+find_package(Bullet REQUIRED)  # CMake's FindBullet module; Debian's config package is broken
+find_package(SDL2 REQUIRED)
+pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
+pkg_check_modules(SDL2_TTF REQUIRED IMPORTED_TARGET SDL2_ttf)
+pkg_check_modules(SDL2_IMAGE REQUIRED IMPORTED_TARGET SDL2_image)
+pkg_check_modules(GLES REQUIRED IMPORTED_TARGET glesv2)
+pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
+find_path(GLM_INCLUDE_DIR glm/glm.hpp REQUIRED)
+
+add_library(bullet_collision INTERFACE)
+target_include_directories(bullet_collision SYSTEM INTERFACE ${BULLET_INCLUDE_DIRS})
+target_link_libraries(bullet_collision INTERFACE ${BULLET_LIBRARIES})
+
+if(LANERUNNER_TESTS)
+  find_package(GTest REQUIRED)
+endif()
+if(LANERUNNER_BENCH)
+  find_package(benchmark REQUIRED)
+endif()

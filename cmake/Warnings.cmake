@@ -1,0 +1,20 @@
+# Applied to every target of the project through lanerunner_target().
+add_library(lanerunner_warnings INTERFACE)
+target_compile_options(lanerunner_warnings INTERFACE
+  -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor -Woverloaded-virtual
+  -Wimplicit-fallthrough -Wno-missing-field-initializers)
+if(LANERUNNER_WERROR)
+  target_compile_options(lanerunner_warnings INTERFACE -Werror)
+endif()
+
+add_library(lanerunner_sanitizers INTERFACE)
+if(LANERUNNER_SANITIZE)
+  target_compile_options(lanerunner_sanitizers INTERFACE
+    -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  target_link_options(lanerunner_sanitizers INTERFACE -fsanitize=address,undefined)
+endif()
+
+function(lanerunner_target target)
+  target_link_libraries(${target} PRIVATE lanerunner_warnings lanerunner_sanitizers)
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+endfunction()

@@ -1,0 +1,164 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/core/Operations.h"
+#include "engine/core/Routine.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class Behaviour;
+class Collider;
+class Engine;
+class Scene;
+struct PointerEventData;
+
+namespace detail {
+void EnableBehaviour(Engine& e, Behaviour* b);
+void DisableBehaviour(Engine& e, Behaviour* b);
+void RunAwakeAndEnable(Behaviour* b, GameObject* go);
+void DestroyImmediate(Engine& e, GameObject* go);
+}  // namespace detail
+
+// Something attached to a scene object. The object owns it.
+class Component : public Object {
+ public:
+  ~Component() override = default;
+  GameObject* gameObject() const { return gameObject_; }
+  Transform* transform() const;
+  // The component's class name as written in the code (for logs and tools).
+  virtual std::string_view className() const;
+
+  template <class T>
+  T* GetComponent() const;
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const;
+
+  const std::string& name() const;
+  bool CompareTag(std::string_view tag) const;
+
+  virtual const OperationTable& operations() const;
+
+ protected:
+  Component() = default;
+  Component(const Component& other) : Object(other) {}
+  Component& operator=(const Component&) = delete;
+
+ private:
+  friend class GameObject;
+  friend class Engine;
+  friend GameObject* Instantiate(const GameObject*, Transform*);
+  GameObject* gameObject_ = nullptr;
+  Component* (*clone_)(const Component&) = nullptr;
+};
+
+// Which lifecycle steps a behaviour class overrides; found at compile time so that the
+// engine only calls the steps a class really has.
+enum BehaviourSteps : unsigned {
+  kStepFixedUpdate = 1u << 0,
+  kStepUpdate = 1u << 1,
+  kStepLateUpdate = 1u << 2,
+  kStepTriggers = 1u << 3,
+  kStepPointer = 1u << 4,
+};
+
+// A component with a lifecycle driven by the engine on its one main thread.
+class Behaviour : public Component {
+ public:
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool value);
+  bool isActiveAndEnabled() const { return enabledState_; }
+
+  // Lifecycle, in the order the engine calls them. Overrides must be public.
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void FixedUpdate() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  virtual void OnTriggerEnter(Collider&) {}
+  virtual void OnTriggerStay(Collider&) {}
+  virtual void OnTriggerExit(Collider&) {}
+  virtual void OnPointerDown(PointerEventData&) {}
+  virtual void OnPointerUp(PointerEventData&) {}
+  virtual void OnPointerClick(PointerEventData&) {}
+
+  // Routines run their first step at once; later steps run on the frame clock.
+  RoutineHandle StartRoutine(Routine routine, std::string_view name = {});
+  // Starts what an operation call returned (keeping its text alive for the routine).
+  RoutineHandle StartRoutine(OperationResult result, std::string_view name);
+  // Starts the operation of that name (a routine or a plain operation) with an optional text.
+  RoutineHandle StartRoutine(std::string_view operation);
+  RoutineHandle StartRoutine(std::string_view operation, const std::string& text);
+  void StopRoutine(RoutineHandle handle);
+  void StopRoutine(std::string_view name);
+  void StopAllRoutines();
+
+  // Calls the named operation after delay seconds of game time; never while time stands still.
+  void Invoke(std::string_view operation, double delay);
+  void InvokeRepeating(std::string_view operation, double delay, double rate);
+  void CancelInvoke();
+  void CancelInvoke(std::string_view operation);
+  bool IsInvoking(std::string_view operation) const;
+
+  // Calls the named operation on every component of this object (a text is optional).
+  void SendMessage(std::string_view operation, const std::string& text = {});
+
+  unsigned steps() const { return steps_; }
+
+ protected:
+  Behaviour() = default;
+  Behaviour(const Behaviour& other) : Component(other), enabled_(other.enabled_) {}
+
+ private:
+  friend class GameObject;
+  friend class Engine;
+  friend void detail::EnableBehaviour(Engine&, Behaviour*);
+  friend void detail::DisableBehaviour(Engine&, Behaviour*);
+  friend void detail::RunAwakeAndEnable(Behaviour*, GameObject*);
+  friend void detail::DestroyImmediate(Engine&, GameObject*);
+  friend GameObject* Instantiate(const GameObject*, Transform*);
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool enabledState_ = false;  // OnEnable ran and OnDisable has not
+  bool pendingStart_ = false;
+  unsigned steps_ = 0;
+  int listIndex_[3] = {-1, -1, -1};  // fixed, update, late update
+};
+
+// True when T overrides the named step somewhere below Behaviour.
+#define LR_OVERRIDES(T, step, ...) (!std::is_same_v<decltype(&T::step), void (Behaviour::*)(__VA_ARGS__)>)
+
+template <class T>
+constexpr unsigned StepsOf() {
+  if constexpr (std::is_base_of_v<Behaviour, T>) {
+    unsigned s = 0;
+    if (LR_OVERRIDES(T, FixedUpdate)) s |= kStepFixedUpdate;
+    if (LR_OVERRIDES(T, Update)) s |= kStepUpdate;
+    if (LR_OVERRIDES(T, LateUpdate)) s |= kStepLateUpdate;
+    if (LR_OVERRIDES(T, OnTriggerEnter, Collider&) || LR_OVERRIDES(T, OnTriggerStay, Collider&) ||
+        LR_OVERRIDES(T, OnTriggerExit, Collider&))
+      s |= kStepTriggers;
+    if (LR_OVERRIDES(T, OnPointerDown, PointerEventData&) ||
+        LR_OVERRIDES(T, OnPointerUp, PointerEventData&) ||
+        LR_OVERRIDES(T, OnPointerClick, PointerEventData&))
+      s |= kStepPointer;
+    return s;
+  } else {
+    return 0;
+  }
+}
+#undef LR_OVERRIDES
+
+std::string DemangledName(const std::type_info& type);
+GameObject* Instantiate(const GameObject* original, Transform* parent);
+
+}  // namespace engine

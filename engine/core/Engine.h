@@ -1,0 +1,155 @@
+#pragma once
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Input.h"
+#include "engine/core/Object.h"
+#include "engine/core/Random.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+
+class GameObject;
+class Behaviour;
+class Component;
+class Transform;
+
+struct EngineConfig {
+  int screenWidth = 1280;
+  int screenHeight = 720;
+  // Length of a frame of the virtual clock; real time is used when realClock is set.
+  double frameSeconds = 1.0 / 60.0;
+  bool realClock = false;
+  uint64_t seed = 1;
+};
+
+// A service that takes part in the frame: physics, animation, UI events, rendering ...
+// Each hook runs at its place in the frame order.
+class EngineModule {
+ public:
+  virtual ~EngineModule() = default;
+  virtual void AfterInput() {}       // UI pointer events
+  virtual void PhysicsStep() {}      // after the behaviours' fixed steps
+  virtual void AfterRoutines() {}    // animation sampling, network polling
+  virtual void Render() {}
+  virtual void EndOfFrame() {}
+  // An object is about to be destroyed or to leave its scene (modules drop what they hold).
+  virtual void OnObjectDestroyed(GameObject&) {}
+  // Lower runs first within a hook.
+  virtual int order() const { return 0; }
+};
+
+// A message from the host application to a named scene object, delivered between frames.
+struct HostMessage {
+  std::string object;
+  std::string method;
+  std::string text;
+};
+
+// The engine: scene objects, their lifecycle, the frame loop and its clock. One at a time;
+// the static facades (Time, Input, SceneManager ...) reach the current one.
+class Engine {
+ public:
+  explicit Engine(EngineConfig config = {});
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  static Engine* current();
+  static Engine& Get();
+
+  // One frame in the documented order: input, host messages, fixed steps with physics,
+  // updates, routines and timed calls, late updates, render, end-of-frame routines,
+  // deferred destruction, scene loads.
+  void Step();
+  void RunFrames(int64_t frames);
+  // Runs frames until game time has advanced by the given seconds (at most maxFrames).
+  void RunGameSeconds(double seconds, int64_t maxFrames = 10'000'000);
+
+  const EngineConfig& config() const { return config_; }
+  TimeState& time() { return time_; }
+  InputState& input() { return input_; }
+  RandomSource& random() { return random_; }
+  void SetScreenSize(int width, int height);
+  int screenWidth() const { return config_.screenWidth; }
+  int screenHeight() const { return config_.screenHeight; }
+  // For the window build: the clock then reads real time.
+  void UseRealClock(bool real);
+
+  // Host messages may be posted from any thread; they are delivered on the main thread.
+  void PostHostMessage(HostMessage message);
+  size_t pendingHostMessages() const;
+
+  template <class T>
+  T& module() {
+    auto it = modules_.find(std::type_index(typeid(T)));
+    if (it != modules_.end()) return static_cast<T&>(*it->second);
+    auto m = std::make_unique<T>();
+    T& ref = *m;
+    AddModule(std::type_index(typeid(T)), std::move(m));
+    return ref;
+  }
+  template <class T>
+  T* findModule() {
+    auto it = modules_.find(std::type_index(typeid(T)));
+    return it == modules_.end() ? nullptr : static_cast<T*>(it->second.get());
+  }
+  template <class T>
+  void SetModule(std::unique_ptr<T> m) {
+    AddModule(std::type_index(typeid(T)), std::move(m));
+  }
+
+  // Every object of the loaded scenes (kept objects included), inactive ones too, in
+  // hierarchy order.
+  std::vector<GameObject*> AllSceneObjects() const;
+  size_t liveObjectCount() const;
+
+  // Scene being assembled (objects made now wait with their Awake until it is complete).
+  Scene* buildingScene() const;
+  // Runs fn with new objects going to the given scene, their Awake held back until the
+  // caller wakes them (used by scene builders and templates).
+  void BuildInto(Scene* scene, const std::function<void()>& fn);
+  // Modules in hook order.
+  const std::vector<EngineModule*>& modules() const { return moduleOrder_; }
+
+  // ---- used by the core's own classes ----
+  struct Internals;
+  Internals& internals() { return *internals_; }
+
+ private:
+  friend class GameObject;
+  friend class Behaviour;
+  friend class SceneManager;
+  friend struct Internals;
+  void AddModule(std::type_index type, std::unique_ptr<EngineModule> m);
+  void AdvanceClock();
+  void DeliverHostMessages();
+  void RunFixedSteps();
+  void RunStarts();
+  void RunList(int which);
+  void RunRoutines(bool endOfFrame);
+  void RunTimers();
+  void FlushDestroys();
+  void PerformSceneLoads();
+
+  EngineConfig config_;
+  TimeState time_;
+  InputState input_;
+  RandomSource random_;
+  std::unordered_map<std::type_index, std::unique_ptr<EngineModule>> modules_;
+  std::vector<EngineModule*> moduleOrder_;
+  mutable std::mutex messageMutex_;
+  std::deque<HostMessage> messages_;
+  std::unique_ptr<Internals> internals_;
+  double lastRealSeconds_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,46 @@
+#pragma once
+// Static multicast events: handlers are added and removed by token, and raising an event
+// calls every handler present when it was raised.
+#include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+struct EventToken {
+  uint64_t id = 0;
+  explicit operator bool() const { return id != 0; }
+};
+
+template <class... Args>
+class Event {
+ public:
+  using Handler = std::function<void(Args...)>;
+  EventToken Add(Handler h) {
+    EventToken t{++next_};
+    handlers_.push_back({t.id, std::move(h)});
+    return t;
+  }
+  void Remove(EventToken& t) {
+    std::erase_if(handlers_, [&](const Entry& e) { return e.id == t.id; });
+    t = {};
+  }
+  void Clear() { handlers_.clear(); }
+  bool empty() const { return handlers_.empty(); }
+  size_t size() const { return handlers_.size(); }
+  void Raise(Args... args) {
+    auto snapshot = handlers_;
+    for (auto& e : snapshot) e.handler(args...);
+  }
+
+ private:
+  struct Entry {
+    uint64_t id;
+    Handler handler;
+  };
+  std::vector<Entry> handlers_;
+  uint64_t next_ = 0;
+};
+
+}  // namespace engine

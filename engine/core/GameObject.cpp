@@ -1,0 +1,423 @@
+#include "engine/core/GameObject.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "engine/core/EngineInternals.h"
+#include "engine/core/Guard.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/RectTransform.h"
+#include "engine/core/Transform.h"
+
+namespace engine {
+
+namespace {
+
+void CollectPreOrder(GameObject* go, std::vector<GameObject*>& out) {
+  out.push_back(go);
+  for (Transform* child : go->transform()->children()) CollectPreOrder(child->gameObject(), out);
+}
+
+// Awake and OnEnable for the behaviours of an object that has just become active.
+void OnBecameActive(GameObject* go) {
+  std::vector<Component*> comps = go->components();
+  for (Component* c : comps) {
+    auto* b = dynamic_cast<Behaviour*>(c);
+    if (!b) continue;
+    if (!go->activeInHierarchy() || go->destroyPending()) break;
+    if (!Ref<Behaviour>(b)) continue;  // removed by an earlier callback
+    detail::RunAwakeAndEnable(b, go);
+  }
+}
+
+void OnBecameInactive(Engine& e, GameObject* go) {
+  std::vector<Component*> comps = go->components();
+  for (Component* c : comps) {
+    if (auto* b = dynamic_cast<Behaviour*>(c)) {
+      detail::StopRoutinesOf(e, b);
+      if (b->isActiveAndEnabled()) detail::DisableBehaviour(e, b);
+    }
+  }
+}
+
+}  // namespace
+
+namespace detail {
+
+void RunAwakeAndEnable(Behaviour* b, GameObject* go) {
+  Engine& e = Engine::Get();
+  Ref<Behaviour> alive(b);
+  if (!b->awoken_) {
+    b->awoken_ = true;
+    Guard(b, "Awake", [&] { b->Awake(); });
+  }
+  if (alive && b->enabled_ && !b->enabledState_ && go->activeInHierarchy()) EnableBehaviour(e, b);
+}
+
+void AddRoot(Scene* scene, GameObject* go) {
+  if (scene && std::find(scene->roots_.begin(), scene->roots_.end(), go) == scene->roots_.end())
+    scene->roots_.push_back(go);
+}
+
+void RemoveRoot(Scene* scene, GameObject* go) {
+  if (scene) std::erase(scene->roots_, go);
+}
+
+void SetSceneRecursive(GameObject* go, Scene* scene) {
+  go->scene_ = scene;
+  for (Transform* child : go->transform()->children()) SetSceneRecursive(child->gameObject(), scene);
+}
+
+void Awaken(Engine&, GameObject* root) {
+  std::vector<GameObject*> all;
+  CollectPreOrder(root, all);
+  for (GameObject* go : all) go->live_ = true;
+  for (GameObject* go : all) {
+    if (!Ref<GameObject>(go) || go->destroyPending()) continue;
+    if (go->activeInHierarchy()) OnBecameActive(go);
+  }
+}
+
+void DestroyImmediate(Engine& e, GameObject* root) {
+  std::vector<GameObject*> all;
+  CollectPreOrder(root, all);
+  for (GameObject* go : all) go->destroyPending_ = true;
+  // Disable first, then destroy, so that destroy callbacks see a quiet hierarchy.
+  for (GameObject* go : all) {
+    if (go->live() && go->activeInHierarchy()) OnBecameInactive(e, go);
+  }
+  for (GameObject* go : all) {
+    std::vector<Component*> comps = go->components();
+    for (Component* c : comps) {
+      if (auto* b = dynamic_cast<Behaviour*>(c)) {
+        StopRoutinesOf(e, b);
+        if (b->awoken_) Guard(b, "OnDestroy", [&] { b->OnDestroy(); });
+      }
+    }
+  }
+  for (GameObject* go : all) {
+    for (EngineModule* m : e.modules()) m->OnObjectDestroyed(*go);
+  }
+  Transform* t = root->transform();
+  if (t->parent()) {
+    t->DetachFromParent();
+  } else {
+    RemoveRoot(root->scene(), root);
+  }
+  // Children before parents; each object deletes its own components.
+  for (auto it = all.rbegin(); it != all.rend(); ++it) {
+    GameObject* go = *it;
+    go->transform()->children_.clear();
+    go->transform()->parent_ = nullptr;
+    auto& objects = e.internals().objects;
+    auto pos = std::find(objects.begin(), objects.end(), go);
+    if (pos != objects.end()) {
+      *pos = objects.back();
+      objects.pop_back();
+    }
+    delete go;
+  }
+}
+
+}  // namespace detail
+
+GameObject::GameObject(std::string name) : name_(std::move(name)) {}
+GameObject::GameObject(std::string name, AdoptId id) : Object(id), name_(std::move(name)) {}
+
+GameObject::~GameObject() {
+  for (auto it = components_.rbegin(); it != components_.rend(); ++it) delete *it;
+}
+
+GameObject* GameObject::Create(std::string name, Transform* parent, bool rect) {
+  Engine& e = Engine::Get();
+  auto* go = new GameObject(std::move(name));
+  Transform* t = rect ? new RectTransform() : new Transform();
+  t->gameObject_ = go;
+  go->transform_ = t;
+  go->components_.push_back(t);
+  e.internals().objects.push_back(go);
+  Scene* target = e.buildingScene() ? e.buildingScene() : e.internals().activeScene;
+  if (!target) target = detail::NewScene(e, "Untitled", -1);
+  go->scene_ = target;
+  go->live_ = e.buildingScene() == nullptr;
+  detail::AddRoot(target, go);
+  if (parent) t->SetParent(parent, false);
+  return go;
+}
+
+void GameObject::AttachComponent(Component* c, Component* (*clone)(const Component&),
+                                 unsigned steps) {
+  c->gameObject_ = this;
+  c->clone_ = clone;
+  components_.push_back(c);
+  auto* b = dynamic_cast<Behaviour*>(c);
+  if (!b) return;
+  b->steps_ = steps;
+  if (live_ && activeInHierarchy_ && !destroyPending_) detail::RunAwakeAndEnable(b, this);
+}
+
+void GameObject::SetActive(bool value) {
+  if (activeSelf_ == value) return;
+  activeSelf_ = value;
+  RecomputeActive();
+}
+
+void GameObject::RecomputeActive() {
+  Transform* p = transform_->parent();
+  bool now = activeSelf_ && (!p || p->gameObject()->activeInHierarchy_);
+  if (now == activeInHierarchy_) return;
+  activeInHierarchy_ = now;
+  if (live_ && !destroyPending_) {
+    Engine& e = Engine::Get();
+    if (now)
+      OnBecameActive(this);
+    else
+      OnBecameInactive(e, this);
+  }
+  // A callback above may have changed our state again; children follow what holds now.
+  std::vector<Transform*> children = transform_->children();
+  for (Transform* child : children)
+    if (Ref<Transform>(child)) child->gameObject()->RecomputeActive();
+}
+
+bool GameObject::SendMessage(std::string_view operation, const std::string* text) {
+  bool found = false;
+  static const std::string kEmpty;
+  std::vector<Component*> comps = components_;
+  for (Component* c : comps) {
+    auto* b = dynamic_cast<Behaviour*>(c);
+    if (!b || !Ref<Behaviour>(b)) continue;
+    const Operation* op = b->operations().Find(operation, text != nullptr);
+    if (!op) continue;
+    found = true;
+    detail::Guard(b, operation, [&] {
+      OperationResult r = op->call(*b, text ? *text : kEmpty);
+      if (r.routine) b->StartRoutine(std::move(r), operation);
+    });
+  }
+  if (!found)
+    Log::Error("SendMessage " + std::string(operation) + " has no receiver on \"" + name_ + "\"");
+  return found;
+}
+
+namespace {
+
+template <class Visit>
+bool WalkLoaded(Visit&& visit) {
+  Engine& e = Engine::Get();
+  auto& in = e.internals();
+  std::vector<Scene*> scenes;
+  for (auto& s : in.scenes) scenes.push_back(s.get());
+  if (in.keptScene) scenes.push_back(in.keptScene.get());
+  std::function<bool(GameObject*)> walk = [&](GameObject* go) {
+    if (visit(go)) return true;
+    for (Transform* child : go->transform()->children())
+      if (walk(child->gameObject())) return true;
+    return false;
+  };
+  for (Scene* s : scenes)
+    for (GameObject* root : s->rootObjects())
+      if (walk(root)) return true;
+  return false;
+}
+
+}  // namespace
+
+GameObject* GameObject::Find(std::string_view path) {
+  if (path.empty()) return nullptr;
+  size_t slash = path.find('/');
+  std::string_view first = path.substr(0, slash);
+  bool absolute = !path.empty() && path.front() == '/';
+  if (absolute) {
+    path.remove_prefix(1);
+    slash = path.find('/');
+    first = path.substr(0, slash);
+  }
+  GameObject* result = nullptr;
+  WalkLoaded([&](GameObject* go) {
+    if (!go->activeInHierarchy() || go->destroyPending() || go->name() != first) return false;
+    if (absolute && go->transform()->parent()) return false;
+    if (slash == std::string_view::npos) {
+      result = go;
+      return true;
+    }
+    Transform* t = go->transform()->Find(path.substr(slash + 1));
+    if (t && t->gameObject()->activeInHierarchy()) {
+      result = t->gameObject();
+      return true;
+    }
+    return false;
+  });
+  return result;
+}
+
+GameObject* GameObject::FindWithTag(std::string_view tag) {
+  GameObject* result = nullptr;
+  WalkLoaded([&](GameObject* go) {
+    if (go->activeInHierarchy() && !go->destroyPending() && go->tag() == tag) {
+      result = go;
+      return true;
+    }
+    return false;
+  });
+  return result;
+}
+
+std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) {
+  std::vector<GameObject*> out;
+  WalkLoaded([&](GameObject* go) {
+    if (go->activeInHierarchy() && !go->destroyPending() && go->tag() == tag) out.push_back(go);
+    return false;
+  });
+  return out;
+}
+
+std::vector<GameObject*> Engine::AllSceneObjects() const {
+  std::vector<GameObject*> out;
+  auto add = [&](Scene* s) {
+    for (GameObject* root : s->rootObjects()) CollectPreOrder(root, out);
+  };
+  for (auto& s : internals_->scenes) add(s.get());
+  if (internals_->keptScene) add(internals_->keptScene.get());
+  return out;
+}
+
+// ---- cloning -----------------------------------------------------------------------------
+
+GameObject* Instantiate(const GameObject* original, Transform* parent) {
+  if (!original) {
+    Log::Error("Instantiate: the object to copy is missing");
+    return nullptr;
+  }
+  Engine& e = Engine::Get();
+  std::vector<GameObject*> sources;
+  CollectPreOrder(const_cast<GameObject*>(original), sources);
+
+  detail::CloneMap map;
+  for (GameObject* go : sources) {
+    map.ids[go->id()] = detail::Reserve();
+    for (Component* c : go->components()) map.ids[c->id()] = detail::Reserve();
+  }
+
+  std::vector<GameObject*> copies;
+  copies.reserve(sources.size());
+  detail::activeCloneMap = &map;
+  for (GameObject* src : sources) {
+    auto* go = new GameObject(src->name(), Object::AdoptId{map.ids[src->id()]});
+    go->tag_ = src->tag_;
+    go->layer_ = src->layer_;
+    go->activeSelf_ = src->activeSelf_;
+    Transform* t = src->transform()->CloneTransform();
+    t->gameObject_ = go;
+    t->clone_ = src->transform()->clone_;
+    go->transform_ = t;
+    go->components_.push_back(t);
+    e.internals().objects.push_back(go);
+    if (src != original) {
+      Transform* srcParent = src->transform()->parent();
+      auto* parentCopy = static_cast<Transform*>(detail::Resolve(map.ids[srcParent->id()]));
+      t->parent_ = parentCopy;
+      parentCopy->children_.push_back(t);
+    }
+    for (Component* c : src->components()) {
+      if (c == src->transform()) continue;
+      if (!c->clone_) {
+        Log::Error("Instantiate: component " + std::string(c->className()) + " of \"" +
+                   src->name() + "\" cannot be copied");
+        continue;
+      }
+      Component* copy = c->clone_(*c);
+      copy->gameObject_ = go;
+      copy->clone_ = c->clone_;
+      go->components_.push_back(copy);
+      if (auto* b = dynamic_cast<Behaviour*>(copy))
+        b->steps_ = static_cast<const Behaviour*>(c)->steps();
+    }
+    copies.push_back(go);
+  }
+  detail::activeCloneMap = nullptr;
+  for (auto& [from, to] : map.ids)
+    if (!detail::Resolve(to)) detail::Release(to);
+
+  GameObject* root = copies.front();
+  root->name_ += "(Clone)";
+  Scene* target = e.buildingScene() ? e.buildingScene() : e.internals().activeScene;
+  if (!target) target = detail::NewScene(e, "Untitled", -1);
+  for (GameObject* go : copies) go->scene_ = target;
+  detail::AddRoot(target, root);
+  if (parent) root->transform()->SetParent(parent, false);
+  // Cached activity flags follow the copy's own hierarchy now.
+  for (GameObject* go : copies) {
+    Transform* p = go->transform()->parent();
+    go->activeInHierarchy_ = go->activeSelf_ && (!p || p->gameObject()->activeInHierarchy_);
+    go->live_ = false;
+  }
+  if (!e.buildingScene()) detail::Awaken(e, root);
+  return root;
+}
+
+GameObject* Instantiate(const GameObject* original, const Vector3& position,
+                        const Quaternion& rotation, Transform* parent) {
+  Engine& e = Engine::Get();
+  // Place the copy before it wakes, so Awake sees where it is.
+  Scene* saved = e.buildingScene();
+  Scene* target = saved ? saved : e.internals().activeScene;
+  if (!target) target = detail::NewScene(e, "Untitled", -1);
+  GameObject* go = nullptr;
+  e.BuildInto(target, [&] { go = Instantiate(original, parent); });
+  if (!go) return nullptr;
+  go->transform()->SetPositionAndRotation(position, rotation);
+  if (!saved) detail::Awaken(e, go);
+  return go;
+}
+
+// ---- destruction ---------------------------------------------------------------------------
+
+void Destroy(GameObject* object, double delay) {
+  if (!object) return;
+  Engine& e = Engine::Get();
+  auto& in = e.internals();
+  if (delay > 0) {
+    in.destroyLater.push_back({object->id(), Time::time() + delay});
+    return;
+  }
+  if (object->destroyPending_) return;
+  object->destroyPending_ = true;
+  in.destroyNow.push_back(object->id());
+}
+
+void Destroy(Component* component, double delay) {
+  if (!component) return;
+  if (dynamic_cast<Transform*>(component)) {
+    Log::Error("Destroy: a transform cannot be removed from its object; destroy the object");
+    return;
+  }
+  auto& in = Engine::Get().internals();
+  if (delay > 0)
+    in.destroyLater.push_back({component->id(), Time::time() + delay});
+  else
+    in.destroyNow.push_back(component->id());
+}
+
+void DontDestroyOnLoad(GameObject* object) {
+  if (!object) return;
+  if (object->transform()->parent()) {
+    Log::Warning("DontDestroyOnLoad only works for root objects: \"" + object->name() + "\"");
+    return;
+  }
+  Engine& e = Engine::Get();
+  auto& in = e.internals();
+  if (!in.keptScene) {
+    in.keptScene = std::make_unique<Scene>();
+    in.keptScene->name_ = "DontDestroyOnLoad";
+    in.keptScene->handle_ = -1;
+    in.keptScene->loaded_ = true;
+  }
+  if (object->scene() == in.keptScene.get()) return;
+  detail::RemoveRoot(object->scene(), object);
+  detail::AddRoot(in.keptScene.get(), object);
+  detail::SetSceneRecursive(object, in.keptScene.get());
+}
+
+}  // namespace engine

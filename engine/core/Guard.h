@@ -1,0 +1,26 @@
+#pragma once
+#include <exception>
+#include <string>
+#include <string_view>
+
+#include "engine/core/Component.h"
+#include "engine/core/Log.h"
+
+namespace engine::detail {
+
+// Runs one callback of a component. An error escaping it is logged and the frame goes on,
+// the way the engine the game was written for treats script errors.
+template <class F>
+void Guard(const Component* c, std::string_view step, F&& f) {
+  try {
+    f();
+  } catch (const std::exception& ex) {
+    Log::Error(std::string(c ? c->className() : std::string_view("?")) + "." + std::string(step) +
+               ": " + ex.what());
+  } catch (...) {
+    Log::Error(std::string(c ? c->className() : std::string_view("?")) + "." + std::string(step) +
+               ": unknown error");
+  }
+}
+
+}  // namespace engine::detail

@@ -1,0 +1,98 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <type_traits>
+#include <unordered_map>
+
+namespace engine {
+
+// Index into the process-wide object table plus the generation of that slot. A destroyed
+// object bumps its slot's generation, so every id that named it stops resolving.
+struct ObjectId {
+  uint32_t index = 0;
+  uint32_t generation = 0;  // 0 never names a live object
+  bool operator==(const ObjectId&) const = default;
+  bool valid() const { return generation != 0; }
+};
+
+struct ObjectIdHash {
+  size_t operator()(const ObjectId& id) const {
+    return std::hash<uint64_t>()((uint64_t(id.index) << 32) | id.generation);
+  }
+};
+
+class Object;
+
+namespace detail {
+Object* Resolve(ObjectId id);
+ObjectId Allocate(Object* object);
+void Release(ObjectId id);
+ObjectId Reserve();
+void Bind(ObjectId id, Object* object);
+
+// While a hierarchy is cloned, ids of the originals map to the ids reserved for their copies,
+// so references between cloned objects point at the clones.
+struct CloneMap {
+  std::unordered_map<ObjectId, ObjectId, ObjectIdHash> ids;
+};
+extern thread_local CloneMap* activeCloneMap;
+inline ObjectId Remap(ObjectId id) {
+  if (activeCloneMap) {
+    auto it = activeCloneMap->ids.find(id);
+    if (it != activeCloneMap->ids.end()) return it->second;
+  }
+  return id;
+}
+}  // namespace detail
+
+// Base of everything a handle can name: scene objects and their components.
+class Object {
+ public:
+  Object();
+  virtual ~Object();
+  ObjectId id() const { return id_; }
+
+ protected:
+  // A copy is a new object; during a clone it takes the id reserved for it.
+  Object(const Object& other);
+  // Takes an id reserved earlier (clones of scene objects).
+  struct AdoptId {
+    ObjectId id;
+  };
+  explicit Object(AdoptId reserved);
+  Object& operator=(const Object&) { return *this; }
+
+ private:
+  ObjectId id_;
+};
+
+// Weak, generation-checked handle. Reads as empty once the target is destroyed.
+template <class T>
+class Ref {
+ public:
+  Ref() = default;
+  Ref(std::nullptr_t) {}
+  Ref(T* object) : id_(object ? static_cast<const Object*>(object)->id() : ObjectId{}) {}
+  Ref(const Ref& other) : id_(detail::Remap(other.id_)) {}
+  template <class U>
+    requires std::is_convertible_v<U*, T*>
+  Ref(const Ref<U>& other) : id_(detail::Remap(other.id())) {}
+  Ref& operator=(const Ref& other) {
+    id_ = detail::Remap(other.id_);
+    return *this;
+  }
+
+  T* get() const { return static_cast<T*>(detail::Resolve(id_)); }
+  T* operator->() const { return get(); }
+  T& operator*() const { return *get(); }
+  explicit operator bool() const { return get() != nullptr; }
+  bool operator==(const Ref& other) const { return get() == other.get(); }
+  bool operator==(std::nullptr_t) const { return get() == nullptr; }
+  bool operator==(const T* other) const { return get() == other; }
+  ObjectId id() const { return id_; }
+
+ private:
+  ObjectId id_;
+};
+
+}  // namespace engine

@@ -1,0 +1,29 @@
+#pragma once
+#include <cstdint>
+#include <random>
+
+namespace engine {
+
+// The game's random source; seeded so that headless runs repeat exactly.
+class Random {
+ public:
+  // Integer in [min, max); min when max <= min.
+  static int Range(int min, int max);
+  // Float in [min, max] (inclusive).
+  static float Range(float min, float max);
+  static float value();  // [0, 1]
+  static void InitState(uint64_t seed);
+};
+
+class RandomSource {
+ public:
+  explicit RandomSource(uint64_t seed = 1) : engine_(seed) {}
+  void Seed(uint64_t seed) { engine_.seed(seed); }
+  int Range(int min, int max);
+  float Range(float min, float max);
+
+ private:
+  std::mt19937_64 engine_;
+};
+
+}  // namespace engine

@@ -1,0 +1,106 @@
+#pragma once
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class GameObject;
+class Engine;
+namespace detail {
+void DestroyImmediate(Engine& e, GameObject* go);
+}
+
+enum class Space { World, Self };
+
+// Position, rotation and scale of an object relative to its parent, and the hierarchy.
+class Transform : public Component {
+ public:
+  Transform() = default;
+  ~Transform() override = default;
+  std::string_view className() const override { return "Transform"; }
+
+  Vector3 localPosition() const { return localPosition_; }
+  void SetLocalPosition(const Vector3& p);
+  Quaternion localRotation() const { return localRotation_; }
+  void SetLocalRotation(const Quaternion& q);
+  Vector3 localScale() const { return localScale_; }
+  void SetLocalScale(const Vector3& s);
+  Vector3 localEulerAngles() const { return math::EulerAngles(localRotation_); }
+  void SetLocalEulerAngles(const Vector3& degrees) { SetLocalRotation(math::Euler(degrees)); }
+
+  Vector3 position() const;
+  void SetPosition(const Vector3& p);
+  Quaternion rotation() const;
+  void SetRotation(const Quaternion& q);
+  Vector3 eulerAngles() const { return math::EulerAngles(rotation()); }
+  void SetEulerAngles(const Vector3& degrees) { SetRotation(math::Euler(degrees)); }
+  Vector3 lossyScale() const;
+
+  Vector3 forward() const { return rotation() * Vector3(0, 0, 1); }
+  Vector3 right() const { return rotation() * Vector3(1, 0, 0); }
+  Vector3 up() const { return rotation() * Vector3(0, 1, 0); }
+
+  Vector3 TransformPoint(const Vector3& p) const;
+  Vector3 InverseTransformPoint(const Vector3& p) const;
+  Vector3 TransformDirection(const Vector3& d) const { return rotation() * d; }
+  Vector3 InverseTransformDirection(const Vector3& d) const {
+    return glm::inverse(rotation()) * d;
+  }
+  void Translate(const Vector3& delta, Space space = Space::Self);
+  void Rotate(const Vector3& eulerDegrees, Space space = Space::Self);
+  void SetPositionAndRotation(const Vector3& p, const Quaternion& q);
+
+  const Matrix4& localToWorldMatrix() const;
+  Matrix4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+
+  Transform* parent() const { return parent_; }
+  // Keeps the world placement when worldPositionStays, else the local values.
+  void SetParent(Transform* parent, bool worldPositionStays = true);
+  int childCount() const { return static_cast<int>(children_.size()); }
+  Transform* GetChild(int index) const { return children_.at(static_cast<size_t>(index)); }
+  const std::vector<Transform*>& children() const { return children_; }
+  int GetSiblingIndex() const;
+  void SetAsLastSibling();
+  // Named child; "a/b" walks down the path. Inactive children count.
+  Transform* Find(std::string_view path) const;
+  Transform* root() const;
+  bool IsChildOf(const Transform* other) const;
+
+  // A copy of the local placement (of the right transform kind) for a clone.
+  virtual Transform* CloneTransform() const { return new Transform(*this); }
+
+  // Changes whenever this transform's world placement may have changed (for caches).
+  uint64_t changeStamp() const { return stamp_; }
+
+ protected:
+  // Copies only the local placement; the hierarchy is rebuilt by the clone.
+  Transform(const Transform& o)
+      : Component(o),
+        localPosition_(o.localPosition_),
+        localRotation_(o.localRotation_),
+        localScale_(o.localScale_) {}
+
+ protected:
+  void MarkDirty();
+
+ private:
+  friend class GameObject;
+  friend class Engine;
+  friend void detail::DestroyImmediate(Engine&, GameObject*);
+  friend GameObject* Instantiate(const GameObject*, Transform*);
+  void DetachFromParent();
+
+  Vector3 localPosition_{0, 0, 0};
+  Quaternion localRotation_{1, 0, 0, 0};
+  Vector3 localScale_{1, 1, 1};
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+  mutable Matrix4 world_{1.f};
+  mutable bool dirty_ = true;
+  uint64_t stamp_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,18 @@
+#pragma once
+// Where the player's data lives, and the identity of this device.
+#include <filesystem>
+#include <string>
+
+namespace engine {
+
+// $XDG_DATA_HOME/lanerunner, else $HOME/.local/share/lanerunner. Relative XDG paths are ignored,
+// as the XDG base-directory rules ask.
+std::filesystem::path DefaultDataDir();
+
+// 32 lowercase hex digits, random, made once and kept in "device-id" in dataDir (creating the
+// folder). Kept out of the settings file so that wiping the settings keeps the identity. A file
+// that holds no valid id is replaced with a new one; when the id cannot be saved, the same
+// unsaved id is returned for the rest of the process.
+std::string LoadOrCreateDeviceId(const std::filesystem::path& dataDir);
+
+}  // namespace engine
