@@ -100,6 +100,8 @@ class Behaviour : public Component {
   void StopRoutine(RoutineHandle handle);
   void StopRoutine(std::string_view name);
   void StopAllRoutines();
+  // Names of this behaviour's running routines, oldest first (for tools).
+  std::vector<std::string> RunningRoutines() const;
 
   // Calls the named operation after delay seconds of game time; never while time stands still.
   void Invoke(std::string_view operation, double delay);

@@ -136,12 +136,13 @@ void Engine::AdvanceClock() {
 }
 
 void Engine::DeliverHostMessages() {
-  std::deque<HostMessage> batch;
   {
     std::lock_guard lock(messageMutex_);
-    batch.swap(messages_);
+    if (messages_.empty()) return;
+    delivering_.clear();
+    delivering_.swap(messages_);
   }
-  for (auto& m : batch) {
+  for (auto& m : delivering_) {
     if (m.object.empty() || m.method.empty()) {
       Log::Error("host message dropped: malformed target \"" + m.object + "\"." + m.method);
       continue;
@@ -166,7 +167,7 @@ void Engine::RunFixedSteps() {
     t.inFixedStep = true;
     t.deltaTime = t.fixedDeltaTime;
     RunList(0);
-    for (EngineModule* m : moduleOrder_) m->PhysicsStep();
+    for (size_t i = 0; i < moduleOrder_.size(); ++i) moduleOrder_[i]->PhysicsStep();
     t.inFixedStep = false;
     t.deltaTime = savedDelta;
     FlushDestroys();
@@ -217,10 +218,12 @@ void Engine::FlushDestroys() {
   }
 }
 
+// Hooks run by index: a module made inside a hook (the first UI canvas, say) joins the list
+// while it is being walked.
 void Engine::Step() {
   AdvanceClock();
   input_.BeginFrame();
-  for (EngineModule* m : moduleOrder_) m->AfterInput();
+  for (size_t i = 0; i < moduleOrder_.size(); ++i) moduleOrder_[i]->AfterInput();
   DeliverHostMessages();
   FlushDestroys();
   RunFixedSteps();
@@ -230,12 +233,12 @@ void Engine::Step() {
   RunRoutines(false);
   RunTimers();
   FlushDestroys();
-  for (EngineModule* m : moduleOrder_) m->AfterRoutines();
+  for (size_t i = 0; i < moduleOrder_.size(); ++i) moduleOrder_[i]->AfterRoutines();
   RunList(2);
   FlushDestroys();
-  for (EngineModule* m : moduleOrder_) m->Render();
+  for (size_t i = 0; i < moduleOrder_.size(); ++i) moduleOrder_[i]->Render();
   RunRoutines(true);
-  for (EngineModule* m : moduleOrder_) m->EndOfFrame();
+  for (size_t i = 0; i < moduleOrder_.size(); ++i) moduleOrder_[i]->EndOfFrame();
   FlushDestroys();
   PerformSceneLoads();
 }

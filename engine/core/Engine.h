@@ -84,6 +84,10 @@ class Engine {
   // For the window build: the clock then reads real time.
   void UseRealClock(bool real);
 
+  // The application asked to end (the host's quit, a window close); the main loop stops.
+  void RequestQuit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
+
   // Host messages may be posted from any thread; they are delivered on the main thread.
   void PostHostMessage(HostMessage message);
   size_t pendingHostMessages() const;
@@ -147,9 +151,11 @@ class Engine {
   std::unordered_map<std::type_index, std::unique_ptr<EngineModule>> modules_;
   std::vector<EngineModule*> moduleOrder_;
   mutable std::mutex messageMutex_;
-  std::deque<HostMessage> messages_;
+  std::vector<HostMessage> messages_;
+  std::vector<HostMessage> delivering_;
   std::unique_ptr<Internals> internals_;
   double lastRealSeconds_ = 0;
+  bool quitRequested_ = false;
 };
 
 }  // namespace engine

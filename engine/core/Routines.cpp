@@ -108,6 +108,13 @@ void Behaviour::StopRoutine(std::string_view name) {
 
 void Behaviour::StopAllRoutines() { detail::StopRoutinesOf(Engine::Get(), this); }
 
+std::vector<std::string> Behaviour::RunningRoutines() const {
+  std::vector<std::string> out;
+  for (auto& r : Engine::Get().internals().routines)
+    if (!r.finished && r.owner.get() == this) out.push_back(r.name.empty() ? "routine" : r.name);
+  return out;
+}
+
 void Engine::RunRoutines(bool endOfFrame) {
   auto& in = *internals_;
   const int64_t frame = time_.frameCount;

@@ -144,6 +144,10 @@ void Engine::PerformSceneLoads() {
       Log::Error("scene \"" + info.name + "\" failed to build: " + ex.what());
     }
     std::vector<GameObject*> roots = scene->rootObjects();
+    // Objects the builder already marked as kept moved scenes before they could wake.
+    if (in.keptScene)
+      for (GameObject* go : in.keptScene->rootObjects())
+        if (!go->live()) roots.push_back(go);
     for (GameObject* go : roots)
       if (Ref<GameObject>(go)) detail::Awaken(*this, go);
     scene->loaded_ = true;

@@ -14,9 +14,10 @@ uint64_t g_stamp = 0;
 }
 
 void Transform::MarkDirty() {
+  // Every change shows in the stamp, also for a root whose matrix nobody has read yet.
+  stamp_ = ++g_stamp;
   if (dirty_) return;  // a dirty transform's whole subtree is dirty already
   dirty_ = true;
-  stamp_ = ++g_stamp;
   for (Transform* c : children_) c->MarkDirty();
 }
 

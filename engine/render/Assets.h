@@ -12,6 +12,9 @@
 
 namespace engine {
 
+enum class TextureWrapMode { Repeat, Clamp };
+enum class FilterMode { Point, Bilinear };
+
 // RGBA8 pixels, rows bottom to top.
 class Texture2D {
  public:
@@ -31,11 +34,24 @@ class Texture2D {
   // Bumped by every change, so uploaded copies know when to refresh.
   uint64_t version() const { return version_; }
 
+  TextureWrapMode wrapMode() const { return wrapMode_; }
+  void SetWrapMode(TextureWrapMode mode) {
+    wrapMode_ = mode;
+    ++version_;
+  }
+  FilterMode filterMode() const { return filterMode_; }
+  void SetFilterMode(FilterMode mode) {
+    filterMode_ = mode;
+    ++version_;
+  }
+
  private:
   std::string name_;
   int width_, height_;
   std::vector<uint8_t> pixels_;
   uint64_t version_ = 1;
+  TextureWrapMode wrapMode_ = TextureWrapMode::Repeat;
+  FilterMode filterMode_ = FilterMode::Bilinear;
 };
 
 // A rectangle of a texture with a pivot (fractions of the rectangle).
@@ -70,6 +86,7 @@ class Material {
   Material(const Material&) = default;
 
   const std::string& name() const { return name_; }
+  void SetName(std::string name) { name_ = std::move(name); }
   const std::string& shader() const { return shader_; }
 
   void SetFloat(const std::string& key, float v) { floats_[key] = v; }
@@ -91,6 +108,7 @@ class Material {
   const std::map<std::string, float>& floats() const { return floats_; }
   const std::map<std::string, Vector4>& vectors() const { return vectors_; }
   const std::map<std::string, Color>& colors() const { return colors_; }
+  const std::map<std::string, std::shared_ptr<Texture2D>>& textures() const { return textures_; }
 
  private:
   std::string name_, shader_;

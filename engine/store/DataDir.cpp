@@ -156,7 +156,8 @@ std::string LoadOrCreateDeviceId(const fs::path& dataDir) {
     return id;
   }
   if (state != ReadState::Missing)
-    Log::Warning(fmt::format("device id: {} {}; replaced it with a new id", file.string(), problem));
+    Log::Warning(
+        fmt::format("device id: {} {}; replaced it with a new id", file.string(), problem));
   return id;
 }
 

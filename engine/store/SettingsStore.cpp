@@ -32,11 +32,27 @@ CREATE TABLE settings(
       OR (type = 2 AND typeof(value) = 'text'))
 ) STRICT, WITHOUT ROWID)";
 
-bool SameValue(const SettingValue& a, const SettingValue& b) {
-  if (a.index() != b.index()) return false;
-  if (const float* fa = std::get_if<float>(&a))
-    return std::bit_cast<uint32_t>(*fa) == std::bit_cast<uint32_t>(std::get<float>(b));
-  return a == b;
+// Floats by bit pattern: -0 and +0 differ, and a NaN equals itself.
+bool Holds(const SettingValue& held, int32_t value) {
+  const int32_t* i = std::get_if<int32_t>(&held);
+  return i && *i == value;
+}
+bool Holds(const SettingValue& held, float value) {
+  const float* f = std::get_if<float>(&held);
+  return f && std::bit_cast<uint32_t>(*f) == std::bit_cast<uint32_t>(value);
+}
+bool Holds(const SettingValue& held, std::string_view value) {
+  const std::string* s = std::get_if<std::string>(&held);
+  return s && *s == value;
+}
+
+void Assign(SettingValue& held, int32_t value) { held = value; }
+void Assign(SettingValue& held, float value) { held = value; }
+void Assign(SettingValue& held, std::string_view value) {
+  if (std::string* s = std::get_if<std::string>(&held))
+    s->assign(value);  // keeps the buffer
+  else
+    held = std::string(value);
 }
 
 bool IsDamageCode(int rc) {
@@ -53,32 +69,32 @@ std::string UtcStamp() {
   return text;
 }
 
-// Moves `file` to "<file>.damaged-<UTC time>" (with "-2", "-3" ... when taken), and its WAL and
-// shared-memory files along with it: a leftover WAL would be replayed into the new file.
+// Moves `file` to "<file>.damaged-<UTC time>" (with "-2", "-3" ... when taken) and its WAL along
+// with it: the WAL may hold part of the data, and left behind it would be taken for the new
+// file's. An empty WAL and the shared-memory index hold no data (SQLite also creates both just
+// by opening a WAL-mode file), so they are dropped.
 bool MoveAside(const fs::path& file, fs::path& aside, std::string& error) {
   const std::string base = file.string() + ".damaged-" + UtcStamp();
-  for (int n = 1; n < 1000; ++n) {
+  for (int n = 1;; ++n) {
     aside = n == 1 ? fs::path(base) : fs::path(fmt::format("{}-{}", base, n));
     const int err = store_detail::RenameNoReplace(file, aside);
     if (err == 0) break;
-    if (err != EEXIST) {
+    if (err != EEXIST || n == 1000) {
       error = std::strerror(err);
       return false;
     }
-    if (n == 999) {
-      error = "no free name to move it to";
+  }
+  std::error_code ec;
+  const fs::path wal = file.string() + "-wal";
+  if (fs::exists(fs::symlink_status(wal, ec))) {
+    if (fs::is_regular_file(wal, ec) && fs::file_size(wal, ec) == 0 && !ec) {
+      fs::remove(wal, ec);
+    } else if (const int err = store_detail::RenameNoReplace(wal, aside.string() + "-wal")) {
+      error = fmt::format("cannot move {}: {}", wal.string(), std::strerror(err));
       return false;
     }
   }
-  for (const char* suffix : {"-wal", "-shm"}) {
-    const fs::path from = file.string() + suffix;
-    std::error_code ec;
-    if (!fs::exists(fs::symlink_status(from, ec))) continue;
-    if (const int err = store_detail::RenameNoReplace(from, aside.string() + suffix); err != 0) {
-      error = fmt::format("cannot move {}: {}", from.string(), std::strerror(err));
-      return false;
-    }
-  }
+  fs::remove(file.string() + "-shm", ec);
   return true;
 }
 
@@ -93,9 +109,7 @@ int Query(sqlite3* db, const char* sql, RowFn&& row) {
   return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
-int Exec(sqlite3* db, const char* sql) {
-  return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
-}
+int Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
 
 // A null pointer would bind SQL NULL, which a default-constructed string_view carries.
 void BindText(sqlite3_stmt* stmt, int index, std::string_view text) {
@@ -138,9 +152,10 @@ void SettingsStore::OpenFile() {
   std::error_code ec;
   if (file_.has_parent_path()) fs::create_directories(file_.parent_path(), ec);
   if (ec) {
-    Log::Error(fmt::format("settings: cannot create the folder of {}: {}; settings live in memory "
-                           "for this run only",
-                           name, ec.message()));
+    Log::Error(
+        fmt::format("settings: cannot create the folder of {}: {}; settings live in memory "
+                    "for this run only",
+                    name, ec.message()));
     return;
   }
 
@@ -148,46 +163,52 @@ void SettingsStore::OpenFile() {
   const OpenResult first = TryOpen(problem);
   if (first == OpenResult::Ok) return;
   CloseDb();
-  values_.clear();
+  // Values read from a file that cannot be written (read-only) are still the player's.
   if (first == OpenResult::Unusable) {
     Log::Error(fmt::format("settings: cannot use {}: {}; settings live in memory for this run only",
                            name, problem));
     return;
   }
+  values_.clear();
 
   fs::path aside;
   std::string moveError;
   if (!MoveAside(file_, aside, moveError)) {
-    Log::Error(fmt::format("settings: {} {} and cannot be moved aside ({}); settings live in "
-                           "memory for this run only",
-                           name, problem, moveError));
+    Log::Error(
+        fmt::format("settings: {} {} and cannot be moved aside ({}); settings live in "
+                    "memory for this run only",
+                    name, problem, moveError));
     return;
   }
   Log::Warning(fmt::format("settings: {} {}; moved it to {} and started an empty settings file",
                            name, problem, aside.string()));
   if (TryOpen(problem) != OpenResult::Ok) {
     CloseDb();
-    values_.clear();
-    Log::Error(fmt::format("settings: cannot create {}: {}; settings live in memory for this run "
-                           "only",
-                           name, problem));
+    Log::Error(
+        fmt::format("settings: cannot create {}: {}; settings live in memory for this run "
+                    "only",
+                    name, problem));
   }
 }
 
-// Everything before the journal-mode switch only reads, so a file that is not ours is left
-// byte-for-byte as it was when it is moved aside.
+// Every check comes before the journal-mode switch, the first step that writes: a file that is
+// not ours is moved aside byte-for-byte as it was.
 SettingsStore::OpenResult SettingsStore::TryOpen(std::string& problem) {
   const auto fail = [&](int rc, std::string_view what) {
     problem = fmt::format("{}: {}", what, db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
     return IsDamageCode(rc) ? OpenResult::Damaged : OpenResult::Unusable;
   };
 
-  int rc = sqlite3_open_v2(file_.c_str(), &db_,
-                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  int rc =
+      sqlite3_open_v2(file_.c_str(), &db_,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) return fail(rc, "cannot open the file");
   sqlite3_extended_result_codes(db_, 1);
   // A tool reading the file may hold a lock for a moment; a busy file is never taken for damage.
   sqlite3_busy_timeout(db_, 2000);
+  // Closing would otherwise checkpoint a WAL-mode file into itself and delete its WAL, which
+  // rewrites a file that may turn out to be moved aside.
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
   std::string check;
   rc = Query(db_, "PRAGMA quick_check", [&](sqlite3_stmt* s) {
@@ -204,9 +225,11 @@ SettingsStore::OpenResult SettingsStore::TryOpen(std::string& problem) {
   }
 
   int appId = 0, version = 0, objects = 0;
-  rc = Query(db_, "PRAGMA application_id", [&](sqlite3_stmt* s) { appId = sqlite3_column_int(s, 0); });
+  rc = Query(db_, "PRAGMA application_id",
+             [&](sqlite3_stmt* s) { appId = sqlite3_column_int(s, 0); });
   if (rc == SQLITE_OK)
-    rc = Query(db_, "PRAGMA user_version", [&](sqlite3_stmt* s) { version = sqlite3_column_int(s, 0); });
+    rc = Query(db_, "PRAGMA user_version",
+               [&](sqlite3_stmt* s) { version = sqlite3_column_int(s, 0); });
   if (rc == SQLITE_OK)
     rc = Query(db_, "SELECT count(*) FROM sqlite_schema",
                [&](sqlite3_stmt* s) { objects = sqlite3_column_int(s, 0); });
@@ -221,10 +244,18 @@ SettingsStore::OpenResult SettingsStore::TryOpen(std::string& problem) {
     return OpenResult::Damaged;
   }
 
+  // An existing file must hold a table our statements work on, and rows of the right shape.
+  if (!fresh) {
+    if (!Prepare()) return fail(SQLITE_CORRUPT, "has no usable settings table");
+    const OpenResult loaded = LoadRows(problem);
+    if (loaded != OpenResult::Ok) {
+      values_.clear();
+      return loaded;
+    }
+  }
+
   std::string mode;
-  rc = Query(db_, "PRAGMA journal_mode=WAL", [&](sqlite3_stmt* s) {
-    mode = ColumnText(s, 0);
-  });
+  rc = Query(db_, "PRAGMA journal_mode=WAL", [&](sqlite3_stmt* s) { mode = ColumnText(s, 0); });
   if (rc != SQLITE_OK) return fail(rc, "cannot switch to WAL journaling");
   if (mode != "wal")
     Log::Warning(fmt::format("settings: {} stays in journal mode {}: writes will be slower",
@@ -242,29 +273,27 @@ SettingsStore::OpenResult SettingsStore::TryOpen(std::string& problem) {
       Exec(db_, "ROLLBACK");
       return result;
     }
+    if (!Prepare()) return fail(SQLITE_ERROR, "cannot prepare statements");
   }
-
-  // Our id and version but no usable table is damage as well.
-  const auto prepare = [&](const char* sql, sqlite3_stmt** stmt) {
-    const int prc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr);
-    return prc == SQLITE_OK ? prc : ((prc & 0xff) == SQLITE_ERROR ? SQLITE_CORRUPT : prc);
-  };
-  rc = prepare(
-      "INSERT INTO settings(key, type, value) VALUES(?1, ?2, ?3) "
-      "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value",
-      &upsert_);
-  if (rc == SQLITE_OK) rc = prepare("DELETE FROM settings WHERE key = ?1", &remove_);
-  if (rc == SQLITE_OK) rc = prepare("DELETE FROM settings", &clear_);
-  if (rc != SQLITE_OK) return fail(rc, "has no usable settings table");
-
-  const OpenResult loaded = LoadRows(problem);
-  if (loaded != OpenResult::Ok) return loaded;
 
   if (sqlite3_db_readonly(db_, "main") == 1) {
     problem = "the file is read-only";
     return OpenResult::Unusable;
   }
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
   return OpenResult::Ok;
+}
+
+bool SettingsStore::Prepare() {
+  const auto prepare = [&](const char* sql, sqlite3_stmt** stmt) {
+    return sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr) == SQLITE_OK;
+  };
+  return prepare(
+             "INSERT INTO settings(key, type, value) VALUES(?1, ?2, ?3) "
+             "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value",
+             &upsert_) &&
+         prepare("DELETE FROM settings WHERE key = ?1", &remove_) &&
+         prepare("DELETE FROM settings", &clear_);
 }
 
 SettingsStore::OpenResult SettingsStore::LoadRows(std::string& problem) {
@@ -279,8 +308,7 @@ SettingsStore::OpenResult SettingsStore::LoadRows(std::string& problem) {
       values_.insert_or_assign(std::move(key), static_cast<int32_t>(number));
     } else if (type == static_cast<int>(SettingType::Float) && storage == SQLITE_INTEGER &&
                number >= 0 && number <= UINT32_MAX) {
-      values_.insert_or_assign(std::move(key),
-                               std::bit_cast<float>(static_cast<uint32_t>(number)));
+      values_.insert_or_assign(std::move(key), std::bit_cast<float>(static_cast<uint32_t>(number)));
     } else if (type == static_cast<int>(SettingType::String) && storage == SQLITE_TEXT) {
       values_.insert_or_assign(std::move(key), ColumnText(s, 2));
     } else {
@@ -289,7 +317,9 @@ SettingsStore::OpenResult SettingsStore::LoadRows(std::string& problem) {
   });
   if (rc != SQLITE_OK) {
     problem = fmt::format("cannot be read: {}", sqlite3_errmsg(db_));
-    return IsDamageCode(rc) ? OpenResult::Damaged : OpenResult::Unusable;
+    // SQLITE_ERROR here is a table of another shape.
+    return IsDamageCode(rc) || (rc & 0xff) == SQLITE_ERROR ? OpenResult::Damaged
+                                                           : OpenResult::Unusable;
   }
   if (malformed) {
     problem = "holds a malformed entry";
@@ -329,18 +359,16 @@ std::string SettingsStore::GetString(std::string_view key, std::string_view def)
 
 void SettingsStore::SetInt(std::string_view key, int32_t value) { Set(key, value); }
 void SettingsStore::SetFloat(std::string_view key, float value) { Set(key, value); }
-void SettingsStore::SetString(std::string_view key, std::string_view value) {
-  Set(key, std::string(value));
-}
+void SettingsStore::SetString(std::string_view key, std::string_view value) { Set(key, value); }
 
-void SettingsStore::Set(std::string_view key, SettingValue value) {
+// Compares before building anything, so an unchanged write allocates nothing.
+template <typename T>
+void SettingsStore::Set(std::string_view key, T value) {
   std::lock_guard lock(mutex_);
   auto it = values_.find(key);
-  if (it != values_.end() && SameValue(it->second, value)) return;
-  if (it == values_.end())
-    it = values_.emplace(std::string(key), std::move(value)).first;
-  else
-    it->second = std::move(value);
+  if (it != values_.end() && Holds(it->second, value)) return;
+  if (it == values_.end()) it = values_.emplace(std::string(key), SettingValue()).first;
+  Assign(it->second, value);
   if (db_) NoteWrite(WriteRow(it->first, it->second), "write to");
 }
 
@@ -398,32 +426,35 @@ void SettingsStore::NoteWrite(bool ok, std::string_view what) {
   outOfSync_ = true;
   if (failing_) return;
   failing_ = true;
-  Log::Error(fmt::format("settings: cannot {} {}: {}; values are kept in memory and Save() will "
-                         "retry",
-                         what, file_.string(), sqlite3_errmsg(db_)));
+  Log::Error(
+      fmt::format("settings: cannot {} {}: {}; values are kept in memory and Save() will "
+                  "retry",
+                  what, file_.string(), sqlite3_errmsg(db_)));
 }
 
-// One transaction, so a failure halfway leaves the file as it was.
-bool SettingsStore::Resync() {
-  if (Exec(db_, "BEGIN IMMEDIATE") != SQLITE_OK) return false;
-  bool ok = DeleteAllRows();
-  for (auto it = values_.begin(); ok && it != values_.end(); ++it) ok = WriteRow(it->first, it->second);
+// One transaction, so a failure halfway leaves the file as it was. Empty when done, else why not.
+std::string SettingsStore::Resync() {
+  bool ok = Exec(db_, "BEGIN IMMEDIATE") == SQLITE_OK && DeleteAllRows();
+  for (auto it = values_.begin(); ok && it != values_.end(); ++it)
+    ok = WriteRow(it->first, it->second);
   if (ok) ok = Exec(db_, "COMMIT") == SQLITE_OK;
   if (!ok) {
-    Exec(db_, "ROLLBACK");
-    return false;
+    std::string error = sqlite3_errmsg(db_);
+    if (!sqlite3_get_autocommit(db_)) Exec(db_, "ROLLBACK");
+    return error;
   }
   outOfSync_ = false;
-  return true;
+  return {};
 }
 
 bool SettingsStore::Save() {
   std::lock_guard lock(mutex_);
   if (!db_) return file_.empty();
-  if (outOfSync_ && !Resync()) {
-    Log::Error(fmt::format("settings: Save() cannot write to {}: {}", file_.string(),
-                           sqlite3_errmsg(db_)));
-    return false;
+  if (outOfSync_) {
+    if (const std::string error = Resync(); !error.empty()) {
+      Log::Error(fmt::format("settings: Save() cannot write to {}: {}", file_.string(), error));
+      return false;
+    }
   }
   if (failing_) NoteWrite(true, {});
 

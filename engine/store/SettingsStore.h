@@ -88,12 +88,13 @@ class SettingsStore {
 
   SettingsStore() = default;
 
-  void Set(std::string_view key, SettingValue value);
+  template <typename T>
+  void Set(std::string_view key, T value);
   // Both report success; on failure the value stays in memory and the next Save() retries.
   bool WriteRow(std::string_view key, const SettingValue& value);
   bool DeleteRow(std::string_view key);
   bool DeleteAllRows();
-  bool Resync();
+  std::string Resync();
   void NoteWrite(bool ok, std::string_view what);
   void CloseDb();
 

@@ -1,0 +1,117 @@
+#include "app/App.h"
+
+#include <charconv>
+#include <iostream>
+#include <nlohmann/json.hpp>
+
+#include "app/Inspect.h"
+#include "content/Content.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/host/HostBridge.h"
+#include "engine/scenario/ScenarioRunner.h"
+#include "engine/store/DataDir.h"
+#include "engine/store/PlayerPrefs.h"
+#include "engine/store/SettingsStore.h"
+#include "sim/DesktopHost.h"
+
+namespace app {
+
+bool ParseSize(const std::string& text, int& width, int& height) {
+  size_t x = text.find_first_of("xX");
+  if (x == std::string::npos) return false;
+  int w = 0, h = 0;
+  auto r1 = std::from_chars(text.data(), text.data() + x, w);
+  auto r2 = std::from_chars(text.data() + x + 1, text.data() + text.size(), h);
+  if (r1.ec != std::errc() || r1.ptr != text.data() + x) return false;
+  if (r2.ec != std::errc() || r2.ptr != text.data() + text.size()) return false;
+  if (w < 16 || h < 16 || w > 16384 || h > 16384) return false;
+  width = w;
+  height = h;
+  return true;
+}
+
+std::filesystem::path DataDir(const Options& o) {
+  return o.dataDir.empty() ? engine::DefaultDataDir() : std::filesystem::path(o.dataDir);
+}
+
+void OpenSettings(const Options& o) {
+  std::filesystem::path dir = DataDir(o);
+  engine::PlayerPrefs::SetStore(engine::SettingsStore::Open(dir / "prefs.sqlite3"));
+  engine::SystemInfo::SetDeviceUniqueIdentifier(
+      o.deviceId.empty() ? engine::LoadOrCreateDeviceId(dir) : o.deviceId);
+}
+
+Session::Session(const Options& o) : options_(o) {
+  OpenSettings(o);
+  if (!o.noHost) {
+    sim::HostProfile profile = o.hostProfile.empty() ? sim::HostProfile::Default()
+                                                     : sim::HostProfile::Load(o.hostProfile);
+    host_ = std::make_shared<sim::DesktopHost>(std::move(profile));
+  }
+  engine::EngineConfig config;
+  config.screenWidth = o.width;
+  config.screenHeight = o.height;
+  config.seed = o.seed;
+  engine_ = std::make_unique<engine::Engine>(config);
+  engine::HostBridge::SetActivity(host_);
+  if (host_) engine_->module<sim::DesktopHostClock>().SetHost(host_);
+  content::RegisterAll();
+}
+
+Session::~Session() {
+  engine_.reset();
+  engine::HostBridge::SetActivity(nullptr);
+  engine::PlayerPrefs::Save();
+}
+
+void Session::RegisterCommands(engine::ScenarioRunner& runner) {
+  using Args = engine::ScenarioRunner::Args;
+  runner.Register("host-calls", "host-calls", [this](const Args&, const std::string&) {
+    nlohmann::json calls = nlohmann::json::array();
+    if (host_)
+      for (auto& c : host_->TakeCalls()) calls.push_back({{"method", c.method}, {"args", c.args}});
+    return nlohmann::json{{"calls", calls}};
+  });
+  runner.Register("host", "host profile FILE", [this](const Args& a, const std::string&) {
+    if (a.size() != 2 || a[0] != "profile") throw engine::ScenarioError("usage: host profile FILE");
+    if (!host_) throw engine::ScenarioError("there is no host activity (--host none)");
+    try {
+      host_->SetProfile(sim::HostProfile::Load(a[1]));
+    } catch (const std::exception& e) {
+      throw engine::ScenarioError(e.what());
+    }
+    return nlohmann::json{{"profile", a[1]}};
+  });
+  RegisterInspectCommands(runner);
+}
+
+int Session::Run() {
+  std::string scene = options_.scene.empty() ? DefaultScene() : options_.scene;
+  if (!engine::SceneManager::Has(scene)) {
+    std::cerr << "lanerunner: no scene named \"" << scene << "\"\n";
+    return 2;
+  }
+  engine::SceneManager::LoadScene(scene);
+  engine_->Step();
+
+  if (!options_.script.empty()) {
+    engine::ScenarioRunner runner(std::cout);
+    RegisterCommands(runner);
+    if (!runner.RunFile(options_.script)) {
+      std::cerr << "lanerunner: scenario failed: " << runner.lastError() << "\n";
+      return 1;
+    }
+  }
+  constexpr long long kDemoFrames = 600;
+  if (options_.frames >= 0) engine_->RunFrames(options_.frames);
+  if (options_.seconds >= 0) engine_->RunGameSeconds(options_.seconds);
+  if (options_.script.empty() && options_.frames < 0 && options_.seconds < 0)
+    engine_->RunFrames(kDemoFrames);
+  std::cerr << "ran " << engine::Time::frameCount() << " frames, " << engine::Time::time()
+            << " s of game time\n";
+  return 0;
+}
+
+}  // namespace app

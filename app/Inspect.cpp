@@ -1,0 +1,195 @@
+#include "app/Inspect.h"
+
+#include <iostream>
+#include <variant>
+
+#include "engine/codec/Codec.h"
+#include "engine/scenario/ScenarioRunner.h"
+#include "engine/store/PlayerPrefs.h"
+#include "engine/store/SettingsStore.h"
+#include "progress/GameControll.h"
+#include "progress/ProtectedPrefs.h"
+#include "progress/SavedKeys.h"
+#include "run/Controller.h"
+
+namespace app {
+
+namespace {
+
+using nlohmann::ordered_json;
+
+// The stored text of a key as the game reads it, or nullopt when it does not read back.
+std::optional<ordered_json> ReadKey(const SavedKey& k, std::string* raw) {
+  std::optional<std::string> text;
+  if (k.isProtected) {
+    *raw = engine::PlayerPrefs::GetString(ProtectedPrefs::md5(k.key));
+    text = ProtectedPrefs::decrypt(*raw);
+  } else {
+    // Plain keys keep their own type in the store.
+    const std::string key(k.key);
+    for (const auto& e : engine::PlayerPrefs::store()->Entries()) {
+      if (e.key != key) continue;
+      if (k.type == SavedType::Int && std::holds_alternative<int32_t>(e.value))
+        return ordered_json(std::get<int32_t>(e.value));
+      if (k.type == SavedType::Float && std::holds_alternative<float>(e.value))
+        return ordered_json(std::get<float>(e.value));
+      if (k.type == SavedType::String && std::holds_alternative<std::string>(e.value))
+        return ordered_json(std::get<std::string>(e.value));
+      *raw = "(stored with another type)";
+      return std::nullopt;
+    }
+    return std::nullopt;
+  }
+  if (!text) return std::nullopt;
+  switch (k.type) {
+    case SavedType::Int:
+      if (auto v = engine::codec::ParseInt(*text)) return ordered_json(*v);
+      return std::nullopt;
+    case SavedType::Float:
+      if (auto v = engine::codec::ParseFloat(*text)) return ordered_json(*v);
+      return std::nullopt;
+    case SavedType::String:
+      return ordered_json(*text);
+  }
+  return std::nullopt;
+}
+
+bool Exists(const SavedKey& k) {
+  return k.isProtected ? ProtectedPrefs::HasKey(k.key) : engine::PlayerPrefs::HasKey(k.key);
+}
+
+std::string KnownKeys() {
+  std::string s;
+  for (const SavedKey& k : SavedKeys()) s += (s.empty() ? "" : ", ") + std::string(k.key);
+  return s;
+}
+
+}  // namespace
+
+std::string DefaultScene() { return "sandbox"; }
+
+ordered_json DumpPrefs() {
+  ordered_json out = ordered_json::object();
+  for (const SavedKey& k : SavedKeys()) {
+    if (!Exists(k)) continue;
+    std::string raw;
+    auto v = ReadKey(k, &raw);
+    out[std::string(k.key)] = v ? *v : ordered_json{{"damaged", raw}};
+  }
+  return out;
+}
+
+ordered_json DescribePlayer() {
+  return {{"speed", Controller::speed},
+          {"Distance", Controller::Distance},
+          {"jumpHeight", Controller::jumpHeight},
+          {"kd", Controller::kd},
+          {"iFly", Controller::iFly},
+          {"iDie", Controller::iDie},
+          {"iJump", Controller::iJump},
+          {"iMagnet", Controller::iMagnet},
+          {"doubleJump", Controller::doubleJump},
+          {"coinIsVisible", Controller::coinIsVisible},
+          {"cF", Controller::cF},
+          {"cJ", Controller::cJ},
+          {"cM", Controller::cM},
+          {"magnetTime", Controller::magnetTime},
+          {"flyTime", Controller::flyTime},
+          {"doubleJumpTime", Controller::doubleJumpTime},
+          {"doubleCoinTime", Controller::doubleCoinTime},
+          {"coin", GameControll::coin},
+          {"pause", GameControll::pause},
+          {"SaveMe", GameControll::SaveMe}};
+}
+
+void RegisterInspectCommands(engine::ScenarioRunner& runner) {
+  runner.RegisterPrint("prefs", [](const engine::ScenarioRunner::Args& a) {
+    if (!a.empty()) throw engine::ScenarioError("usage: print prefs");
+    return nlohmann::json{{"prefs", nlohmann::json::parse(DumpPrefs().dump())}};
+  });
+  runner.RegisterPrint("player", [](const engine::ScenarioRunner::Args& a) {
+    if (!a.empty()) throw engine::ScenarioError("usage: print player");
+    return nlohmann::json{{"player", nlohmann::json::parse(DescribePlayer().dump())}};
+  });
+}
+
+int RunPrefs(const std::string& action, const std::vector<std::string>& args) {
+  auto need = [&](size_t n, const char* usage) {
+    if (args.size() != n) {
+      std::cerr << "usage: lanerunner prefs " << usage << "\n";
+      return false;
+    }
+    return true;
+  };
+  auto find = [&](const std::string& key) -> const SavedKey* {
+    const SavedKey* k = FindSavedKey(key);
+    if (!k) std::cerr << "lanerunner: unknown key \"" << key << "\"; known keys: " << KnownKeys() << "\n";
+    return k;
+  };
+  if (action == "dump") {
+    if (!need(0, "dump")) return 2;
+    std::cout << DumpPrefs().dump(2) << "\n";
+    return 0;
+  }
+  if (action == "get") {
+    if (!need(1, "get KEY")) return 2;
+    const SavedKey* k = find(args[0]);
+    if (!k) return 2;
+    if (!Exists(*k)) {
+      std::cerr << "lanerunner: \"" << args[0] << "\" is not set (readers use " << k->missing << ")\n";
+      return 3;
+    }
+    std::string raw;
+    auto v = ReadKey(*k, &raw);
+    if (!v) {
+      std::cerr << "lanerunner: \"" << args[0] << "\" is damaged: " << raw << "\n";
+      return 4;
+    }
+    std::cout << (v->is_string() ? v->get<std::string>() : v->dump()) << "\n";
+    return 0;
+  }
+  if (action == "set") {
+    if (!need(2, "set KEY VALUE")) return 2;
+    const SavedKey* k = find(args[0]);
+    if (!k) return 2;
+    const std::string& value = args[1];
+    switch (k->type) {
+      case SavedType::Int: {
+        auto v = engine::codec::ParseInt(value);
+        if (!v) {
+          std::cerr << "lanerunner: \"" << args[0] << "\" holds a whole number, got \"" << value << "\"\n";
+          return 2;
+        }
+        k->isProtected ? ProtectedPrefs::SetInt(k->key, *v) : engine::PlayerPrefs::SetInt(k->key, *v);
+        break;
+      }
+      case SavedType::Float: {
+        auto v = engine::codec::ParseFloat(value);
+        if (!v) {
+          std::cerr << "lanerunner: \"" << args[0] << "\" holds a number, got \"" << value << "\"\n";
+          return 2;
+        }
+        k->isProtected ? ProtectedPrefs::SetFloat(k->key, *v) : engine::PlayerPrefs::SetFloat(k->key, *v);
+        break;
+      }
+      case SavedType::String:
+        k->isProtected ? ProtectedPrefs::SetString(k->key, value)
+                       : engine::PlayerPrefs::SetString(k->key, value);
+        break;
+    }
+    engine::PlayerPrefs::Save();
+    return 0;
+  }
+  if (action == "delete") {
+    if (!need(1, "delete KEY")) return 2;
+    const SavedKey* k = find(args[0]);
+    if (!k) return 2;
+    k->isProtected ? ProtectedPrefs::DeleteKey(k->key) : engine::PlayerPrefs::DeleteKey(k->key);
+    engine::PlayerPrefs::Save();
+    return 0;
+  }
+  std::cerr << "usage: lanerunner prefs get KEY | set KEY VALUE | dump | delete KEY\n";
+  return 2;
+}
+
+}  // namespace app

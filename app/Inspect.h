@@ -1,0 +1,26 @@
+#pragma once
+// What QA and host integrators read and change from outside the game: the saved progress and
+// the player's state.
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace engine {
+class ScenarioRunner;
+}
+
+namespace app {
+
+std::string DefaultScene();
+// Every catalogue key that exists, decrypted; a value that does not read back is shown as
+// {"damaged": <stored text>}.
+nlohmann::ordered_json DumpPrefs();
+// The player's shared state.
+nlohmann::ordered_json DescribePlayer();
+void RegisterInspectCommands(engine::ScenarioRunner& runner);
+
+// "prefs get KEY", "prefs set KEY VALUE", "prefs dump", "prefs delete KEY" on the store the
+// settings are open on; prints the result and returns the exit status.
+int RunPrefs(const std::string& action, const std::vector<std::string>& args);
+
+}  // namespace app

@@ -1,0 +1,81 @@
+// lanerunner: the host-application build of the game.
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
+#include "app/App.h"
+#include "app/Inspect.h"
+#include "engine/core/Log.h"
+
+namespace {
+
+bool HaveDisplay() {
+  const char* display = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (display && *display) || (wayland && *wayland);
+}
+
+int Play(const app::Options& o) {
+  if (!o.headless) {
+    if (!HaveDisplay())
+      std::cerr << "no display found: running headless\n";
+    else
+      std::cerr << "the window is not built yet: running headless\n";
+  }
+  app::Session session(o);
+  return session.Run();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App cli{"lanerunner - a three-lane endless runner"};
+  app::Options o;
+  std::string size, hostKind;
+  cli.add_flag("--headless", o.headless, "run without a window (null renderer and audio)");
+  cli.add_option("--frames", o.frames, "run this many frames, then quit")->check(CLI::NonNegativeNumber);
+  cli.add_option("--seconds", o.seconds, "run this many seconds of game time, then quit")
+      ->check(CLI::NonNegativeNumber);
+  cli.add_option("--script", o.script, "run a scenario file (one command a line)")
+      ->check(CLI::ExistingFile);
+  cli.add_option("--scene", o.scene, "scene to open first");
+  cli.add_option("--data-dir", o.dataDir, "folder of the saved settings store and device id");
+  cli.add_option("--device-id", o.deviceId, "device identifier to use instead of the saved one");
+  cli.add_option("--seed", o.seed, "seed of the game's random source");
+  cli.add_option("--size", size, "screen size in pixels, WxH (default 1280x720)");
+  cli.add_option("--log", o.logFile, "also write the log to this file");
+  cli.add_flag("--quiet", o.quiet, "do not copy the log to stderr");
+  cli.add_option("--host-profile", o.hostProfile, "profile of the desktop host application (JSON)")
+      ->check(CLI::ExistingFile);
+  cli.add_option("--host", hostKind, "\"none\": run without any host activity")
+      ->check(CLI::IsMember({"none", "desktop"}));
+
+  std::string prefsAction;
+  std::vector<std::string> prefsArgs;
+  CLI::App* prefs = cli.add_subcommand("prefs", "read and change the saved progress");
+  prefs->add_option("action", prefsAction, "get KEY | set KEY VALUE | dump | delete KEY")->required();
+  prefs->add_option("args", prefsArgs, "the key (and value)");
+  prefs->fallthrough();
+
+  try {
+    cli.parse(argc, argv);
+    if (!size.empty() && !app::ParseSize(size, o.width, o.height))
+      throw CLI::ValidationError("--size", "expected WxH (16..16384 each), got \"" + size + "\"");
+    o.noHost = hostKind == "none";
+  } catch (const CLI::ParseError& e) {
+    return cli.exit(e);
+  }
+  try {
+    if (!o.quiet) engine::Log::AddSink(std::make_shared<engine::StreamSink>(stderr));
+    if (!o.logFile.empty()) engine::Log::AddSink(engine::OpenLogFile(o.logFile));
+    if (*prefs) {
+      app::OpenSettings(o);
+      return app::RunPrefs(prefsAction, prefsArgs);
+    }
+    return Play(o);
+  } catch (const std::exception& e) {
+    std::cerr << "lanerunner: " << e.what() << "\n";
+    return 2;
+  }
+}

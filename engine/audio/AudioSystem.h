@@ -1,0 +1,83 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "engine/audio/AudioBackend.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Object.h"
+
+namespace engine {
+
+class AudioSource;
+class AudioListener;
+
+// The audio model: every playing voice with its clock, the listeners, the master volume and
+// pause; it tells the current backend what changes. Voice clocks run on unscaled time, as
+// sound does not slow down with the game.
+class AudioSystem : public EngineModule {
+ public:
+  AudioSystem();  // with a NullAudioBackend
+  ~AudioSystem() override;
+
+  AudioBackend& backend() { return *backend_; }
+  template <class T>
+  T* backendAs() {
+    return dynamic_cast<T*>(backend_.get());
+  }
+  // Voices that play go on in the new backend from where they are. Null restores the null
+  // backend.
+  void SetBackend(std::unique_ptr<AudioBackend> backend);
+
+  const ListenerState& listener() const { return listener_; }
+  size_t voiceCount() const { return voices_.size(); }
+
+  void EndOfFrame() override;
+
+ private:
+  friend class AudioSource;
+  friend class AudioListener;
+
+  struct Voice {
+    VoiceId id = 0;
+    Ref<AudioSource> source;
+    std::shared_ptr<const AudioClip> clip;
+    VoiceKind kind = VoiceKind::Source;
+    float volumeScale = 1;
+    double cursor = 0;
+    int64_t startFrame = 0;  // not advanced in the frame it started in
+    bool paused = false;
+    Vector3 position{0};
+  };
+
+  VoiceId Start(AudioSource& source, std::shared_ptr<const AudioClip> clip, VoiceKind kind,
+                float volumeScale);
+  void StopVoice(VoiceId id);
+  void StopAll(const AudioSource& source);
+  void PauseAll(const AudioSource& source, bool paused);
+  // The source's settings changed: its voices follow.
+  void SourceVolumeChanged(const AudioSource& source);
+  void SourceMuteChanged(const AudioSource& source);
+  void SourceLoopChanged(const AudioSource& source);
+  void SourcePitchChanged(const AudioSource& source);
+  bool IsPlaying(const AudioSource& source) const;
+  double CursorOf(VoiceId id) const;
+  VoiceParams ParamsOf(const Voice& voice) const;
+
+  void AddListener(AudioListener* listener);
+  void RemoveListener(AudioListener* listener);
+  void SetListenerVolume(float volume);
+  void SetListenerPause(bool paused);
+  // Recomputes the listener state; tells the backend when it changed.
+  void RefreshListener();
+
+  std::unique_ptr<AudioBackend> backend_;
+  std::vector<Voice> voices_;  // in start order
+  VoiceId nextVoice_ = 1;
+  std::vector<AudioListener*> listeners_;  // enabled ones; the first one hears
+  float listenerVolume_ = 1;
+  bool listenerPaused_ = false;
+  ListenerState listener_;
+  bool listenerSent_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,117 @@
+#include "engine/audio/NullAudioBackend.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+#include "engine/audio/AudioSource.h"
+
+namespace engine {
+
+NullAudioBackend::Voice* NullAudioBackend::Find(VoiceId id) {
+  for (Voice& v : voices_)
+    if (v.id == id) return &v;
+  return nullptr;
+}
+
+const NullAudioBackend::Voice* NullAudioBackend::voice(VoiceId id) const {
+  return const_cast<NullAudioBackend*>(this)->Find(id);
+}
+
+void NullAudioBackend::Note(const char* what, const Voice& v, const std::string& detail) {
+  std::string line =
+      fmt::format("{} {}#{}", what, v.params.clip ? v.params.clip->name() : "?", v.id);
+  if (!detail.empty()) line += " " + detail;
+  events_.push_back(std::move(line));
+}
+
+void NullAudioBackend::StartVoice(VoiceId id, const VoiceParams& params) {
+  Voice& v = voices_.emplace_back();
+  v.id = id;
+  v.params = params;
+  Note("start", v, "on " + params.sourceName);
+  if (params.kind != VoiceKind::Source)
+    oneShots_.push_back({params.clip ? params.clip->name() : std::string(), params.sourceName,
+                         params.position, params.volume, EffectiveVolume(v)});
+}
+
+void NullAudioBackend::StopVoice(VoiceId id) {
+  auto it =
+      std::find_if(voices_.begin(), voices_.end(), [&](const Voice& v) { return v.id == id; });
+  if (it == voices_.end()) return;
+  Note("stop", *it);
+  voices_.erase(it);
+}
+
+void NullAudioBackend::SetVoicePaused(VoiceId id, bool paused) {
+  Voice* v = Find(id);
+  if (!v || v->paused == paused) return;
+  v->paused = paused;
+  Note(paused ? "pause" : "resume", *v);
+}
+
+void NullAudioBackend::SetVoiceVolume(VoiceId id, float volume) {
+  Voice* v = Find(id);
+  if (!v) return;
+  v->params.volume = volume;
+  Note("volume", *v, fmt::format("{:.2f}", volume));
+}
+
+void NullAudioBackend::SetVoiceMute(VoiceId id, bool mute) {
+  Voice* v = Find(id);
+  if (!v) return;
+  v->params.mute = mute;
+  Note("mute", *v, mute ? "on" : "off");
+}
+
+void NullAudioBackend::SetVoiceLoop(VoiceId id, bool loop) {
+  Voice* v = Find(id);
+  if (!v) return;
+  v->params.loop = loop;
+  Note("loop", *v, loop ? "on" : "off");
+}
+
+void NullAudioBackend::SetVoicePitch(VoiceId id, float pitch) {
+  Voice* v = Find(id);
+  if (!v) return;
+  v->params.pitch = pitch;
+  Note("pitch", *v, fmt::format("{:.2f}", pitch));
+}
+
+void NullAudioBackend::SetVoicePosition(VoiceId id, const Vector3& position) {
+  if (Voice* v = Find(id)) v->params.position = position;
+}
+
+void NullAudioBackend::SetListener(const ListenerState& listener) {
+  // Moves alone are not worth a line: the listener moves every frame in a run.
+  bool noted = listenerKnown_ && listener.present == listener_.present &&
+               listener.volume == listener_.volume && listener.paused == listener_.paused;
+  listener_ = listener;
+  listenerKnown_ = true;
+  if (noted) return;
+  events_.push_back(fmt::format("listener {} volume {:.2f}{}", listener.present ? "on" : "off",
+                                listener.volume, listener.paused ? " paused" : ""));
+}
+
+void NullAudioBackend::Update(float realDeltaTime) { secondsMixed_ += realDeltaTime; }
+
+std::vector<std::string> NullAudioBackend::ClipsPlayingOn(const AudioSource& source) const {
+  std::vector<std::string> names;
+  for (const Voice& v : voices_)
+    if (v.params.source == source.id() && !v.paused && v.params.clip)
+      names.push_back(v.params.clip->name());
+  return names;
+}
+
+float NullAudioBackend::EffectiveVolume(const Voice& v) const {
+  return v.params.mute ? 0.f : v.params.volume * listener_.gain();
+}
+
+float NullAudioBackend::EffectiveVolumeOf(const AudioSource& source) const {
+  for (const Voice& v : voices_)
+    if (v.params.source == source.id() && v.params.kind != VoiceKind::OneShot)
+      return EffectiveVolume(v);
+  return 0;
+}
+
+}  // namespace engine

@@ -1,0 +1,100 @@
+#pragma once
+// Bullet's side of the physics world, shared by the sources of this folder and by nothing
+// else: game code sees engine types only.
+#include <btBulletCollisionCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+
+namespace engine::physics_detail {
+
+inline btVector3 ToBt(const Vector3& v) { return {v.x, v.y, v.z}; }
+inline Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+
+// A registered collider and the Bullet object that stands for it.
+struct ColliderEntry {
+  static constexpr uint64_t kStale = ~uint64_t(0);
+
+  Collider* collider = nullptr;
+  Transform* transform = nullptr;
+  uint32_t serial = 0;  // never reused, so contacts of an earlier registration stay apart
+  btCollisionObject object;
+  std::unique_ptr<btConvexShape> shape;
+  ColliderGeometry geometry;  // what shape was built from
+  Vector3 scale{0, 0, 0};     // and with which (absolute) lossy scale
+  uint64_t stamp = kStale;    // transform stamp the Bullet object was placed at
+  const Transform* owner = nullptr;  // the moving body it belongs to; null while static
+  bool trigger = false;
+  bool inWorld = false;
+  // World-space measures of a capsule shape.
+  float capsuleRadius = 0;
+  float capsuleHalf = 0;  // half the distance between the cap centres
+  // Character controllers sweep a capsule grown by the skin width.
+  std::unique_ptr<btConvexShape> sweepShape;
+  float sweepRadius = -1;
+  float sweepHalf = -1;
+};
+
+inline ColliderEntry* EntryOf(const btCollisionObject* object) {
+  return object ? static_cast<ColliderEntry*>(object->getUserPointer()) : nullptr;
+}
+inline ColliderEntry* EntryOf(const btBroadphaseProxy* proxy) {
+  return EntryOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+}
+
+// Keeps only pairs that can become trigger contacts in the broadphase's pair cache, so the
+// narrow phase of a step looks at nothing else.
+struct TriggerPairFilter : btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+};
+
+}  // namespace engine::physics_detail
+
+namespace engine {
+
+struct PhysicsWorld::Impl {
+  using Entry = physics_detail::ColliderEntry;
+
+  Impl();
+  ~Impl();
+
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btCollisionWorld world{&dispatcher, &broadphase, &config};
+  physics_detail::TriggerPairFilter pairFilter;
+
+  std::vector<std::unique_ptr<Entry>> entries;  // index = Collider::slot_
+  std::unordered_map<const Transform*, int> bodies;
+  uint32_t lastSerial = 0;
+
+  struct Contact {
+    Ref<Collider> a, b;  // a has the lower serial
+    uint32_t serialA = 0, serialB = 0;
+    uint64_t seenStep = 0;
+    bool announced = false;  // OnTriggerEnter went out
+  };
+  std::unordered_map<uint64_t, Contact> contacts;
+  struct PendingExit {
+    Ref<Collider> a, b;
+  };
+  std::vector<PendingExit> pendingExits;
+  uint64_t step = 0;
+
+  Entry* EntryOf(const Collider& c) const;
+  // Brings every collider whose transform moved (or whose settings changed) to its place.
+  void SyncMoved();
+  void Sync(Entry& e);
+  const Transform* OwnerOf(const Transform* t) const;
+  void MarkStale(Transform& subtreeRoot);
+  void EndContactsOf(const Entry& e);
+  void Deliver(Collider& self, Collider& other, int kind);
+};
+
+}  // namespace engine

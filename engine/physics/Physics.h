@@ -1,0 +1,42 @@
+#pragma once
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class Collider;
+class Transform;
+
+struct RaycastHit {
+  Collider* collider = nullptr;
+  Vector3 point{0, 0, 0};
+  Vector3 normal{0, 0, 0};
+  float distance = 0;
+  Transform* transform() const;
+};
+
+// Queries of the collision world of the running engine. Solid colliders and triggers alike
+// are found; a query sees every collider where its transform is at the time of the call.
+class Physics {
+ public:
+  static constexpr int kIgnoreRaycastLayer = 1 << 2;
+  static constexpr int kDefaultRaycastLayers = ~kIgnoreRaycastLayer;
+  static constexpr int kAllLayers = ~0;
+
+  // Nearest collider along the ray. A ray that starts inside a collider does not hit that
+  // collider. The direction need not be normalized.
+  static bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
+                      float maxDistance = math::kInfinity, int layerMask = kDefaultRaycastLayers);
+  static bool Raycast(const Vector3& origin, const Vector3& direction,
+                      float maxDistance = math::kInfinity, int layerMask = kDefaultRaycastLayers);
+  // Every collider along the ray, nearest first.
+  static std::vector<RaycastHit> RaycastAll(const Vector3& origin, const Vector3& direction,
+                                            float maxDistance = math::kInfinity,
+                                            int layerMask = kDefaultRaycastLayers);
+  // Colliders that touch or lie inside the sphere.
+  static std::vector<Collider*> OverlapSphere(const Vector3& center, float radius,
+                                              int layerMask = kAllLayers);
+};
+
+}  // namespace engine

@@ -1,0 +1,61 @@
+#pragma once
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/physics/Physics.h"
+
+namespace engine {
+
+class Collider;
+class Transform;
+
+// The collision world of an engine: registered colliders, the bodies that make colliders
+// count as moving, and the trigger contacts between them. Reached through
+// Engine::Get().module<PhysicsWorld>().
+//
+// Trigger contacts are found in each physics step for pairs where at least one side is a
+// trigger and at least one side moves (it or an ancestor has an enabled Rigidbody or
+// CharacterController); colliders of one body never touch each other. Per pair and step:
+// OnTriggerEnter in the first step of contact, OnTriggerStay in every later step of it,
+// OnTriggerExit in the first step without it. A collider that is disabled, deactivated or
+// destroyed while touching ends its contacts with OnTriggerExit: in the next step, or at
+// once when it is destroyed (the other collider is gone afterwards). Each event goes to the
+// behaviours with trigger steps on both colliders' objects (disabled behaviours included,
+// inactive or destroyed objects excluded), with the other collider as the argument.
+class PhysicsWorld : public EngineModule {
+ public:
+  PhysicsWorld();
+  ~PhysicsWorld() override;
+  PhysicsWorld(const PhysicsWorld&) = delete;
+  PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+  void PhysicsStep() override;
+  void OnObjectDestroyed(GameObject& object) override;
+
+  bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
+               float maxDistance, int layerMask);
+  std::vector<RaycastHit> RaycastAll(const Vector3& origin, const Vector3& direction,
+                                     float maxDistance, int layerMask);
+  std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, int layerMask);
+
+  size_t colliderCount() const;
+  size_t contactCount() const;
+
+  // ---- for the physics components ----
+  void Register(Collider& collider);
+  void Unregister(Collider& collider);
+  void ColliderDestroyed(Collider& collider);
+  void GeometryChanged(Collider& collider);
+  void AddBody(Transform& transform);
+  void RemoveBody(Transform& transform);
+  CollisionFlags Move(CharacterController& controller, const Vector3& motion);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine

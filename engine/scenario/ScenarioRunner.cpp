@@ -1,0 +1,306 @@
+#include "engine/scenario/ScenarioRunner.h"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <ostream>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+
+namespace {
+
+std::vector<ScenarioRunner::ObjectDescriber>& Describers() {
+  static std::vector<ScenarioRunner::ObjectDescriber> d;
+  return d;
+}
+
+std::string Trim(const std::string& s) {
+  size_t a = s.find_first_not_of(" \t\r\n");
+  if (a == std::string::npos) return "";
+  size_t b = s.find_last_not_of(" \t\r\n");
+  return s.substr(a, b - a + 1);
+}
+
+void Require(const ScenarioRunner::Args& args, size_t min, size_t max, const std::string& usage) {
+  if (args.size() < min || args.size() > max) throw ScenarioError("usage: " + usage);
+}
+
+GameObject* FindObject(const std::string& name) {
+  GameObject* go = GameObject::Find(name);
+  if (!go) {
+    // Inactive objects are worth showing too; look through every loaded object.
+    for (GameObject* o : Engine::Get().AllSceneObjects())
+      if (o->name() == name) return o;
+    throw ScenarioError("no object named \"" + name + "\"");
+  }
+  return go;
+}
+
+// The raw text after the first n words (a word may be quoted).
+std::string RestAfterWords(const std::string& line, int n) {
+  size_t i = 0;
+  for (int w = 0; w < n; ++w) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    bool quoted = false;
+    while (i < line.size()) {
+      char c = line[i];
+      if (quoted) {
+        if (c == '\\' && i + 1 < line.size()) ++i;
+        else if (c == '"') quoted = false;
+      } else if (c == '"') {
+        quoted = true;
+      } else if (c == ' ' || c == '\t') {
+        break;
+      }
+      ++i;
+    }
+  }
+  return i < line.size() ? line.substr(i) : "";
+}
+
+nlohmann::json Vec(const Vector3& v) { return {v.x, v.y, v.z}; }
+
+}  // namespace
+
+float ParseNumber(const std::string& text, const char* what) {
+  float v = 0;
+  auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc() || p != text.data() + text.size() || !std::isfinite(v))
+    throw ScenarioError(std::string(what) + " must be a number, got \"" + text + "\"");
+  return v;
+}
+
+int64_t ParseCount(const std::string& text, const char* what) {
+  int64_t v = 0;
+  auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc() || p != text.data() + text.size() || v < 0)
+    throw ScenarioError(std::string(what) + " must be a whole number >= 0, got \"" + text + "\"");
+  return v;
+}
+
+void ScenarioRunner::AddObjectDescriber(ObjectDescriber describer) {
+  Describers().push_back(std::move(describer));
+}
+
+ScenarioRunner::ScenarioRunner(std::ostream& out)
+    : out_(out), capture_(std::make_shared<CaptureSink>()) {
+  Log::AddSink(capture_);
+  RegisterBuiltins();
+}
+
+ScenarioRunner::~ScenarioRunner() { Log::RemoveSink(capture_); }
+
+void ScenarioRunner::Register(const std::string& name, std::string usage, Handler handler) {
+  commands_[name] = {std::move(usage), std::move(handler)};
+}
+
+ScenarioRunner::Args ScenarioRunner::Split(const std::string& line) {
+  Args out;
+  std::string cur;
+  bool inWord = false, quoted = false;
+  for (size_t i = 0; i < line.size(); ++i) {
+    char c = line[i];
+    if (quoted) {
+      if (c == '\\' && i + 1 < line.size() && (line[i + 1] == '"' || line[i + 1] == '\\')) {
+        cur += line[++i];
+      } else if (c == '"') {
+        quoted = false;
+      } else {
+        cur += c;
+      }
+    } else if (c == '"') {
+      quoted = true;
+      inWord = true;
+    } else if (c == ' ' || c == '\t') {
+      if (inWord) out.push_back(cur);
+      cur.clear();
+      inWord = false;
+    } else {
+      cur += c;
+      inWord = true;
+    }
+  }
+  if (quoted) throw ScenarioError("unterminated quote");
+  if (inWord) out.push_back(cur);
+  return out;
+}
+
+bool ScenarioRunner::RunFile(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) {
+    lastError_ = "cannot read scenario file " + path;
+    out_ << nlohmann::json{{"ok", false}, {"error", lastError_}}.dump() << "\n";
+    return false;
+  }
+  std::vector<std::string> lines;
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  return RunLines(lines, path);
+}
+
+bool ScenarioRunner::RunLines(const std::vector<std::string>& lines, const std::string&) {
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (!RunLine(lines[i], static_cast<int>(i + 1))) return false;
+  return true;
+}
+
+bool ScenarioRunner::RunLine(const std::string& raw, int lineNumber) {
+  std::string line = Trim(raw);
+  if (line.empty() || line[0] == '#') return true;
+  nlohmann::json echo;
+  if (lineNumber > 0) echo["line"] = lineNumber;
+  size_t space = line.find_first_of(" \t");
+  std::string name = line.substr(0, space);
+  std::string rest = space == std::string::npos ? "" : Trim(line.substr(space));
+  echo["cmd"] = name;
+  try {
+    auto it = commands_.find(name);
+    if (it == commands_.end()) {
+      std::string known;
+      for (auto& [n, c] : commands_) known += (known.empty() ? "" : ", ") + n;
+      throw ScenarioError("unknown command \"" + name + "\" (known: " + known + ")");
+    }
+    Args args = Split(rest);
+    nlohmann::json result = it->second.handler(args, rest);
+    echo["ok"] = true;
+    if (result.is_object())
+      for (auto& [k, v] : result.items()) echo[k] = v;
+    out_ << echo.dump() << "\n";
+    out_.flush();
+    return true;
+  } catch (const std::exception& ex) {
+    lastError_ = (lineNumber > 0 ? "line " + std::to_string(lineNumber) + ": " : "") + ex.what();
+    echo["ok"] = false;
+    echo["error"] = ex.what();
+    out_ << echo.dump() << "\n";
+    out_.flush();
+    return false;
+  }
+}
+
+void ScenarioRunner::RegisterBuiltins() {
+  auto step = [] { Engine::Get().Step(); };
+  auto pointer = [step](InputEvent::Kind kind, const Args& args, const char* usage) {
+    Require(args, 2, 2, usage);
+    InputEvent e{kind};
+    e.position = {ParseNumber(args[0], "X"), ParseNumber(args[1], "Y")};
+    Engine::Get().input().Queue(e);
+    step();
+    return nlohmann::json{{"frame", Time::frameCount()}};
+  };
+
+  Register("scene", "scene NAME", [step](const Args& a, const std::string&) {
+    Require(a, 1, 1, "scene NAME");
+    if (!SceneManager::Has(a[0])) throw ScenarioError("no scene named \"" + a[0] + "\"");
+    SceneManager::LoadScene(a[0]);
+    step();
+    Scene* s = SceneManager::GetActiveScene();
+    return nlohmann::json{{"scene", s ? s->name() : ""}, {"frame", Time::frameCount()}};
+  });
+  Register("frames", "frames N", [](const Args& a, const std::string&) {
+    Require(a, 1, 1, "frames N");
+    Engine::Get().RunFrames(ParseCount(a[0], "N"));
+    return nlohmann::json{{"frame", Time::frameCount()}, {"time", Time::time()}};
+  });
+  Register("seconds", "seconds S", [](const Args& a, const std::string&) {
+    Require(a, 1, 1, "seconds S");
+    float s = ParseNumber(a[0], "S");
+    if (s < 0) throw ScenarioError("S must not be negative");
+    if (s > 0 && Time::timeScale() <= 0)
+      throw ScenarioError("game time stands still (time scale 0); use frames");
+    Engine::Get().RunGameSeconds(s);
+    return nlohmann::json{{"frame", Time::frameCount()}, {"time", Time::time()}};
+  });
+  Register("press", "press X Y", [pointer](const Args& a, const std::string&) {
+    return pointer(InputEvent::Kind::PointerDown, a, "press X Y");
+  });
+  Register("move", "move X Y", [pointer](const Args& a, const std::string&) {
+    return pointer(InputEvent::Kind::PointerMove, a, "move X Y");
+  });
+  Register("release", "release X Y", [pointer](const Args& a, const std::string&) {
+    return pointer(InputEvent::Kind::PointerUp, a, "release X Y");
+  });
+  Register("swipe", "swipe up|down|left|right", [step](const Args& a, const std::string&) {
+    Require(a, 1, 1, "swipe up|down|left|right");
+    float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+    Vector2 from{w / 2, h / 2}, by{0, 0};
+    if (a[0] == "up") by = {0, h / 4};
+    else if (a[0] == "down") by = {0, -h / 4};
+    else if (a[0] == "left") by = {-w / 4, 0};
+    else if (a[0] == "right") by = {w / 4, 0};
+    else throw ScenarioError("usage: swipe up|down|left|right");
+    auto& in = Engine::Get().input();
+    in.Queue({InputEvent::Kind::PointerDown, from});
+    step();
+    in.Queue({InputEvent::Kind::PointerMove, from + by});
+    step();
+    in.Queue({InputEvent::Kind::PointerUp, from + by});
+    step();
+    return nlohmann::json{{"frame", Time::frameCount()}};
+  });
+  Register("key", "key NAME down|up", [step](const Args& a, const std::string&) {
+    Require(a, 2, 2, "key NAME down|up");
+    InputEvent e{a[1] == "down" ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp};
+    if (a[1] != "down" && a[1] != "up") throw ScenarioError("usage: key NAME down|up");
+    e.key = KeyCodeFromName(a[0]);
+    if (e.key == KeyCode::None) throw ScenarioError("unknown key \"" + a[0] + "\"");
+    Engine::Get().input().Queue(e);
+    step();
+    return nlohmann::json{{"frame", Time::frameCount()}};
+  });
+  Register("message", "message OBJECT METHOD [TEXT]", [step](const Args& a, const std::string& rest) {
+    if (a.size() < 2) throw ScenarioError("usage: message OBJECT METHOD [TEXT]");
+    // The text is the rest of the line after the method, kept as written (JSON texts carry
+    // quotes of their own); a text wholly in quotes is unquoted.
+    std::string text = Trim(RestAfterWords(rest, 2));
+    if (text.size() >= 2 && text.front() == '"' && text.back() == '"' && a.size() == 3) text = a[2];
+    Engine::Get().PostHostMessage({a[0], a[1], text});
+    step();
+    return nlohmann::json{{"object", a[0]}, {"method", a[1]}, {"text", text}};
+  });
+  Register("expect-log", "expect-log TEXT", [this](const Args&, const std::string& rest) {
+    if (rest.empty()) throw ScenarioError("usage: expect-log TEXT");
+    size_t found = 0;
+    if (!capture_->Contains(rest, logMark_, &found))
+      throw ScenarioError("no log line since the previous expect-log contains \"" + rest + "\"");
+    logMark_ = found + 1;
+    return nlohmann::json{{"matched", capture_->Entries()[found].text}};
+  });
+  RegisterPrint("object", [](const Args& a) {
+    if (a.size() != 1) throw ScenarioError("usage: print object NAME");
+    GameObject* go = FindObject(a[0]);
+    nlohmann::json o{{"name", go->name()},
+                     {"activeSelf", go->activeSelf()},
+                     {"activeInHierarchy", go->activeInHierarchy()},
+                     {"tag", go->tag()},
+                     {"position", Vec(go->transform()->position())}};
+    for (auto& d : Describers()) d(*go, o);
+    return nlohmann::json{{"object", o}};
+  });
+  RegisterPrint("log", [this](const Args& a) {
+    if (!a.empty()) throw ScenarioError("usage: print log");
+    return nlohmann::json{{"log", capture_->Lines()}};
+  });
+  Register("print", "print WHAT ...", [this](const Args& a, const std::string&) {
+    auto it = a.empty() ? printers_.end() : printers_.find(a[0]);
+    if (it == printers_.end()) {
+      std::string known;
+      for (auto& [n, f] : printers_) known += (known.empty() ? "" : "|") + n;
+      throw ScenarioError("usage: print " + known);
+    }
+    return it->second(Args(a.begin() + 1, a.end()));
+  });
+}
+
+void ScenarioRunner::RegisterPrint(const std::string& what,
+                                   std::function<nlohmann::json(const Args& args)> fn) {
+  printers_[what] = std::move(fn);
+}
+
+}  // namespace engine

@@ -1,0 +1,70 @@
+#pragma once
+// Runs scenario scripts: one command a line, "#" starts a comment. Every command echoes one
+// JSON line with its result; a failing command says why and stops the script.
+#include <functional>
+#include <iosfwd>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class CaptureSink;
+class GameObject;
+
+// Thrown by a command handler to fail the script with a message.
+struct ScenarioError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+class ScenarioRunner {
+ public:
+  using Args = std::vector<std::string>;
+  // Gets the words after the command and the raw rest of the line (for texts with spaces);
+  // returns the command's result fields; throws ScenarioError to fail.
+  using Handler = std::function<nlohmann::json(const Args& args, const std::string& rest)>;
+  // Adds fields to what "print object" shows (UI values, for instance).
+  using ObjectDescriber = std::function<void(const class GameObject& object, nlohmann::json& out)>;
+  static void AddObjectDescriber(ObjectDescriber describer);
+
+  explicit ScenarioRunner(std::ostream& out);
+  ~ScenarioRunner();
+
+  void Register(const std::string& name, std::string usage, Handler handler);
+  // Adds a target to "print WHAT ...": the handler gets the words after WHAT.
+  void RegisterPrint(const std::string& what, std::function<nlohmann::json(const Args& args)> fn);
+  // Runs a whole file; false at the first failing command (or when the file is unreadable).
+  bool RunFile(const std::string& path);
+  bool RunLines(const std::vector<std::string>& lines, const std::string& source = "script");
+  // One command; the echoed JSON line is written to the output.
+  bool RunLine(const std::string& line, int lineNumber = 0);
+
+  // Log lines written since the runner started, and where expect-log last matched.
+  CaptureSink& log() { return *capture_; }
+  const std::string& lastError() const { return lastError_; }
+
+  // Splits a command line into words; "double quotes" keep spaces, \" and \\ escape.
+  static Args Split(const std::string& line);
+
+ private:
+  void RegisterBuiltins();
+  std::ostream& out_;
+  struct Command {
+    std::string usage;
+    Handler handler;
+  };
+  std::map<std::string, Command> commands_;
+  std::map<std::string, std::function<nlohmann::json(const Args&)>> printers_;
+  std::shared_ptr<CaptureSink> capture_;
+  size_t logMark_ = 0;
+  std::string lastError_;
+};
+
+// Helpers for handlers.
+float ParseNumber(const std::string& text, const char* what);
+int64_t ParseCount(const std::string& text, const char* what);
+
+}  // namespace engine

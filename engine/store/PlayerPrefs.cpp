@@ -1,0 +1,57 @@
+#include "engine/store/PlayerPrefs.h"
+
+#include <mutex>
+
+#include "engine/store/SettingsStore.h"
+
+namespace engine {
+
+namespace {
+std::mutex g_mutex;
+std::shared_ptr<SettingsStore> g_store;
+std::string g_deviceId = "00000000000000000000000000000000";
+
+// A shared copy, so a store swapped out meanwhile lives until the call is done.
+std::shared_ptr<SettingsStore> Current() {
+  std::lock_guard lock(g_mutex);
+  // Until the application opens the real one, values live in memory only.
+  if (!g_store) g_store = SettingsStore::InMemory();
+  return g_store;
+}
+}  // namespace
+
+void PlayerPrefs::SetStore(std::shared_ptr<SettingsStore> store) {
+  std::lock_guard lock(g_mutex);
+  g_store = std::move(store);
+}
+std::shared_ptr<SettingsStore> PlayerPrefs::store() { return Current(); }
+
+bool PlayerPrefs::HasKey(std::string_view key) { return Current()->HasKey(key); }
+void PlayerPrefs::DeleteKey(std::string_view key) { Current()->DeleteKey(key); }
+void PlayerPrefs::DeleteAll() { Current()->DeleteAll(); }
+void PlayerPrefs::Save() { Current()->Save(); }
+void PlayerPrefs::SetInt(std::string_view key, int32_t value) { Current()->SetInt(key, value); }
+int32_t PlayerPrefs::GetInt(std::string_view key, int32_t def) {
+  return Current()->GetInt(key, def);
+}
+void PlayerPrefs::SetFloat(std::string_view key, float value) { Current()->SetFloat(key, value); }
+float PlayerPrefs::GetFloat(std::string_view key, float def) {
+  return Current()->GetFloat(key, def);
+}
+void PlayerPrefs::SetString(std::string_view key, std::string_view value) {
+  Current()->SetString(key, value);
+}
+std::string PlayerPrefs::GetString(std::string_view key, std::string_view def) {
+  return Current()->GetString(key, def);
+}
+
+void SystemInfo::SetDeviceUniqueIdentifier(std::string id) {
+  std::lock_guard lock(g_mutex);
+  g_deviceId = std::move(id);
+}
+std::string SystemInfo::deviceUniqueIdentifier() {
+  std::lock_guard lock(g_mutex);
+  return g_deviceId;
+}
+
+}  // namespace engine

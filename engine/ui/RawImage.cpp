@@ -1,0 +1,17 @@
+#include "engine/ui/RawImage.h"
+
+namespace engine {
+
+UIMesh RawImage::BuildMesh(const ui::RectPlacement& placement) const {
+  UIMesh mesh;
+  Color c = drawColor();
+  auto vertex = [&](float tx, float ty) {
+    return UIVertex{placement.ToScreen(placement.size * Vector2{tx, ty}),
+                    {uvRect_.x + uvRect_.width * tx, uvRect_.y + uvRect_.height * ty},
+                    c};
+  };
+  mesh.AddQuad(vertex(0, 0), vertex(1, 0), vertex(1, 1), vertex(0, 1));
+  return mesh;
+}
+
+}  // namespace engine

@@ -1,0 +1,24 @@
+#include "host/ZelkRewardManager.h"
+
+#include "engine/core/Log.h"
+#include "host/Zelk_KuoZhan.h"
+
+void ZelkRewardManager::Awake() {
+  if (instance && instance.get() != this) {
+    engine::Destroy(gameObject());
+    return;
+  }
+  instance = this;
+  engine::DontDestroyOnLoad(gameObject());
+}
+
+void ZelkRewardManager::DefaultSetup() {
+  if (gameObject()->name() != "Zelk_RewardManager") gameObject()->SetName("Zelk_RewardManager");
+  Zelk_KuoZhan::Zero(transform());
+  engine::Log::Info("激励管理器已就绪");
+}
+
+void ZelkRewardManager::RewardCallBack() {
+  if (rewardAction) rewardAction();
+  rewardAction = nullptr;
+}

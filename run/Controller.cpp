@@ -1,0 +1,418 @@
+#include "run/Controller.h"
+
+#include <cmath>
+#include <limits>
+
+#include "engine/core/Input.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/physics/Physics.h"
+#include "host/ADManager.h"
+#include "host/ZelkADManager.h"
+#include "progress/AudiosManager.h"
+#include "progress/GameControll.h"
+#include "progress/ProtectedPrefs.h"
+
+namespace {
+void Sound(const char* name) {
+  if (AudiosManager::instance) AudiosManager::instance->PlayingSound(name);
+}
+}  // namespace
+
+float Controller::Duration(int level) {
+  switch (level) {
+    case 1:
+      return 15;
+    case 2:
+      return 20;
+    case 3:
+      return 25;
+    case 4:
+      return 30;
+    case 5:
+      return 35;
+    default:
+      return 10;
+  }
+}
+
+void Controller::Show(const engine::Ref<engine::GameObject>& object, bool shown) {
+  if (object) object->SetActive(shown);
+}
+
+void Controller::Select(AnimationHandle::State state) {
+  if (animationManager) animationManager->animationState = animationManager->Handle(state);
+}
+
+bool Controller::grounded() const { return controller && controller->isGrounded(); }
+
+// ---- start-up -------------------------------------------------------------------------------
+
+void Controller::Start() {
+  Show(dieEffect, false);
+  Show(shieldEffect, false);
+  Distance = 0;
+  speed = 10;
+  fInitialX = fInitialY = fFinalX = fFinalY = 0;
+  inputX = inputY = 0;
+  iTouchStateFlag = 0;
+  sSwipeDirection = SwipeDirection::Null;
+  animationManager = GetComponent<AnimationManager>();
+  controller = GetComponent<engine::CharacterController>();
+  ShadowPlane = transform()->Find("ShadowPlane");
+  doubleJump = iMagnet = iDie = iFly = false;
+  canControl = true;
+  cM = cJ = cF = 0;
+  mgn = ProtectedPrefs::GetInt("m_LvL");
+  kvr = ProtectedPrefs::GetInt("k_LvL");
+  x2t = ProtectedPrefs::GetInt("d_LvL");
+  bts = ProtectedPrefs::GetInt("b_LvL");
+  magnetTime = Duration(mgn);
+  flyTime = Duration(kvr);
+  doubleCoinTime = Duration(x2t);
+  doubleJumpTime = Duration(bts);
+  Invoke("StartEffect", 1);
+}
+
+// ---- input ------------------------------------------------------------------------------------
+
+SwipeDirection Controller::swipeDirection() {
+  inputX = fFinalX - fInitialX;
+  inputY = fFinalY - fInitialY;
+  const float dx = inputX, dy = inputY;
+  slope = dx != 0 ? dy / dx : (dy >= 0 ? std::numeric_limits<float>::infinity()
+                                       : -std::numeric_limits<float>::infinity());
+  fDistance = std::sqrt(dx * dx + dy * dy);
+  if (fDistance <= static_cast<float>(engine::Screen::width()) / fSensitivity)
+    return SwipeDirection::Null;
+  if ((dx >= 0 && dy > 0 && slope > 1) || (dx <= 0 && dy > 0 && slope < -1))
+    return SwipeDirection::Jump;
+  if (dx > 0 && ((dy >= 0 && slope >= 0 && slope < 1) || (dy <= 0 && slope > -1 && slope <= 0)))
+    return SwipeDirection::Right;
+  if (dx < 0 && ((dy >= 0 && slope > -1 && slope <= 0) || (dy <= 0 && slope >= 0 && slope < 1)))
+    return SwipeDirection::Left;
+  if ((dx >= 0 && dy < 0 && slope < -1) || (dx <= 0 && dy < 0 && slope > 1))
+    return SwipeDirection::Duck;
+  return SwipeDirection::Null;
+}
+
+SwipeDirection Controller::getSwipeDirection() {
+  SwipeDirection d = sSwipeDirection;
+  if (d != SwipeDirection::Null) sSwipeDirection = SwipeDirection::Null;
+  return d;
+}
+
+void Controller::ReadInput() {
+  using engine::Input;
+  if (iTouchStateFlag == 2) iTouchStateFlag = 0;
+  if (iTouchStateFlag == 0 && Input::GetMouseButtonDown(0)) {
+    engine::Vector3 p = Input::mousePosition();
+    fInitialX = p.x;
+    fInitialY = p.y;
+    sSwipeDirection = SwipeDirection::Null;
+    iTouchStateFlag = 1;
+  }
+  if (iTouchStateFlag == 1) {
+    engine::Vector3 p = Input::mousePosition();
+    fFinalX = p.x;
+    fFinalY = p.y;
+    sSwipeDirection = swipeDirection();
+    if (sSwipeDirection != SwipeDirection::Null) {
+      // One touch gives at most one action; the next needs a new press.
+      iTouchStateFlag = 2;
+      iTouchStateFlag = 0;
+    } else if (Input::GetMouseButtonUp(0)) {
+      iTouchStateFlag = 0;
+    }
+  }
+}
+
+void Controller::Dispatch() {
+  if (sSwipeDirection == SwipeDirection::Null) {
+    direction = SwipeDirection::Null;
+    return;
+  }
+  direction = sSwipeDirection;
+  sSwipeDirection = SwipeDirection::Null;
+  switch (direction) {
+    case SwipeDirection::Duck:
+      StartRoutine("Down");
+      break;
+    case SwipeDirection::Jump:
+      StartRoutine("Jump");
+      break;
+    case SwipeDirection::Right:
+      StartRoutine("Right");
+      break;
+    case SwipeDirection::Left:
+      StartRoutine("Left");
+      break;
+    case SwipeDirection::Null:
+      break;
+  }
+}
+
+void Controller::AddSpeed() {
+  speed += 1.2f;
+  speedAddDistance *= 2;
+  if (speed > 38) speed = 38;
+}
+
+void Controller::MoveStep(float dt) {
+  moveDirection = transform()->TransformDirection(moveDirection);
+  moveDirection.z = speed * 2 * static_cast<float>(speedBonus);
+  moveDirection.y -= gravity * dt * static_cast<float>(gPower);
+  if (controller) controller->Move(moveDirection * dt);
+  engine::Vector3 p = transform()->position();
+  transform()->SetPosition(engine::math::Lerp(p, engine::Vector3(curPosition, p.y, p.z), dt * 6));
+}
+
+// ---- the frame -------------------------------------------------------------------------------
+
+void Controller::Update() {
+  const float dt = engine::Time::deltaTime();
+
+  // The shield's four seconds run also while paused.
+  if (GameControll::SaveMe) {
+    savingTime += dt;
+    Show(shieldEffect, true);
+    if (!animPlaySaving) {
+      Select(&AnimationManager::Run);
+      animPlaySaving = true;
+    }
+    if (savingTime > 4) {
+      savingTime = 0;
+      GameControll::SaveMe = false;
+      animPlaySaving = false;
+      Show(shieldEffect, false);
+    }
+    iDie = false;
+    Show(dieEffect, false);
+  }
+  if (GameControll::pause) return;
+  if (iDie) return;
+
+  speedBonus = iFly ? 2 : 1;
+  Distance += dt * (speed * 0.5f * static_cast<float>(speedBonus) / 3);
+  if (speedAddDistance < Distance) AddSpeed();
+
+  if (canControl) {
+    ReadInput();
+    Dispatch();
+    MoveStep(dt);
+  }
+
+  if (iJump) {
+    timeJumping -= dt;
+    if (timeJumping < 0 && grounded()) {
+      jumpUsed = 0;
+      iJump = false;
+    }
+  }
+
+  if (!grounded() && !iJump && !iFly) Select(&AnimationManager::JumpEnd);
+
+  if (iMagnet) {
+    Show(magnetObject, true);
+    cM += dt;
+    if (cM >= magnetTime) {
+      iMagnet = false;
+      Show(magnetObject, false);
+      cM = 0;
+    }
+  }
+
+  if (doubleJump) {
+    Show(lTap, true);
+    Show(rTap, true);
+    cJ += dt;
+    if (cJ >= doubleJumpTime) {
+      doubleJump = false;
+      Show(lTap, false);
+      Show(rTap, false);
+      cJ = 0;
+    }
+  }
+
+  if (iFly) {
+    Show(jpuckObject, true);
+    if (!flyAnimation) FlyAnim();
+    cF += dt;
+    engine::Vector3 p = transform()->position();
+    if (p.y >= 30) {
+      coinIsVisible = true;
+      transform()->SetPosition({p.x, 30, p.z});
+    }
+    if (cF >= flyTime + 3) {
+      coinIsVisible = false;
+      Show(jpuckObject, false);
+      flyAnimation = false;
+      gravity = 140;
+      moveDirection.y += dt * -140 * static_cast<float>(gPower);
+    }
+    if (cF >= flyTime + 3.1f) {
+      iFly = false;
+      cF = 0;
+      setGrav = true;
+    }
+  } else if (setGrav && grounded()) {
+    gravity = 130;
+    setGrav = false;
+  }
+}
+
+void Controller::FixedUpdate() {
+  setShadow();
+  if (grounded()) {
+    moveDirection.y = 0;
+    if (gPower == 5) gPower = 1;
+  }
+  if (raycast) {
+    const engine::Vector3 origin = raycast->position();
+    engine::RaycastHit hit;
+    if (engine::Physics::Raycast(origin, {1, 0, 0}, hit, 0.5f) && hit.collider->CompareTag("Blocks"))
+      StartRoutine("Left");
+    if (engine::Physics::Raycast(origin, {-1, 0, 0}, hit, 0.5f) &&
+        hit.collider->CompareTag("Blocks"))
+      StartRoutine("Right");
+    if (engine::Physics::Raycast(origin, {0, 0, 1}, hit, 0.5f) && hit.collider->CompareTag("Blocks") &&
+        !GameControll::SaveMe) {
+      ZelkADManager::ShowADOnFinish();
+      StartRoutine("Dead");
+    }
+  }
+  if (iFly) moveDirection.y = jumpHeight;
+}
+
+void Controller::setShadow() {
+  if (!ShadowPlane) return;
+  const bool shown = !(iFly || iDie || (!grounded() && !iJump));
+  ShadowPlane->gameObject()->SetActive(shown);
+  engine::Vector3 p = transform()->position();
+  if (jumpUsed >= 1) ShadowPlane->SetPosition({p.x, p.y - jumpHeight / 7, p.z});
+  if (grounded()) {
+    engine::Vector3 l = transform()->localPosition();
+    ShadowPlane->SetPosition({l.x, 0.1f, l.z});
+  }
+}
+
+// ---- action routines -------------------------------------------------------------------------
+
+engine::Routine Controller::Left() { return Side(-1); }
+engine::Routine Controller::Right() { return Side(1); }
+
+engine::Routine Controller::Side(int sign) {
+  ADManager::ShowADOnPlay();
+  const float toward = static_cast<float>(sign) * swipeDistance;
+  if (curPosition == 0 || curPosition == -toward) {
+    curPosition = curPosition == 0 ? toward : 0;
+    Sound("Swipe");
+    if (iFly)
+      Select(sign < 0 ? &AnimationManager::FlyLeft : &AnimationManager::FlyRight);
+    else
+      Select(sign < 0 ? &AnimationManager::TurnLeft : &AnimationManager::TurnRight);
+  } else if (!iFly && !iJump) {
+    // Already in the outer lane: a bump against the edge.
+    Select(sign < 0 ? &AnimationManager::TurnRight : &AnimationManager::TurnLeft);
+    Sound("Hit");
+  }
+  co_await engine::WaitForSeconds(1);
+  gPower = 1;
+}
+
+engine::Routine Controller::Jump() {
+  ADManager::ShowADOnPlay();
+  if (!iFly && jumpUsed <= 1 && !iJump) {
+    if (grounded() && !doubleJump) {
+      int r = engine::Random::Range(0, 3);
+      Select(r == 1 ? &AnimationManager::JumpStart2 : &AnimationManager::JumpStart);
+      moveDirection.y = jumpHeight;
+      iJump = true;
+      Sound("Swipe");
+      jumpUsed += 1;
+    }
+    if (doubleJump) {
+      Select(&AnimationManager::JumpStart);
+      moveDirection.y = jumpHeight;
+      jumpUsed += 1;
+      Sound("Swipe");
+      if (jumpUsed > 1) iJump = true;
+    }
+  }
+  gPower = 1;
+  co_await engine::WaitForSeconds(0.1);
+}
+
+engine::Routine Controller::Down() {
+  ADManager::ShowADOnPlay();
+  if (iRoll) co_return;
+  if (grounded() && !iFly) {
+    controller->SetHeight(1);
+    controller->SetCenter({0, 0.5f, 0});
+    iRoll = true;
+    gPower = 1;
+    if (ShadowPlane) ShadowPlane->SetLocalScale({2.3f, 2.3f, 1.2f});
+    Select(&AnimationManager::Roll);
+  } else if (!grounded() && !iFly) {
+    gPower = 5;
+  }
+  Sound("Swipe");
+  co_await engine::WaitForSeconds(0.75);
+  if (controller) {
+    controller->SetHeight(4);
+    controller->SetCenter({0, 2, 0});
+  }
+  if (ShadowPlane) ShadowPlane->SetLocalScale({2, 2, 1.2f});
+  iRoll = false;
+}
+
+engine::Routine Controller::Dead() {
+  if (iDie) co_return;
+  Sound("Hit");
+  iDie = true;
+  kd = engine::Random::Range(0, 3);
+  if (kd == 2) {
+    Select(&AnimationManager::Die2);
+    Show(dieEffect, true);
+  } else {
+    Select(&AnimationManager::Die);
+  }
+  co_await engine::WaitForSeconds(1);
+}
+
+void Controller::StartEffect() {
+  if (!startEffect) return;
+  engine::GameObject* fx =
+      engine::Instantiate(startEffect.get(), transform()->position() + engine::Vector3(0, 10, 20),
+                          transform()->rotation());
+  if (fx) fx->transform()->SetParent(transform());
+}
+
+void Controller::FlyAnim() {
+  flyAnimation = true;
+  Select(&AnimationManager::FlyUp);
+}
+
+nlohmann::json Controller::Describe() const {
+  const char* lane = curPosition < 0 ? "left" : curPosition > 0 ? "right" : "centre";
+  engine::Vector3 p = transform()->position();
+  return {{"lane", lane},
+          {"curPosition", curPosition},
+          {"position", {p.x, p.y, p.z}},
+          {"grounded", grounded()},
+          {"iRoll", iRoll},
+          {"gPower", gPower},
+          {"jumpUsed", jumpUsed},
+          {"gravity", gravity},
+          {"routines", RunningRoutines()},
+          {"animation", animationManager
+                            ? std::string(AnimationManager::StateName(
+                                  animationManager->animationState.state()))
+                            : std::string()}};
+}
+
+void ignoreColl::OnTriggerStay(engine::Collider& other) {
+  if (other.CompareTag("Blocks") && GameControll::SaveMe && !GameControll::pause)
+    other.gameObject()->SetActive(false);
+}

@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <unistd.h>
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+#include "app/App.h"
+
+namespace {
+
+struct Result {
+  int status = -1;
+  std::string output;  // stdout and stderr together
+  std::string stdoutOnly;
+  std::string stderrOnly;  // the log, unless --quiet
+};
+
+// Runs the game with its data in a folder of its own, so tests never touch the user's data
+// and never share files when they run side by side.
+Result RunGame(const std::string& args) {
+  static int counter = 0;
+  Result r;
+  std::string dir = testing::TempDir() + "lanerunner-app-" + std::to_string(::getpid()) + "-" +
+                    std::to_string(++counter);
+  std::filesystem::create_directories(dir);
+  std::string errFile = dir + "/stderr.txt";
+  std::string cmd = std::string(LANERUNNER_BINARY) + " --data-dir " + dir + " " + args + " 2>" + errFile;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  std::array<char, 4096> buf;
+  size_t n;
+  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.stdoutOnly.append(buf.data(), n);
+  int st = pclose(p);
+  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  FILE* e = fopen(errFile.c_str(), "r");
+  std::string err;
+  if (e) {
+    while ((n = fread(buf.data(), 1, buf.size(), e)) > 0) err.append(buf.data(), n);
+    fclose(e);
+  }
+  r.stderrOnly = err;
+  r.output = r.stdoutOnly + err;
+  std::filesystem::remove_all(dir);
+  return r;
+}
+
+std::string Scenario(const char* name) { return std::string(SCENARIO_DIR) + "/" + name; }
+
+TEST(Game, RunsHeadlessForAGivenNumberOfFrames) {
+  Result r = RunGame("--headless --quiet --frames 600");
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("frames"), std::string::npos);
+}
+
+TEST(Game, PlaysAScenarioOnTheSandboxScene) {
+  Result r = RunGame("--headless --quiet --script " + Scenario("sandbox_swipes.txt"));
+  EXPECT_EQ(r.status, 0) << r.output;
+  std::istringstream in(r.stdoutOnly);
+  int lines = 0;
+  for (std::string l; std::getline(in, l); ++lines) {
+    auto j = nlohmann::json::parse(l);
+    EXPECT_TRUE(j["ok"].get<bool>()) << l;
+  }
+  EXPECT_GT(lines, 5);
+}
+
+TEST(Game, ABrokenScenarioFailsWithTheReasonAndStops) {
+  Result r = RunGame("--headless --quiet --script " + Scenario("sandbox_broken.txt"));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.output.find("line 4: no log line since the previous expect-log contains \"swipe right\""),
+            std::string::npos)
+      << r.output;
+  EXPECT_EQ(r.stdoutOnly.find("\"cmd\":\"frames\""), std::string::npos) << "nothing runs after a failure";
+}
+
+std::vector<nlohmann::json> JsonLines(const std::string& out) {
+  std::vector<nlohmann::json> lines;
+  std::istringstream in(out);
+  for (std::string l; std::getline(in, l);) lines.push_back(nlohmann::json::parse(l));
+  return lines;
+}
+
+size_t Count(const std::string& haystack, const std::string& needle) {
+  size_t n = 0;
+  for (size_t at = haystack.find(needle); at != std::string::npos; at = haystack.find(needle, at + 1)) ++n;
+  return n;
+}
+
+TEST(Game, RunsTheRewardFlowAgainstTheDesktopHost) {
+  Result r = RunGame("--headless --script " + Scenario("reward_default_host.txt"));
+  ASSERT_EQ(r.status, 0) << r.output;
+  auto lines = JsonLines(r.stdoutOnly);
+  std::vector<nlohmann::json> calls;
+  for (auto& l : lines)
+    if (l["cmd"] == "host-calls") calls.push_back(l["calls"]);
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_TRUE(calls[0].empty());
+  ASSERT_EQ(calls[1].size(), 1u);
+  EXPECT_EQ(calls[1][0]["method"], "ShowVideo");
+  EXPECT_EQ(calls[1][0]["args"], nlohmann::json({"Zelk_RewardManager", "RewardCallBack", ""}));
+  EXPECT_EQ(Count(r.stderrOnly, "sandbox reward granted"), 1u) << "a second answer runs nothing";
+}
+
+TEST(Game, RunsTheRewardFlowWithoutAnyHost) {
+  Result r = RunGame("--headless --host none --script " + Scenario("reward_no_host.txt"));
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(Count(r.stderrOnly, "sandbox reward granted"), 1u);
+}
+
+TEST(Game, RefusesABadHostProfileNamingTheFile) {
+  std::string file = testing::TempDir() + "bad-profile-" + std::to_string(::getpid()) + ".json";
+  std::ofstream(file) << R"({"ShowVideo": {"reward": 1}})";
+  Result r = RunGame("--headless --host-profile " + file);
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.output.find("host profile " + file + ": \"ShowVideo.reward\" must be true or false"),
+            std::string::npos)
+      << r.output;
+  std::filesystem::remove(file);
+}
+
+TEST(Game, RefusesBadOptionsWithAMessage) {
+  struct Case {
+    std::string args, message;
+  } cases[] = {
+      {"--size 12", "expected WxH"},
+      {"--size 800x", "expected WxH"},
+      {"--frames -3", "--frames"},
+      {"--script /no/such/file.txt", "File does not exist"},
+      {"--scene nowhere --headless", "no scene named \"nowhere\""},
+      {"--bogus", "--bogus"},
+  };
+  for (auto& c : cases) {
+    Result r = RunGame(c.args);
+    EXPECT_NE(r.status, 0) << c.args;
+    EXPECT_NE(r.output.find(c.message), std::string::npos) << c.args << "\n" << r.output;
+  }
+}
+
+TEST(ParseSize, AcceptsWidthByHeightOnly) {
+  struct Case {
+    const char* text;
+    bool ok;
+    int w, h;
+  } cases[] = {{"1280x720", true, 1280, 720}, {"640X480", true, 640, 480}, {"1280", false, 0, 0},
+               {"x720", false, 0, 0},          {"12x12", false, 0, 0},       {"100x100y", false, 0, 0},
+               {"-5x100", false, 0, 0}};
+  for (auto& c : cases) {
+    int w = 0, h = 0;
+    EXPECT_EQ(app::ParseSize(c.text, w, h), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(w, c.w);
+      EXPECT_EQ(h, c.h);
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "PhysicsTestSupport.h"
+
+using engine::BoxCollider;
+using engine::CapsuleCollider;
+using engine::CharacterController;
+using engine::Collider;
+using engine::GameObject;
+using engine::Physics;
+using engine::RaycastHit;
+using engine::SphereCollider;
+using engine::Vector3;
+using physics_test::PhysicsTest;
+namespace math = engine::math;
+
+namespace {
+
+void ExpectNear(const Vector3& a, const Vector3& b, float eps = 1e-3f) {
+  EXPECT_NEAR(a.x, b.x, eps);
+  EXPECT_NEAR(a.y, b.y, eps);
+  EXPECT_NEAR(a.z, b.z, eps);
+}
+
+std::string HitName(const Vector3& origin, const Vector3& direction,
+                    float maxDistance = math::kInfinity) {
+  RaycastHit hit;
+  if (!Physics::Raycast(origin, direction, hit, maxDistance)) return "";
+  return hit.collider->name();
+}
+
+TEST_F(PhysicsTest, RayReportsTheNearestColliderWithPointNormalAndDistance) {
+  Box("far", {0, 0, 10}, {2, 2, 2});
+  Box("near", {0, 0, 5}, {2, 2, 2});
+  auto* ball = GameObject::Create("ball");
+  ball->transform()->SetPosition({0, 0, 20});
+  ball->AddComponent<SphereCollider>(1.f);
+  ball->SetTag("Ball");
+
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0.3f, 0.2f, 0}, {0, 0, 3}, hit));  // not normalized
+  EXPECT_EQ(hit.collider->name(), "near");
+  ExpectNear(hit.point, {0.3f, 0.2f, 4});
+  ExpectNear(hit.normal, {0, 0, -1});
+  EXPECT_NEAR(hit.distance, 4, 1e-3);
+  EXPECT_EQ(hit.transform(), GameObject::Find("near")->transform());
+
+  // From behind the boxes towards the ball, then the ball's tag through the hit.
+  ASSERT_TRUE(Physics::Raycast({0, 0, 12}, {0, 0, 1}, hit));
+  EXPECT_TRUE(hit.collider->gameObject()->CompareTag("Ball"));
+  EXPECT_NEAR(hit.distance, 7, 1e-3);
+  ExpectNear(hit.normal, {0, 0, -1});
+
+  auto all = Physics::RaycastAll({0, 0, -1}, {0, 0, 1});
+  ASSERT_EQ(all.size(), 3u);
+  EXPECT_EQ(all[0].collider->name(), "near");
+  EXPECT_EQ(all[1].collider->name(), "far");
+  EXPECT_EQ(all[2].collider->name(), "ball");
+  EXPECT_NEAR(all[2].distance, 20, 1e-3);
+}
+
+TEST_F(PhysicsTest, RaysFindTriggersAndControllersButNotWhatTheyStartIn) {
+  Box("coin", {0, 0, 3}, {1, 1, 1}, true);
+  auto* player = GameObject::Create("player");
+  player->transform()->SetPosition({0, 1, 8});
+  player->AddComponent<CharacterController>();
+  Box("wall", {0, 0, 12}, {4, 4, 1});
+
+  EXPECT_EQ(HitName({0, 0, 0}, {0, 0, 1}), "coin");
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 1, 5}, {0, 0, 1}, hit));
+  EXPECT_EQ(hit.collider->name(), "player");
+  EXPECT_NEAR(hit.distance, 2.5f, 1e-3);  // radius 0.5 in front of z = 8
+  // Side rays from inside the player's capsule and from inside the coin pass on.
+  EXPECT_EQ(HitName({0, 1, 8}, {0, 0, 1}), "wall");
+  EXPECT_EQ(HitName({0, -0.3f, 3}, {0, 0, 1}), "wall");
+  EXPECT_EQ(HitName({0, -0.3f, 3}, {0, 0, -1}), "");
+  EXPECT_EQ(HitName({0, 1, 8}, {1, 0, 0}, 0.5f), "");
+}
+
+TEST_F(PhysicsTest, MaxDistanceAndLayerMaskLimitTheRay) {
+  Box("wall", {0, 0, 5}, {2, 2, 1});  // front face at z = 4.5
+  struct Case {
+    float maxDistance;
+    bool hits;
+  } cases[] = {{4.4f, false}, {4.6f, true}, {math::kInfinity, true}, {0, false}, {-1, false}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.maxDistance);
+    EXPECT_EQ(Physics::Raycast({0, 0, 0}, {0, 0, 1}, c.maxDistance), c.hits);
+  }
+  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 0})) << "no direction";
+
+  GameObject::Find("wall")->SetLayer(2);  // the engine's "ignore raycast" layer
+  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}));
+  EXPECT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 10, Physics::kAllLayers));
+  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 10, 1 << 3));
+}
+
+TEST_F(PhysicsTest, ColliderMovedThisFrameIsFoundWhereItIsNow) {
+  auto* block = Box("block", {0, 0, 5}, {1, 1, 1});
+  RunSteps(1);
+  block->transform()->SetPosition({3, 0, 5});
+  EXPECT_EQ(HitName({0, 0, 0}, {0, 0, 1}), "");
+  EXPECT_EQ(HitName({3, 0, 0}, {0, 0, 1}), "block");
+
+  block->GetComponent<BoxCollider>()->SetCenter({-3, 0, 0});
+  EXPECT_EQ(HitName({0, 0, 0}, {0, 0, 1}), "block");
+  block->GetComponent<BoxCollider>()->SetSize({1, 1, 3});
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+  EXPECT_NEAR(hit.distance, 3.5f, 1e-3);
+
+  block->GetComponent<BoxCollider>()->SetEnabled(false);
+  EXPECT_EQ(HitName({0, 0, 0}, {0, 0, 1}), "");
+  block->GetComponent<BoxCollider>()->SetEnabled(true);
+  EXPECT_EQ(HitName({0, 0, 0}, {0, 0, 1}), "block");
+  block->SetActive(false);
+  EXPECT_EQ(HitName({0, 0, 0}, {0, 0, 1}), "");
+}
+
+TEST_F(PhysicsTest, CollidersFollowTheirParentsPlacementAndScale) {
+  auto* track = GameObject::Create("track");
+  auto* piece = Box("piece", {0, 0, 0}, {1, 1, 1});
+  piece->transform()->SetParent(track->transform(), false);
+  piece->transform()->SetLocalPosition({0, 0, 5});
+
+  track->transform()->SetPosition({0, 0, 10});
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+  EXPECT_NEAR(hit.distance, 14.5f, 1e-3);
+
+  // Scale grows the box and its offset from the parent.
+  track->transform()->SetLocalScale({2, 2, 2});
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+  EXPECT_NEAR(hit.distance, 19, 1e-3);
+  EXPECT_TRUE(Physics::Raycast({0.9f, 0, 0}, {0, 0, 1}));
+
+  // A quarter turn of the parent about y swings the child to +x, its face towards -x.
+  track->transform()->SetLocalScale({1, 1, 1});
+  track->transform()->SetEulerAngles({0, 90, 0});
+  ASSERT_TRUE(Physics::Raycast({0, 0, 10}, {1, 0, 0}, hit));
+  EXPECT_NEAR(hit.distance, 4.5f, 1e-3);
+  ExpectNear(hit.normal, {-1, 0, 0});
+}
+
+TEST_F(PhysicsTest, ShapesTakeTheirSizeAndAxisFromTheirSettings) {
+  auto* capsule = GameObject::Create("capsule");
+  capsule->transform()->SetPosition({0, 0, 10});
+  auto* c = capsule->AddComponent<CapsuleCollider>();
+  c->SetRadius(0.5f);
+  c->SetHeight(4);
+  c->SetDirection(0);  // along x: reaches x = +-2
+  auto* ball = GameObject::Create("ball");
+  ball->transform()->SetPosition({0, 0, 20});
+  ball->transform()->SetLocalScale({1, 3, 1});  // the largest axis scales the radius
+  ball->AddComponent<SphereCollider>(1.f);
+
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({1.9f, 0, 0}, {0, 0, 1}, hit));
+  EXPECT_EQ(hit.collider->name(), "capsule");
+  EXPECT_FALSE(Physics::Raycast({0, 1, 0}, {0, 0, 1}, 15));
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 100));
+  EXPECT_NEAR(hit.distance, 9.5f, 1e-3);
+  ASSERT_TRUE(Physics::Raycast({0, 2.5f, 12}, {0, 0, 1}, hit));
+  EXPECT_EQ(hit.collider->name(), "ball");
+}
+
+TEST_F(PhysicsTest, OverlapSphereFindsWhatTouchesOrLiesInside) {
+  Box("inside", {0, 0, 0}, {0.2f, 0.2f, 0.2f}, true);
+  Box("touching", {1.4f, 0, 0}, {1, 1, 1});
+  Box("outside", {0, 0, 3}, {1, 1, 1});
+  auto* big = GameObject::Create("around");
+  big->AddComponent<SphereCollider>(10.f);
+  big->transform()->SetPosition({0, 5, 0});
+
+  std::vector<std::string> names;
+  for (Collider* c : Physics::OverlapSphere({0, 0, 0}, 1)) names.push_back(c->name());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"around", "inside", "touching"}));
+}
+
+}  // namespace

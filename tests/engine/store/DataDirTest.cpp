@@ -1,0 +1,141 @@
+// The data folder chosen from the environment, and the device id kept beside the settings.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <set>
+
+#include "engine/core/Log.h"
+#include "engine/store/DataDir.h"
+#include "engine/store/SettingsStore.h"
+#include "tests/engine/store/StoreTestSupport.h"
+
+namespace engine {
+namespace {
+
+using store_test::ReadBytes;
+using store_test::TempDir;
+using store_test::WriteBytes;
+
+bool IsLowerHexId(const std::string& id) {
+  return id.size() == 32 && id.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
+TEST(store_DeviceId, MadeOnceAndKept) {
+  TempDir dir;
+  const auto folder = dir / "new" / "data";  // created on demand
+  ScopedLogCapture log;
+  const std::string id = LoadOrCreateDeviceId(folder);
+  EXPECT_TRUE(IsLowerHexId(id)) << id;
+  EXPECT_EQ(ReadBytes(folder / "device-id"), id + "\n");
+  EXPECT_EQ(LoadOrCreateDeviceId(folder), id);
+  EXPECT_EQ(log.sink().Size(), 0u);
+  // No temp file left behind.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
+
+  // Wiping the settings in the same folder keeps the identity.
+  SettingsStore::Open(folder / "settings.db")->DeleteAll();
+  EXPECT_EQ(LoadOrCreateDeviceId(folder), id);
+}
+
+TEST(store_DeviceId, EachDeviceGetsItsOwn) {
+  TempDir dir;
+  std::set<std::string> ids;
+  for (int i = 0; i < 20; ++i) ids.insert(LoadOrCreateDeviceId(dir / std::to_string(i)));
+  EXPECT_EQ(ids.size(), 20u);
+}
+
+TEST(store_DeviceId, WrittenByHandWithoutLineFeedIsAccepted) {
+  TempDir dir;
+  const std::string id = "0123456789abcdef0123456789abcdef";
+  WriteBytes(dir / "device-id", id);
+  ScopedLogCapture log;
+  EXPECT_EQ(LoadOrCreateDeviceId(dir.path()), id);
+  EXPECT_EQ(log.sink().Size(), 0u);
+}
+
+TEST(store_DeviceId, InvalidFileIsReplacedWithANewId) {
+  const std::string valid = "0123456789abcdef0123456789abcdef";
+  const std::pair<const char*, std::string> cases[] = {
+      {"empty", ""},
+      {"too short", valid.substr(1)},
+      {"too long", valid + "0"},
+      {"upper case", "0123456789ABCDEF0123456789ABCDEF"},
+      {"not hex", "0123456789abcdef0123456789abcdeg"},
+      {"two line feeds", valid + "\n\n"},
+      {"binary", std::string("\0\xff\x01", 3) + valid},
+  };
+  for (const auto& [name, bytes] : cases) {
+    SCOPED_TRACE(name);
+    TempDir dir;
+    WriteBytes(dir / "device-id", bytes);
+    ScopedLogCapture log;
+    const std::string id = LoadOrCreateDeviceId(dir.path());
+    EXPECT_TRUE(IsLowerHexId(id)) << id;
+    EXPECT_EQ(ReadBytes(dir / "device-id"), id + "\n");
+    ASSERT_EQ(log.sink().Size(), 1u);
+    EXPECT_EQ(log.sink().Entries()[0].level, LogLevel::Warning);
+    EXPECT_TRUE(log.Contains("device-id"));
+    EXPECT_EQ(LoadOrCreateDeviceId(dir.path()), id);
+    EXPECT_EQ(log.sink().Size(), 1u);
+  }
+}
+
+TEST(store_DeviceId, UnsavableIdStaysTheSameForTheProcess) {
+  TempDir dir;
+  WriteBytes(dir / "file", "x");
+  const auto folder = dir / "file" / "data";
+  ScopedLogCapture log;
+  const std::string id = LoadOrCreateDeviceId(folder);
+  EXPECT_TRUE(IsLowerHexId(id)) << id;
+  EXPECT_EQ(LoadOrCreateDeviceId(folder), id);
+  ASSERT_EQ(log.sink().Size(), 1u);
+  EXPECT_EQ(log.sink().Entries()[0].level, LogLevel::Error);
+}
+
+// Sets or unsets environment variables for one scope.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
+  }
+  ~ScopedEnv() {
+    if (old_)
+      setenv(name_, old_->c_str(), 1);
+    else
+      unsetenv(name_);
+  }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST(store_DataDir, FollowsXdgThenHome) {
+  struct Case {
+    const char* xdg;
+    const char* home;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"/xdg/data", "/home/p", "/xdg/data/lanerunner"},
+      {nullptr, "/home/p", "/home/p/.local/share/lanerunner"},
+      {"", "/home/p", "/home/p/.local/share/lanerunner"},
+      {"relative/data", "/home/p", "/home/p/.local/share/lanerunner"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
+    ScopedEnv home("HOME", c.home);
+    EXPECT_EQ(DefaultDataDir(), std::filesystem::path(c.expected));
+  }
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "sim/DesktopHost.h"
+
+namespace {
+
+TEST(HostProfile, BadProfilesAreRefusedNamingTheFileAndTheFault) {
+  struct Case {
+    const char* text;
+    const char* fault;
+  } cases[] = {
+      {"{ not json", "not JSON"},
+      {"[1, 2]", "must be a JSON object"},
+      {R"({"ShowRocket": true})", "unknown method or setting \"ShowRocket\""},
+      {R"({"without": ["ShowRocket"]})", "unknown method \"ShowRocket\""},
+      {R"({"SetEmail": 10086})", "\"SetEmail\" must be a text"},
+      {R"({"ShowVideo": {"reward": "yes"}})", "\"ShowVideo.reward\" must be true or false"},
+      {R"({"ShowVideo": {"afterSeconds": -1}})", "afterSeconds\" must be a number >= 0"},
+      {R"({"RealName": "maybe"})", "\"RealName\" must be"},
+      {R"({"purchases": {"hatSelect": true}})", "unknown method \"hatSelect\""},
+  };
+  for (auto& c : cases) {
+    try {
+      sim::HostProfile::Parse(c.text, "my.json");
+      ADD_FAILURE() << "accepted: " << c.text;
+    } catch (const std::runtime_error& e) {
+      std::string what = e.what();
+      EXPECT_NE(what.find("host profile my.json: "), std::string::npos) << what;
+      EXPECT_NE(what.find(c.fault), std::string::npos) << what;
+    }
+  }
+  EXPECT_THROW(sim::HostProfile::Load("/no/such/profile.json"), std::runtime_error);
+}
+
+TEST(HostProfile, TheShippedDefaultIsACooperativeHostWithEveryMethod) {
+  auto file = std::filesystem::path(LANERUNNER_DATA_ROOT) / "host-default.json";
+  sim::HostProfile p = sim::HostProfile::Load(file);
+  EXPECT_EQ(p.methods.size(), sim::HostProfile::AllMethods().size());
+  EXPECT_TRUE(p.videoRewards);
+  EXPECT_NE(p.setEmail, "-1");
+}
+
+class Receiver : public engine::Behaviour {
+ public:
+  std::vector<std::string> got;
+  void SetEmail(const std::string& v) { got.push_back("SetEmail " + v); }
+  void setPolicy(const std::string& v) { got.push_back("setPolicy " + v); }
+  void knifSelectCallBaxk(const std::string& v) { got.push_back("knife " + v); }
+  void notAdult() { got.push_back("notAdult"); }
+  void EmailWork1(const std::string& v) { got.push_back("EmailWork1 " + v); }
+  void AppChannelWork(const std::string& v) { got.push_back("AppChannelWork " + v); }
+  LANERUNNER_OPERATIONS(Receiver, SetEmail, setPolicy, knifSelectCallBaxk, notAdult, EmailWork1,
+                        AppChannelWork)
+};
+
+TEST(DesktopHost, AnswersAsTheProfileSaysBetweenFrames) {
+  engine::Engine engine;
+  auto p = sim::HostProfile::Parse(
+      R"({"SetEmail": "-1", "SetPolicy": "7", "RealName": "notAdult", "realNameObject": "R",
+          "shopObject": "R", "purchases": {"capSelect": false}})",
+      "test");
+  sim::DesktopHost host(p);
+  auto* r = engine::GameObject::Create("R")->AddComponent<Receiver>();
+  host.Invoke("SetEmail", {"R"});
+  host.Invoke("SetPolicy", {"R", "setPolicy", "1"});
+  host.Invoke("knifSelect", {"4"});
+  host.Invoke("capSelect", {"2"});
+  host.Invoke("RealName", {});
+  host.Invoke("GetServiceEmail", {"R"});
+  EXPECT_TRUE(r->got.empty()) << "answers arrive as host messages, between frames";
+  engine.Step();
+  EXPECT_EQ(r->got, (std::vector<std::string>{"SetEmail -1", "setPolicy 7", "knife 4", "notAdult",
+                                              "EmailWork1 客服邮箱：", "AppChannelWork 桌面"}));
+  EXPECT_EQ(host.TakeCalls().size(), 6u);
+  EXPECT_TRUE(host.TakeCalls().empty());
+}
+
+}  // namespace
