@@ -80,7 +80,7 @@ ordered_json DumpPrefs() {
 }
 
 ordered_json DescribePlayer() {
-  return {{"speed", Controller::speed},
+  ordered_json out = {{"speed", Controller::speed},
           {"Distance", Controller::Distance},
           {"jumpHeight", Controller::jumpHeight},
           {"kd", Controller::kd},
@@ -100,6 +100,12 @@ ordered_json DescribePlayer() {
           {"coin", GameControll::coin},
           {"pause", GameControll::pause},
           {"SaveMe", GameControll::SaveMe}};
+  if (engine::GameObject* p = engine::GameObject::FindWithTag("Player"))
+    if (auto* c = p->GetComponent<Controller>()) {
+      nlohmann::json state = c->Describe();
+      for (auto& [k, v] : state.items()) out[k] = ordered_json::parse(v.dump());
+    }
+  return out;
 }
 
 void RegisterInspectCommands(engine::ScenarioRunner& runner) {

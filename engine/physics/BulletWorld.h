@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -28,13 +29,16 @@ struct ColliderEntry {
   std::unique_ptr<btConvexShape> shape;
   ColliderGeometry geometry;  // what shape was built from
   Vector3 scale{0, 0, 0};     // and with which (absolute) lossy scale
-  uint64_t stamp = kStale;    // transform stamp the Bullet object was placed at
   const Transform* owner = nullptr;  // the moving body it belongs to; null while static
   bool trigger = false;
   bool inWorld = false;
   // World-space measures of a capsule shape.
   float capsuleRadius = 0;
   float capsuleHalf = 0;  // half the distance between the cap centres
+  // Behaviours of the collider's object that take trigger events, and the object's
+  // component list they were found in (dynamic casts on every event would cost more).
+  std::vector<ObjectId> seenComponents;
+  std::vector<Ref<Behaviour>> receivers;
   // Character controllers sweep a capsule grown by the skin width.
   std::unique_ptr<btConvexShape> sweepShape;
   float sweepRadius = -1;
@@ -71,6 +75,13 @@ struct PhysicsWorld::Impl {
   physics_detail::TriggerPairFilter pairFilter;
 
   std::vector<std::unique_ptr<Entry>> entries;  // index = Collider::slot_
+  // Per slot, the transform stamp the Bullet object was placed at; kept apart from the
+  // entries so that looking for moved colliders reads little memory.
+  struct Placed {
+    const Transform* transform;
+    uint64_t stamp;
+  };
+  std::vector<Placed> placed;
   std::unordered_map<const Transform*, int> bodies;
   uint32_t lastSerial = 0;
 
@@ -90,9 +101,10 @@ struct PhysicsWorld::Impl {
   Entry* EntryOf(const Collider& c) const;
   // Brings every collider whose transform moved (or whose settings changed) to its place.
   void SyncMoved();
-  void Sync(Entry& e);
+  void Sync(Entry& e, size_t slot);
+  void MarkStale(const Collider& c);
   const Transform* OwnerOf(const Transform* t) const;
-  void MarkStale(Transform& subtreeRoot);
+  void MarkSubtreeStale(Transform& root);
   void EndContactsOf(const Entry& e);
   void Deliver(Collider& self, Collider& other, int kind);
 };

@@ -260,15 +260,23 @@ CollisionFlags PhysicsWorld::Move(CharacterController& cc, const Vector3& motion
   } else if (!sideways) {
     mover.Drop(pos, -motion.y, flags);
   } else {
-    // Step up first so that the side pass clears low ledges; the down pass undoes it.
     const Vector3 before = pos;
-    float stepped = mover.Rise(pos, stepOffset, blocked);
     mover.Slide(pos, side, flags);
-    if (!mover.Drop(pos, stepped - motion.y, flags) && stepped > 0) {
-      // The step put it on an edge too high or too steep to stand on: move without it.
-      pos = before;
-      flags = CollisionFlags::None;
-      mover.Slide(pos, side, flags);
+    if (Any(flags & CollisionFlags::Sides) && stepOffset > 0) {
+      // Something stood in the way: try again stepped up, so that the side pass clears low
+      // ledges; the down pass undoes the step where there is nothing to stand on.
+      Vector3 stepPos = before;
+      CollisionFlags stepFlags = CollisionFlags::None;
+      float stepped = mover.Rise(stepPos, stepOffset, blocked);
+      mover.Slide(stepPos, side, stepFlags);
+      if (mover.Drop(stepPos, stepped - motion.y, stepFlags) || stepped <= 0) {
+        pos = stepPos;
+        flags = stepFlags;
+      } else {
+        // The step ended on an edge too high or too steep to stand on: keep the plain move.
+        mover.Drop(pos, -motion.y, flags);
+      }
+    } else {
       mover.Drop(pos, -motion.y, flags);
     }
   }

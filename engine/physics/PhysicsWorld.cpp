@@ -19,7 +19,7 @@ using physics_detail::ToBt;
 
 namespace {
 
-// Manifold points this close count as touching: Bullet's own contact solving leaves this much.
+// Shapes this close count as touching, which absorbs the rounding of the distance query.
 constexpr btScalar kTouchSlop = 1e-3f;
 constexpr float kMinExtent = 1e-4f;
 
@@ -35,6 +35,18 @@ bool InLayerMask(const Collider& c, int layerMask) {
 }
 
 float MaxOf(float a, float b, float c) { return std::max(a, std::max(b, c)); }
+
+// Whether two shapes touch or overlap. Only the yes or no matters here, so GJK on the shapes'
+// cores does, without a penetration depth.
+bool Touching(const ColliderEntry& a, const ColliderEntry& b) {
+  const btTransform& ta = a.object.getWorldTransform();
+  const btTransform& tb = b.object.getWorldTransform();
+  btGjkEpaSolver2::sResults result;
+  if (!btGjkEpaSolver2::Distance(a.shape.get(), ta, b.shape.get(), tb,
+                                 tb.getOrigin() - ta.getOrigin(), result))
+    return true;  // the cores overlap (or GJK gave up: they are just touching)
+  return result.distance <= a.shape->getMargin() + b.shape->getMargin() + kTouchSlop;
+}
 
 // Bullet's shape for a collider. Capsule measures in world units go to capsuleRadius/Half.
 std::unique_ptr<btConvexShape> BuildShape(const ColliderGeometry& g, const Vector3& scale,
@@ -177,17 +189,21 @@ const Transform* PhysicsWorld::Impl::OwnerOf(const Transform* t) const {
   return nullptr;
 }
 
-void PhysicsWorld::Impl::MarkStale(Transform& subtreeRoot) {
-  for (Collider* c : subtreeRoot.gameObject()->GetComponentsInChildren<Collider>(true))
-    if (Entry* e = EntryOf(*c); e && e->collider == c) e->stamp = Entry::kStale;
+void PhysicsWorld::Impl::MarkSubtreeStale(Transform& root) {
+  for (Collider* c : root.gameObject()->GetComponentsInChildren<Collider>(true))
+    MarkStale(*c);
+}
+
+void PhysicsWorld::Impl::MarkStale(const Collider& c) {
+  if (Entry* e = EntryOf(c); e && e->collider == &c) placed[size_t(c.slot_)].stamp = Entry::kStale;
 }
 
 void PhysicsWorld::Impl::SyncMoved() {
-  for (auto& e : entries)
-    if (e->stamp != e->transform->changeStamp()) Sync(*e);
+  for (size_t i = 0, n = placed.size(); i < n; ++i)
+    if (placed[i].stamp != placed[i].transform->changeStamp()) Sync(*entries[i], i);
 }
 
-void PhysicsWorld::Impl::Sync(Entry& e) {
+void PhysicsWorld::Impl::Sync(Entry& e, size_t slot) {
   Transform* t = e.transform;
   // Reading the matrix leaves the transform clean, so its next move changes its stamp.
   const Matrix4& m = t->localToWorldMatrix();
@@ -238,7 +254,7 @@ void PhysicsWorld::Impl::Sync(Entry& e) {
   } else {
     world.updateSingleAabb(&e.object);
   }
-  e.stamp = t->changeStamp();
+  placed[slot].stamp = t->changeStamp();
 }
 
 void PhysicsWorld::Impl::EndContactsOf(const Entry& e) {
@@ -252,13 +268,40 @@ void PhysicsWorld::Impl::EndContactsOf(const Entry& e) {
   }
 }
 
+namespace {
+
+bool SameComponents(const std::vector<Component*>& now, const std::vector<ObjectId>& seen) {
+  if (now.size() != seen.size()) return false;
+  for (size_t i = 0; i < now.size(); ++i)
+    if (now[i]->id() != seen[i]) return false;
+  return true;
+}
+
+void FindReceivers(const GameObject& go, std::vector<Ref<Behaviour>>& out) {
+  out.clear();
+  for (Component* comp : go.components())
+    if (auto* b = dynamic_cast<Behaviour*>(comp); b && (b->steps() & kStepTriggers))
+      out.emplace_back(b);
+}
+
+}  // namespace
+
 void PhysicsWorld::Impl::Deliver(Collider& self, Collider& other, int kind) {
   GameObject* go = self.gameObject();
   if (!go->activeInHierarchy() || go->destroyPending()) return;
+  // Copied out: a callback may unregister the entry that holds the list.
   std::vector<Ref<Behaviour>> receivers;
-  for (Component* comp : go->components())
-    if (auto* b = dynamic_cast<Behaviour*>(comp); b && (b->steps() & kStepTriggers))
-      receivers.emplace_back(b);
+  if (Entry* e = EntryOf(self); e && e->collider == &self) {
+    if (!SameComponents(go->components(), e->seenComponents)) {
+      FindReceivers(*go, e->receivers);
+      e->seenComponents.clear();
+      for (Component* comp : go->components()) e->seenComponents.push_back(comp->id());
+    }
+    if (e->receivers.empty()) return;
+    receivers = e->receivers;
+  } else {
+    FindReceivers(*go, receivers);
+  }
   Ref<Collider> otherRef(&other);
   for (const Ref<Behaviour>& ref : receivers) {
     Behaviour* b = ref.get();
@@ -296,8 +339,9 @@ void PhysicsWorld::Register(Collider& c) {
   e->object.setUserPointer(e.get());
   c.world_ = this;
   c.slot_ = static_cast<int>(w.entries.size());
+  w.placed.push_back({e->transform, Impl::Entry::kStale});
   w.entries.push_back(std::move(e));
-  w.Sync(*w.entries.back());
+  w.Sync(*w.entries.back(), w.entries.size() - 1);
 }
 
 void PhysicsWorld::Unregister(Collider& c) {
@@ -310,9 +354,11 @@ void PhysicsWorld::Unregister(Collider& c) {
     size_t slot = size_t(c.slot_);
     if (slot + 1 != w.entries.size()) {
       w.entries[slot] = std::move(w.entries.back());
+      w.placed[slot] = w.placed.back();
       w.entries[slot]->collider->slot_ = static_cast<int>(slot);
     }
     w.entries.pop_back();
+    w.placed.pop_back();
   }
   c.world_ = nullptr;
   c.slot_ = -1;
@@ -338,19 +384,19 @@ void PhysicsWorld::ColliderDestroyed(Collider& c) {
 }
 
 void PhysicsWorld::GeometryChanged(Collider& c) {
-  if (Impl::Entry* e = impl_->EntryOf(c); e && c.world_ == this) e->stamp = Impl::Entry::kStale;
+  if (c.world_ == this) impl_->MarkStale(c);
 }
 
 void PhysicsWorld::AddBody(Transform& t) {
   impl_->bodies[&t] += 1;
-  impl_->MarkStale(t);
+  impl_->MarkSubtreeStale(t);
 }
 
 void PhysicsWorld::RemoveBody(Transform& t) {
   auto it = impl_->bodies.find(&t);
   if (it == impl_->bodies.end()) return;
   if (--it->second <= 0) impl_->bodies.erase(it);
-  impl_->MarkStale(t);
+  impl_->MarkSubtreeStale(t);
 }
 
 void PhysicsWorld::OnObjectDestroyed(GameObject& go) {
@@ -371,18 +417,16 @@ void PhysicsWorld::PhysicsStep() {
   ++w.step;
   w.SyncMoved();
   w.broadphase.calculateOverlappingPairs(&w.dispatcher);
-  w.dispatcher.dispatchAllCollisionPairs(w.broadphase.getOverlappingPairCache(),
-                                         w.world.getDispatchInfo(), &w.dispatcher);
 
-  for (int i = 0, n = w.dispatcher.getNumManifolds(); i < n; ++i) {
-    btPersistentManifold* m = w.dispatcher.getManifoldByIndexInternal(i);
-    bool touching = false;
-    for (int j = 0; j < m->getNumContacts() && !touching; ++j)
-      touching = m->getContactPoint(j).getDistance() <= kTouchSlop;
-    if (!touching) continue;
-    ColliderEntry* a = physics_detail::EntryOf(m->getBody0());
-    ColliderEntry* b = physics_detail::EntryOf(m->getBody1());
-    if (!a || !b) continue;
+  btBroadphasePairArray& pairs = w.broadphase.getOverlappingPairCache()->getOverlappingPairArray();
+  for (int i = 0; i < pairs.size(); ++i) {
+    const btBroadphaseProxy* p0 = pairs[i].m_pProxy0;
+    const btBroadphaseProxy* p1 = pairs[i].m_pProxy1;
+    if (!TestAabbAgainstAabb2(p0->m_aabbMin, p0->m_aabbMax, p1->m_aabbMin, p1->m_aabbMax))
+      continue;
+    ColliderEntry* a = physics_detail::EntryOf(p0);
+    ColliderEntry* b = physics_detail::EntryOf(p1);
+    if (!a || !b || !Touching(*a, *b)) continue;
     if (a->serial > b->serial) std::swap(a, b);
     auto [it, added] = w.contacts.try_emplace(PairKey(a->serial, b->serial));
     if (added) {

@@ -65,6 +65,31 @@ std::string RestAfterWords(const std::string& line, int n) {
   return i < line.size() ? line.substr(i) : "";
 }
 
+// The value at a dotted path ("a.b.0") of a JSON document, or null when there is none.
+const nlohmann::json* At(const nlohmann::json& doc, const std::string& path) {
+  const nlohmann::json* at = &doc;
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t dot = path.find('.', start);
+    std::string part = path.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+    if (at->is_object()) {
+      auto it = at->find(part);
+      if (it == at->end()) return nullptr;
+      at = &*it;
+    } else if (at->is_array()) {
+      size_t i = 0;
+      auto [p, ec] = std::from_chars(part.data(), part.data() + part.size(), i);
+      if (ec != std::errc() || p != part.data() + part.size() || i >= at->size()) return nullptr;
+      at = &(*at)[i];
+    } else {
+      return nullptr;
+    }
+    if (dot == std::string::npos) break;
+    start = dot + 1;
+  }
+  return at;
+}
+
 nlohmann::json Vec(const Vector3& v) { return {v.x, v.y, v.z}; }
 
 }  // namespace
@@ -217,6 +242,28 @@ void ScenarioRunner::RegisterBuiltins() {
     Engine::Get().RunGameSeconds(s);
     return nlohmann::json{{"frame", Time::frameCount()}, {"time", Time::time()}};
   });
+  // Runs frames until an object's world position passes a value (or a timeout in game
+  // seconds runs out, which fails the script).
+  Register("until", "until OBJECT x|y|z >=|<= VALUE [TIMEOUT]", [](const Args& a, const std::string&) {
+    const char* usage = "usage: until OBJECT x|y|z >=|<= VALUE [TIMEOUT]";
+    if (a.size() < 4 || a.size() > 5) throw ScenarioError(usage);
+    int axis = a[1] == "x" ? 0 : a[1] == "y" ? 1 : a[1] == "z" ? 2 : -1;
+    if (axis < 0 || (a[2] != ">=" && a[2] != "<=")) throw ScenarioError(usage);
+    float value = ParseNumber(a[3], "VALUE");
+    float timeout = a.size() == 5 ? ParseNumber(a[4], "TIMEOUT") : 60;
+    bool above = a[2] == ">=";
+    double end = Time::time() + timeout;
+    for (int64_t frames = 0;; ++frames) {
+      GameObject* go = FindObject(a[0]);
+      float v = go->transform()->position()[axis];
+      if (above ? v >= value : v <= value)
+        return nlohmann::json{{"frame", Time::frameCount()}, {"time", Time::time()}, {"value", v}};
+      if (Time::time() >= end || frames > static_cast<int64_t>(timeout * 240) + 600)
+        throw ScenarioError(a[0] + "." + a[1] + " is " + std::to_string(v) + " after " +
+                            std::to_string(timeout) + " s, not " + a[2] + " " + a[3]);
+      Engine::Get().Step();
+    }
+  });
   Register("press", "press X Y", [pointer](const Args& a, const std::string&) {
     return pointer(InputEvent::Kind::PointerDown, a, "press X Y");
   });
@@ -286,6 +333,25 @@ void ScenarioRunner::RegisterBuiltins() {
   RegisterPrint("log", [this](const Args& a) {
     if (!a.empty()) throw ScenarioError("usage: print log");
     return nlohmann::json{{"log", capture_->Lines()}};
+  });
+  // Checks one field of what "print" shows: expect WHAT [ARGS] FIELD VALUE, with VALUE read
+  // as JSON when it is JSON (5, true, 12.5, "text") and as text otherwise.
+  Register("expect", "expect WHAT [ARGS] FIELD VALUE", [this](const Args& a, const std::string&) {
+    if (a.size() < 3) throw ScenarioError("usage: expect WHAT [ARGS] FIELD VALUE");
+    auto it = printers_.find(a[0]);
+    if (it == printers_.end()) throw ScenarioError("nothing to expect about \"" + a[0] + "\"");
+    nlohmann::json shown = it->second(Args(a.begin() + 1, a.end() - 2));
+    const std::string& field = a[a.size() - 2];
+    nlohmann::json want = nlohmann::json::parse(a.back(), nullptr, false);
+    if (want.is_discarded()) want = a.back();
+    const nlohmann::json* got = At(shown[a[0]], field);
+    if (!got) throw ScenarioError(a[0] + " has no field \"" + field + "\"");
+    bool same = *got == want;
+    if (!same && got->is_number() && want.is_number())
+      same = std::abs(got->get<double>() - want.get<double>()) <= 1e-4 * std::max(1.0, std::abs(want.get<double>()));
+    if (!same)
+      throw ScenarioError(a[0] + " " + field + " is " + got->dump() + ", not " + want.dump());
+    return nlohmann::json{{"field", field}, {"value", *got}};
   });
   Register("print", "print WHAT ...", [this](const Args& a, const std::string&) {
     auto it = a.empty() ? printers_.end() : printers_.find(a[0]);

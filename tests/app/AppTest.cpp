@@ -125,6 +125,26 @@ TEST(Game, RefusesABadHostProfileNamingTheFile) {
   std::filesystem::remove(file);
 }
 
+TEST(Game, PlaysTheTestTrackToADeathWithTheHostsAdCalls) {
+  Result r = RunGame("--headless --quiet --script " + Scenario("testtrack_run.txt"));
+  ASSERT_EQ(r.status, 0) << r.output;
+  auto lines = JsonLines(r.stdoutOnly);
+  ASSERT_FALSE(lines.empty());
+  nlohmann::json calls = lines.back()["calls"];
+  ASSERT_TRUE(calls.is_array());
+  std::vector<std::string> methods;
+  for (auto& c : calls) {
+    methods.push_back(c["method"]);
+    EXPECT_TRUE(c["args"].empty());
+  }
+  // Four actions, each with the in-play ad; then the end-of-run ad in every physics step
+  // while the dead runner faces the block.
+  ASSERT_GT(methods.size(), 20u);
+  EXPECT_EQ(std::vector<std::string>(methods.begin(), methods.begin() + 4),
+            std::vector<std::string>(4, "ShowADOnPlay"));
+  for (size_t i = 4; i < methods.size(); ++i) EXPECT_EQ(methods[i], "ShowADOnFinish");
+}
+
 TEST(Game, RefusesBadOptionsWithAMessage) {
   struct Case {
     std::string args, message;

@@ -11,6 +11,7 @@
 #include "progress/GameControll.h"
 #include "progress/ProtectedPrefs.h"
 #include "progress/Zelk_BgmManager.h"
+#include "progress/Zelk_MusicSetting.h"
 #include "run/Controller.h"
 
 namespace {
@@ -140,6 +141,36 @@ TEST(ShellMusic, OneManagerSurvivesScenesAndASecondCopyDoesNotRestartTheMusic) {
   EXPECT_FALSE(first->_aud->isPlaying());
   EXPECT_EQ(engine::PlayerPrefs::GetInt("BGM_TYPE", -1), 0);
   EXPECT_EQ(log.Lines().back(), "BGM 关闭");
+}
+
+TEST(ShellMusic, TheSettingsPanelShowsTheSavedSwitchAndVolumeAndAppliesThem) {
+  engine::Engine engine;
+  engine::PlayerPrefs::SetStore(engine::SettingsStore::InMemory());
+  auto* go = engine::GameObject::Create("Zelk_BGM Manager");
+  go->AddComponent<engine::AudioSource>();
+  auto* manager = go->AddComponent<Zelk_BgmManager>();
+  manager->_backGroundMusic = Tone("bgm", 30);
+  auto* panel = engine::GameObject::CreateUI("MusicPanel");
+  auto* toggle = engine::GameObject::CreateUI("Switch", panel->transform())->AddComponent<engine::Toggle>();
+  auto* slider = engine::GameObject::CreateUI("Volume", panel->transform())->AddComponent<engine::Slider>();
+  auto* label = engine::GameObject::CreateUI("Label", panel->transform())->AddComponent<engine::Text>();
+  auto* setting = panel->AddComponent<Zelk_MusicSetting>();
+  setting->_BGMController = toggle;
+  setting->_volumeSlider = slider;
+  setting->_volumeValue = label;
+  engine.Step();
+  EXPECT_TRUE(toggle->isOn());
+  EXPECT_FLOAT_EQ(slider->maxValue(), 10.f);
+  EXPECT_FLOAT_EQ(slider->value(), 6.f);
+  EXPECT_EQ(label->text(), "音量：6");
+  EXPECT_FLOAT_EQ(manager->_aud->volume(), 0.6f);
+  slider->SetValue(3.7f);
+  EXPECT_EQ(engine::PlayerPrefs::GetInt("BGM_VOLUME_TYPE"), 3);
+  EXPECT_EQ(label->text(), "音量：3");
+  EXPECT_FLOAT_EQ(manager->_aud->volume(), 0.37f);
+  toggle->SetIsOn(false);
+  EXPECT_FALSE(manager->_aud->isPlaying());
+  EXPECT_EQ(engine::PlayerPrefs::GetInt("BGM_TYPE"), 0);
 }
 
 }  // namespace

@@ -87,6 +87,26 @@ TEST_F(Runner, ExpectLogOnlyLooksPastThePreviousMatch) {
   EXPECT_NE(runner.lastError().find("no log line since the previous expect-log"), std::string::npos);
 }
 
+TEST_F(Runner, ExpectChecksWhatPrintShowsAndUntilWaitsForAPosition) {
+  ASSERT_TRUE(runner.RunLines({"scene probe"}));
+  EXPECT_TRUE(runner.RunLine("expect object Probe activeSelf true"));
+  EXPECT_TRUE(runner.RunLine("expect object Probe position.1 0"));
+  EXPECT_FALSE(runner.RunLine("expect object Probe activeSelf false"));
+  EXPECT_NE(runner.lastError().find("object activeSelf is true, not false"), std::string::npos);
+  EXPECT_FALSE(runner.RunLine("expect object Probe nothing 1"));
+  EXPECT_NE(runner.lastError().find("has no field \"nothing\""), std::string::npos);
+  auto* probe = engine::GameObject::Find("Probe");
+  struct Mover : engine::Behaviour {
+    void Update() override { transform()->Translate({0, 0, 1}, engine::Space::World); }
+  };
+  probe->AddComponent<Mover>();
+  EXPECT_TRUE(runner.RunLine("until Probe z >= 30"));
+  EXPECT_GE(probe->transform()->position().z, 30.f);
+  EXPECT_LT(probe->transform()->position().z, 31.f);
+  EXPECT_FALSE(runner.RunLine("until Probe z <= -5 0.5"));
+  EXPECT_NE(runner.lastError().find("after 0.500000 s"), std::string::npos);
+}
+
 TEST_F(Runner, BadCommandsFailWithAReason) {
   struct Case {
     std::string line, reason;

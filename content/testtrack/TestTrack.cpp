@@ -1,0 +1,47 @@
+#include "content/testtrack/TestTrack.h"
+
+#include "content/audio/Sounds.h"
+#include "content/runner/Player.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/Collider.h"
+#include "progress/AudiosManager.h"
+
+namespace content {
+
+namespace {
+
+// Obstacles are triggers: the runner meets them only through its rays, so it never gets stuck
+// on one that a ray did not find.
+engine::GameObject* Box(const char* name, const char* tag, engine::Vector3 center,
+                        engine::Vector3 size) {
+  auto* go = engine::GameObject::Create(name);
+  go->SetTag(tag);
+  go->transform()->SetPosition(center);
+  go->AddComponent<engine::BoxCollider>(size)->SetIsTrigger(std::string_view(tag) == "Blocks");
+  return go;
+}
+
+void Build() {
+  // Floor tiles the length of a track segment, as the real track has.
+  for (int i = 0; i < 20; ++i)
+    Box("Floor", "Untagged", {0, -0.5f, -20 + 50.f * static_cast<float>(i) + 25}, {8, 1, 50});
+  Box("LowBlock", "Blocks", {0, 0.8f, kTestLowBlockZ + 1}, {1.8f, 1.6f, 2});
+  Box("Bar", "Blocks", {0, 2.95f, kTestBarZ + 0.5f}, {1.8f, 3.3f, 1});
+  Box("SideBlockL", "Blocks", {-2, 2, kTestSideBlocksZ + 20}, {1.8f, 4, 40});
+  Box("SideBlockR", "Blocks", {2, 2, kTestSideBlocksZ + 20}, {1.8f, 4, 40});
+  Box("BlockAhead", "Blocks", {0, 2.5f, kTestBlockAheadZ + 2}, {1.8f, 5, 4});
+
+  auto* audio = engine::GameObject::Create("AudiosManager")->AddComponent<AudiosManager>();
+  audio->backgroundClip = sounds::RunMusic();
+  audio->musicClips = {{sounds::Swipe(), "Swipe", 0.75f},
+                       {sounds::Hit(), "Hit", 0.75f},
+                       {sounds::Coin(), "Coin", 0.5f},
+                       {sounds::Power(), "Power", 0.75f}};
+  BuildPlayer();
+}
+
+}  // namespace
+
+void RegisterTestTrack() { engine::SceneManager::Register("testtrack", -1, Build); }
+
+}  // namespace content

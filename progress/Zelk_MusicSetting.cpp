@@ -1,0 +1,30 @@
+#include "progress/Zelk_MusicSetting.h"
+
+#include "engine/store/PlayerPrefs.h"
+#include "progress/Zelk_BgmManager.h"
+
+void Zelk_MusicSetting::Start() {
+  if (!Zelk_BgmManager::instance) return;
+  // Initial values first: nothing listens yet, so they raise nothing.
+  _BGMController->SetIsOn(engine::PlayerPrefs::GetInt(Zelk_BgmManager::BGM_TYPE, 1) == 1);
+  _volumeSlider->SetMaxValue(10);
+  _volumeSlider->SetValue(
+      static_cast<float>(engine::PlayerPrefs::GetInt(Zelk_BgmManager::BGM_VOLUME_TYPE, 6)));
+  _volumeSlider->onValueChanged.AddListener([this](float) { BGM_Volume_Setting(); });
+  _BGMController->onValueChanged.AddListener([](bool on) {
+    if (on)
+      Zelk_BgmManager::BGM_ON.Raise();
+    else
+      Zelk_BgmManager::BGM_OFF.Raise();
+  });
+  BGM_Volume_Setting();
+}
+
+void Zelk_MusicSetting::BGM_Volume_Setting() {
+  Zelk_BgmManager* manager = Zelk_BgmManager::instance.get();
+  if (!manager) return;
+  int volume = static_cast<int>(_volumeSlider->value());
+  engine::PlayerPrefs::SetInt(Zelk_BgmManager::BGM_VOLUME_TYPE, volume);
+  if (_volumeValue) _volumeValue->SetText("音量：" + std::to_string(volume));
+  if (manager->_aud) manager->_aud->SetVolume(_volumeSlider->value() / 10);
+}
