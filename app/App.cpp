@@ -14,7 +14,11 @@
 #include "engine/store/DataDir.h"
 #include "engine/store/PlayerPrefs.h"
 #include "engine/store/SettingsStore.h"
+#include "sim/Autopilot.h"
 #include "sim/DesktopHost.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Interaction.h"
+#include "engine/ui/Text.h"
 
 namespace app {
 
@@ -43,7 +47,24 @@ void OpenSettings(const Options& o) {
       o.deviceId.empty() ? engine::LoadOrCreateDeviceId(dir) : o.deviceId);
 }
 
+namespace {
+// What "print object" adds for the UI: texts, fills and colours.
+void DescribeUi(const engine::GameObject& go, nlohmann::json& out) {
+  auto color = [](engine::Color c) { return nlohmann::json{c.r, c.g, c.b, c.a}; };
+  if (auto* t = go.GetComponent<engine::Text>()) {
+    out["text"] = t->text();
+    out["color"] = color(t->color());
+  }
+  if (auto* i = go.GetComponent<engine::Image>()) {
+    out["fill"] = i->fillAmount();
+    if (!out.contains("color")) out["color"] = color(i->color());
+  }
+}
+}  // namespace
+
 Session::Session(const Options& o) : options_(o) {
+  static bool described = (engine::ScenarioRunner::AddObjectDescriber(DescribeUi), true);
+  (void)described;
   OpenSettings(o);
   if (!o.noHost) {
     sim::HostProfile profile = o.hostProfile.empty() ? sim::HostProfile::Default()
@@ -57,6 +78,7 @@ Session::Session(const Options& o) : options_(o) {
   engine_ = std::make_unique<engine::Engine>(config);
   engine::HostBridge::SetActivity(host_);
   if (host_) engine_->module<sim::DesktopHostClock>().SetHost(host_);
+  engine_->module<sim::Autopilot>().SetEnabled(o.autoplay);
   content::RegisterAll();
 }
 
@@ -84,11 +106,47 @@ void Session::RegisterCommands(engine::ScenarioRunner& runner) {
     }
     return nlohmann::json{{"profile", a[1]}};
   });
+  runner.Register("click", "click OBJECT", [this](const Args& a, const std::string&) {
+    if (a.size() != 1) throw engine::ScenarioError("usage: click OBJECT");
+    engine::GameObject* target = engine::GameObject::Find(a[0]);
+    std::string refused = engine::ui::Click(target);
+    if (!refused.empty()) throw engine::ScenarioError("click " + a[0] + ": " + refused);
+    engine_->Step();
+    return nlohmann::json{{"clicked", a[0]}};
+  });
+  runner.Register("autoplay", "autoplay on|off", [this](const Args& a, const std::string&) {
+    if (a.size() != 1 || (a[0] != "on" && a[0] != "off"))
+      throw engine::ScenarioError("usage: autoplay on|off");
+    engine_->module<sim::Autopilot>().SetEnabled(a[0] == "on");
+    return nlohmann::json{{"autoplay", a[0]}};
+  });
   RegisterInspectCommands(runner);
 }
 
+bool Session::PlayDemoRun(double maxSeconds) {
+  engine_->module<sim::Autopilot>().SetEnabled(true);
+  double end = engine::Time::time() + maxSeconds;
+  engine::GameObject* over = nullptr;
+  while (engine::Time::time() < end && !engine_->quitRequested()) {
+    engine_->Step();
+    over = engine::GameObject::Find("GameOverPanel");
+    if (over) break;
+  }
+  if (!over) return false;
+  auto text = [](const char* name) {
+    engine::GameObject* go = engine::GameObject::Find(name);
+    auto* t = go ? go->GetComponent<engine::Text>() : nullptr;
+    return t ? t->text() : std::string();
+  };
+  std::cout << text("goCoin") << "\n" << text("goScore") << "\n" << text("goBScore") << "\n";
+  return true;
+}
+
 int Session::Run() {
-  std::string scene = options_.scene.empty() ? DefaultScene() : options_.scene;
+  // A headless run without instructions is the demo: the stand-in player's run to game over.
+  bool demo = options_.headless && options_.script.empty() && options_.frames < 0 &&
+              options_.seconds < 0;
+  std::string scene = options_.scene.empty() ? (demo ? "main" : DefaultScene()) : options_.scene;
   if (!engine::SceneManager::Has(scene)) {
     std::cerr << "lanerunner: no scene named \"" << scene << "\"\n";
     return 2;
@@ -104,11 +162,12 @@ int Session::Run() {
       return 1;
     }
   }
-  constexpr long long kDemoFrames = 600;
   if (options_.frames >= 0) engine_->RunFrames(options_.frames);
   if (options_.seconds >= 0) engine_->RunGameSeconds(options_.seconds);
-  if (options_.script.empty() && options_.frames < 0 && options_.seconds < 0)
-    engine_->RunFrames(kDemoFrames);
+  if (demo && !PlayDemoRun(600)) {
+    std::cerr << "lanerunner: the demo run did not end within its time\n";
+    return 1;
+  }
   std::cerr << "ran " << engine::Time::frameCount() << " frames, " << engine::Time::time()
             << " s of game time\n";
   return 0;

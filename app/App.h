@@ -29,6 +29,7 @@ struct Options {
   bool quiet = false;
   std::string hostProfile;  // empty: the shipped default profile
   bool noHost = false;      // --host none: no host activity at all
+  bool autoplay = false;    // the stand-in player plays
 };
 
 // Parses "WxH"; false when malformed or out of range.
@@ -50,6 +51,9 @@ class Session {
   void RegisterCommands(engine::ScenarioRunner& runner);
   // Loads the first scene and runs what the options ask for; the process exit status.
   int Run();
+  // Plays runs with the stand-in player until a game over (or the time runs out); prints the
+  // game-over panel's coins, score and best score. False when no game over came.
+  bool PlayDemoRun(double maxSeconds);
 
  private:
   Options options_;

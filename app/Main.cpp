@@ -48,6 +48,7 @@ int main(int argc, char** argv) {
   cli.add_flag("--quiet", o.quiet, "do not copy the log to stderr");
   cli.add_option("--host-profile", o.hostProfile, "profile of the desktop host application (JSON)")
       ->check(CLI::ExistingFile);
+  cli.add_flag("--autoplay", o.autoplay, "let the stand-in player play (synthetic swipes)");
   cli.add_option("--host", hostKind, "\"none\": run without any host activity")
       ->check(CLI::IsMember({"none", "desktop"}));
 

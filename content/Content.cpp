@@ -1,13 +1,19 @@
 #include "content/Content.h"
 
+#include "content/main/MainScene.h"
 #include "content/sandbox/SandboxScene.h"
 #include "content/testtrack/TestTrack.h"
+#include "content/track/Pickups.h"
+#include "content/track/Segments.h"
 
 namespace content {
 
 void RegisterAll() {
   RegisterSandbox();
   RegisterTestTrack();
+  RegisterPickups();
+  RegisterSegments();
+  RegisterMainScene();
 }
 
 }  // namespace content

@@ -11,6 +11,3 @@ class ADController : public engine::Behaviour {
   void ShowADOnAnyWhere();
   LANERUNNER_OPERATIONS(ADController, ShowADOnPlay, ShowADOnAnyWhere)
 };
-
-// A marker component scenes may carry; it has no state and no behaviour.
-class ShowVideo : public engine::Behaviour {};

@@ -411,8 +411,3 @@ nlohmann::json Controller::Describe() const {
                                   animationManager->animationState.state()))
                             : std::string()}};
 }
-
-void ignoreColl::OnTriggerStay(engine::Collider& other) {
-  if (other.CompareTag("Blocks") && GameControll::SaveMe && !GameControll::pause)
-    other.gameObject()->SetActive(false);
-}

@@ -98,9 +98,3 @@ class Controller : public engine::Behaviour {
   void MoveStep(float dt);
   static void Show(const engine::Ref<engine::GameObject>& object, bool shown);
 };
-
-// Clears obstacles out of the way while the revive shield runs.
-class ignoreColl : public engine::Behaviour {
- public:
-  void OnTriggerStay(engine::Collider& other) override;
-};

@@ -1,7 +1,8 @@
 // One physics step of a run: the player (a character controller with a magnet sphere and a
 // small pickup box as child triggers) among 300 static colliders of track, blocks and coins.
 // Per step: the lane easing places the player, three short rays look around it, one Move
-// falls and runs forward, and the physics step finds and dispatches trigger contacts.
+// falls and runs forward, and the physics step finds and dispatches trigger contacts. The
+// module's step is called directly, so none of the engine's other frame work is counted.
 #include <benchmark/benchmark.h>
 
 #include "engine/core/Engine.h"

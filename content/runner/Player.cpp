@@ -7,6 +7,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "run/AnimationManager.h"
 #include "run/Controller.h"
+#include "run/ignoreColl.h"
 
 namespace content {
 

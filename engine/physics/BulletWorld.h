@@ -4,6 +4,7 @@
 #include <btBulletCollisionCommon.h>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -27,8 +28,8 @@ struct ColliderEntry {
   uint32_t serial = 0;  // never reused, so contacts of an earlier registration stay apart
   btCollisionObject object;
   std::unique_ptr<btConvexShape> shape;
-  ColliderGeometry geometry;  // what shape was built from
-  Vector3 scale{0, 0, 0};     // and with which (absolute) lossy scale
+  ColliderGeometry geometry;         // what shape was built from
+  Vector3 scale{0, 0, 0};            // and with which (absolute) lossy scale
   const Transform* owner = nullptr;  // the moving body it belongs to; null while static
   bool trigger = false;
   bool inWorld = false;
@@ -39,8 +40,10 @@ struct ColliderEntry {
   // component list they were found in (dynamic casts on every event would cost more).
   std::vector<ObjectId> seenComponents;
   std::vector<Ref<Behaviour>> receivers;
-  // Character controllers sweep a capsule grown by the skin width.
+  // Character controllers sweep a capsule grown by the skin width; straight up or down only
+  // its end sphere can meet anything first, and a sphere sweeps faster.
   std::unique_ptr<btConvexShape> sweepShape;
+  std::unique_ptr<btConvexShape> sweepCap;
   float sweepRadius = -1;
   float sweepHalf = -1;
 };
@@ -91,10 +94,16 @@ struct PhysicsWorld::Impl {
     uint64_t seenStep = 0;
     bool announced = false;  // OnTriggerEnter went out
   };
-  std::unordered_map<uint64_t, Contact> contacts;
+  std::map<uint64_t, Contact> contacts;  // in key order, so events go out in one order
   struct PendingExit {
     Ref<Collider> a, b;
   };
+  struct Event {
+    int kind;
+    uint64_t key;  // of the contact; 0 for the exits of colliders that left the world
+    Ref<Collider> a, b;
+  };
+  std::vector<Event> events;  // of the step being dispatched
   std::vector<PendingExit> pendingExits;
   uint64_t step = 0;
 

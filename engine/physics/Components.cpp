@@ -186,12 +186,10 @@ bool Physics::Raycast(const Vector3& origin, const Vector3& direction, float max
 
 std::vector<RaycastHit> Physics::RaycastAll(const Vector3& origin, const Vector3& direction,
                                             float maxDistance, int layerMask) {
-  return Engine::Get().module<PhysicsWorld>().RaycastAll(origin, direction, maxDistance,
-                                                         layerMask);
+  return Engine::Get().module<PhysicsWorld>().RaycastAll(origin, direction, maxDistance, layerMask);
 }
 
-std::vector<Collider*> Physics::OverlapSphere(const Vector3& center, float radius,
-                                              int layerMask) {
+std::vector<Collider*> Physics::OverlapSphere(const Vector3& center, float radius, int layerMask) {
   return Engine::Get().module<PhysicsWorld>().OverlapSphere(center, radius, layerMask);
 }
 

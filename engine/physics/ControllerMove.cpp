@@ -94,18 +94,26 @@ struct SweepHit {
   Vector3 point{0, 0, 0};
 };
 
-enum class Pass { Up, Side, Down };
-
 class Mover {
  public:
   Mover(btCollisionWorld& world, ColliderEntry& self, float cosSlope, float stepOffset)
       : world_(world), self_(self), cosSlope_(cosSlope), stepOffset_(stepOffset) {}
 
   SweepHit Sweep(const Vector3& from, const Vector3& to) const {
+    return Sweep(self_.sweepShape.get(), from, to);
+  }
+
+  // The end sphere of the capsule that leads a vertical move.
+  SweepHit SweepVertical(const Vector3& from, float dy) const {
+    Vector3 end = from + Vector3(0, dy > 0 ? self_.sweepHalf : -self_.sweepHalf, 0);
+    return Sweep(self_.sweepCap.get(), end, end + Vector3(0, dy, 0));
+  }
+
+  SweepHit Sweep(const btConvexShape* shape, const Vector3& from, const Vector3& to) const {
     btTransform a(btQuaternion::getIdentity(), ToBt(from));
     btTransform b(btQuaternion::getIdentity(), ToBt(to));
     SweepCallback cb(self_, a.getOrigin(), b.getOrigin());
-    world_.convexSweepTest(self_.sweepShape.get(), a, b, cb, 0);
+    world_.convexSweepTest(shape, a, b, cb, 0);
     SweepHit h;
     if (!cb.hasHit()) return h;
     h.hit = true;
@@ -133,7 +141,7 @@ class Mover {
   float Rise(Vector3& pos, float distance, bool& blocked) const {
     blocked = false;
     if (distance < kMinMove) return 0;
-    SweepHit h = Sweep(pos, pos + Vector3(0, distance, 0));
+    SweepHit h = SweepVertical(pos, distance);
     blocked = h.hit;
     float gone = h.hit ? std::max(0.f, h.fraction * distance - kBackoff) : distance;
     pos.y += gone;
@@ -190,7 +198,7 @@ class Mover {
   // or the top of a ledge no higher than the step offset.
   bool Drop(Vector3& pos, float distance, CollisionFlags& flags) const {
     if (distance < kMinMove) return true;
-    SweepHit h = Sweep(pos, pos - Vector3(0, distance, 0));
+    SweepHit h = SweepVertical(pos, -distance);
     if (!h.hit) {
       pos.y -= distance;
       return true;
@@ -237,6 +245,7 @@ CollisionFlags PhysicsWorld::Move(CharacterController& cc, const Vector3& motion
   if (!self->sweepShape || self->sweepRadius != sweepRadius ||
       self->sweepHalf != self->capsuleHalf) {
     self->sweepShape = std::make_unique<btCapsuleShape>(sweepRadius, 2 * self->capsuleHalf);
+    self->sweepCap = std::make_unique<btSphereShape>(sweepRadius);
     self->sweepRadius = sweepRadius;
     self->sweepHalf = self->capsuleHalf;
   }

@@ -37,7 +37,7 @@ bool InLayerMask(const Collider& c, int layerMask) {
 float MaxOf(float a, float b, float c) { return std::max(a, std::max(b, c)); }
 
 // Whether two shapes touch or overlap. Only the yes or no matters here, so GJK on the shapes'
-// cores does, without a penetration depth.
+// cores decides, without the penetration depth that Bullet's pair algorithms work out.
 bool Touching(const ColliderEntry& a, const ColliderEntry& b) {
   const btTransform& ta = a.object.getWorldTransform();
   const btTransform& tb = b.object.getWorldTransform();
@@ -102,16 +102,16 @@ class QueryCallback : public Base {
                            const ColliderEntry& e) {
     const btVector3& lo = proxy->m_aabbMin;
     const btVector3& hi = proxy->m_aabbMax;
-    if (p.x() < lo.x() || p.y() < lo.y() || p.z() < lo.z() || p.x() > hi.x() ||
-        p.y() > hi.y() || p.z() > hi.z())
+    if (p.x() < lo.x() || p.y() < lo.y() || p.z() < lo.z() || p.x() > hi.x() || p.y() > hi.y() ||
+        p.z() > hi.z())
       return false;
     // Distance to the shape's core, less its margin: GJK alone, no penetration depth needed.
     static const btSphereShape point(0);
     btGjkEpaSolver2::sResults result;
     const btConvexShape* shape = e.shape.get();
     if (!btGjkEpaSolver2::Distance(shape, e.object.getWorldTransform(), &point,
-                                   btTransform(btQuaternion::getIdentity(), p),
-                                   btVector3(1, 0, 0), result))
+                                   btTransform(btQuaternion::getIdentity(), p), btVector3(1, 0, 0),
+                                   result))
       return true;
     return result.distance < shape->getMargin();
   }
@@ -130,9 +130,8 @@ class OverlapCallback : public QueryCallback<btCollisionWorld::ContactResultCall
 
   btScalar addSingleResult(btManifoldPoint&, const btCollisionObjectWrapper* w0, int, int,
                            const btCollisionObjectWrapper* w1, int, int) override {
-    const btCollisionObject* other = w0->getCollisionObject() == probe_
-                                         ? w1->getCollisionObject()
-                                         : w0->getCollisionObject();
+    const btCollisionObject* other =
+        w0->getCollisionObject() == probe_ ? w1->getCollisionObject() : w0->getCollisionObject();
     if (ColliderEntry* e = physics_detail::EntryOf(other))
       if (std::find(found.begin(), found.end(), e->collider) == found.end())
         found.push_back(e->collider);
@@ -167,6 +166,9 @@ PhysicsWorld::Impl::Impl() {
   broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&pairFilter);
   // Placement is kept up to date collider by collider; a whole-world pass would redo it.
   world.setForceUpdateAllAabbs(false);
+  // A moving collider's tree volume reaches ahead by its own half size, so that a runner
+  // re-sorts it into the tree every few steps rather than in every one.
+  broadphase.setVelocityPrediction(1);
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -179,7 +181,7 @@ PhysicsWorld::Impl::~Impl() {
 
 PhysicsWorld::Impl::Entry* PhysicsWorld::Impl::EntryOf(const Collider& c) const {
   return c.slot_ >= 0 && size_t(c.slot_) < entries.size() ? entries[size_t(c.slot_)].get()
-                                                           : nullptr;
+                                                          : nullptr;
 }
 
 const Transform* PhysicsWorld::Impl::OwnerOf(const Transform* t) const {
@@ -190,8 +192,7 @@ const Transform* PhysicsWorld::Impl::OwnerOf(const Transform* t) const {
 }
 
 void PhysicsWorld::Impl::MarkSubtreeStale(Transform& root) {
-  for (Collider* c : root.gameObject()->GetComponentsInChildren<Collider>(true))
-    MarkStale(*c);
+  for (Collider* c : root.gameObject()->GetComponentsInChildren<Collider>(true)) MarkStale(*c);
 }
 
 void PhysicsWorld::Impl::MarkStale(const Collider& c) {
@@ -241,7 +242,8 @@ void PhysicsWorld::Impl::Sync(Entry& e, size_t slot) {
 
   if (reinsert) {
     if (e.inWorld) world.removeCollisionObject(&e.object);
-    int flags = owner ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+    int flags =
+        owner ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
     if (trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     e.object.setCollisionFlags(flags);
     e.object.setActivationState(DISABLE_DEACTIVATION);
@@ -422,8 +424,7 @@ void PhysicsWorld::PhysicsStep() {
   for (int i = 0; i < pairs.size(); ++i) {
     const btBroadphaseProxy* p0 = pairs[i].m_pProxy0;
     const btBroadphaseProxy* p1 = pairs[i].m_pProxy1;
-    if (!TestAabbAgainstAabb2(p0->m_aabbMin, p0->m_aabbMax, p1->m_aabbMin, p1->m_aabbMax))
-      continue;
+    if (!TestAabbAgainstAabb2(p0->m_aabbMin, p0->m_aabbMax, p1->m_aabbMin, p1->m_aabbMax)) continue;
     ColliderEntry* a = physics_detail::EntryOf(p0);
     ColliderEntry* b = physics_detail::EntryOf(p1);
     if (!a || !b || !Touching(*a, *b)) continue;
@@ -438,16 +439,10 @@ void PhysicsWorld::PhysicsStep() {
     it->second.seenStep = w.step;
   }
 
-  struct Event {
-    int kind;
-    uint64_t key;
-    Ref<Collider> a, b;
-  };
-  std::vector<Event> events;
-  events.reserve(w.pendingExits.size() + w.contacts.size());
+  std::vector<Impl::Event>& events = w.events;
+  events.clear();
   for (auto& x : w.pendingExits) events.push_back({kExit, 0, x.a, x.b});
   w.pendingExits.clear();
-  size_t fromContacts = events.size();
   for (auto it = w.contacts.begin(); it != w.contacts.end();) {
     Impl::Contact& c = it->second;
     if (c.seenStep != w.step) {
@@ -458,13 +453,9 @@ void PhysicsWorld::PhysicsStep() {
     events.push_back({c.announced ? kStay : kEnter, it->first, c.a, c.b});
     ++it;
   }
-  // Hash order is an accident of the table; replays need one order.
-  std::sort(events.begin() + std::ptrdiff_t(fromContacts), events.end(),
-            [](const Event& x, const Event& y) {
-              return x.kind != y.kind ? x.kind < y.kind : x.key < y.key;
-            });
 
-  for (const Event& ev : events) {
+  for (size_t i = 0; i < events.size(); ++i) {
+    const Impl::Event& ev = events[i];
     Collider* a = ev.a.get();
     Collider* b = ev.b.get();
     if (!a || !b) continue;
@@ -489,20 +480,17 @@ struct Ray {
   float length = 0;
 };
 
-// Rays of unbounded length end just past the world's bounds, which keeps the hit fraction
-// precise.
+// Rays end just past the world's bounds at most, which keeps the hit fraction precise however
+// long a ray was asked for.
 bool MakeRay(btDbvtBroadphase& broadphase, const Vector3& origin, const Vector3& direction,
              float maxDistance, Ray& ray) {
   float len = glm::length(direction);
-  if (!(len > 1e-12f) || !(maxDistance > 0) || std::isnan(maxDistance)) return false;
+  if (!(len > 1e-12f) || !(maxDistance > 0)) return false;
   Vector3 dir = direction / len;
-  float reach = maxDistance;
-  if (std::isinf(reach)) {
-    btVector3 lo, hi;
-    broadphase.getBroadphaseAabb(lo, hi);
-    Vector3 far = glm::max(glm::abs(FromBt(lo) - origin), glm::abs(FromBt(hi) - origin));
-    reach = glm::length(far) + 1;
-  }
+  btVector3 lo, hi;
+  broadphase.getBroadphaseAabb(lo, hi);
+  Vector3 far = glm::max(glm::abs(FromBt(lo) - origin), glm::abs(FromBt(hi) - origin));
+  float reach = std::min(maxDistance, glm::length(far) + 1);
   ray.from = ToBt(origin);
   ray.to = ToBt(origin + dir * reach);
   ray.length = reach;

@@ -18,13 +18,14 @@ class Transform;
 //
 // Trigger contacts are found in each physics step for pairs where at least one side is a
 // trigger and at least one side moves (it or an ancestor has an enabled Rigidbody or
-// CharacterController); colliders of one body never touch each other. Per pair and step:
-// OnTriggerEnter in the first step of contact, OnTriggerStay in every later step of it,
-// OnTriggerExit in the first step without it. A collider that is disabled, deactivated or
-// destroyed while touching ends its contacts with OnTriggerExit: in the next step, or at
-// once when it is destroyed (the other collider is gone afterwards). Each event goes to the
-// behaviours with trigger steps on both colliders' objects (disabled behaviours included,
-// inactive or destroyed objects excluded), with the other collider as the argument.
+// CharacterController); colliders of one body never touch each other, and shapes within a
+// millimetre count as touching. Per pair and step: OnTriggerEnter in the first step of
+// contact, OnTriggerStay in every later step of it, OnTriggerExit in the first step without
+// it. A collider that is disabled, deactivated or destroyed while touching ends its contacts
+// with OnTriggerExit: in the next step, or at once when it is destroyed (it cannot be handed
+// to anyone afterwards). Each event goes to the behaviours with trigger steps on both
+// colliders' objects (disabled behaviours included, inactive or doomed objects excluded),
+// with the other collider as the argument.
 class PhysicsWorld : public EngineModule {
  public:
   PhysicsWorld();
@@ -35,8 +36,8 @@ class PhysicsWorld : public EngineModule {
   void PhysicsStep() override;
   void OnObjectDestroyed(GameObject& object) override;
 
-  bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
-               float maxDistance, int layerMask);
+  bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
+               int layerMask);
   std::vector<RaycastHit> RaycastAll(const Vector3& origin, const Vector3& direction,
                                      float maxDistance, int layerMask);
   std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, int layerMask);

@@ -244,8 +244,21 @@ void ScenarioRunner::RegisterBuiltins() {
   });
   // Runs frames until an object's world position passes a value (or a timeout in game
   // seconds runs out, which fails the script).
-  Register("until", "until OBJECT x|y|z >=|<= VALUE [TIMEOUT]", [](const Args& a, const std::string&) {
-    const char* usage = "usage: until OBJECT x|y|z >=|<= VALUE [TIMEOUT]";
+  Register("until", "until OBJECT x|y|z >=|<= VALUE [TIMEOUT] | until OBJECT active [TIMEOUT]",
+           [](const Args& a, const std::string&) {
+    const char* usage = "usage: until OBJECT x|y|z >=|<= VALUE [TIMEOUT] | until OBJECT active [TIMEOUT]";
+    if (a.size() >= 2 && a[1] == "active") {
+      if (a.size() > 3) throw ScenarioError(usage);
+      float timeout = a.size() == 3 ? ParseNumber(a[2], "TIMEOUT") : 60;
+      double end = Time::time() + timeout;
+      for (int64_t frames = 0;; ++frames) {
+        if (GameObject::Find(a[0]))
+          return nlohmann::json{{"frame", Time::frameCount()}, {"time", Time::time()}};
+        if (Time::time() >= end || frames > static_cast<int64_t>(timeout * 240) + 600)
+          throw ScenarioError("\"" + a[0] + "\" is not active after " + std::to_string(timeout) + " s");
+        Engine::Get().Step();
+      }
+    }
     if (a.size() < 4 || a.size() > 5) throw ScenarioError(usage);
     int axis = a[1] == "x" ? 0 : a[1] == "y" ? 1 : a[1] == "z" ? 2 : -1;
     if (axis < 0 || (a[2] != ">=" && a[2] != "<=")) throw ScenarioError(usage);

@@ -145,6 +145,32 @@ TEST(Game, PlaysTheTestTrackToADeathWithTheHostsAdCalls) {
   for (size_t i = 4; i < methods.size(); ++i) EXPECT_EQ(methods[i], "ShowADOnFinish");
 }
 
+TEST(Game, TheStandInPlayerRunsToGameOverAndTheNextRunStartsAfresh) {
+  Result r = RunGame("--headless --quiet --seed 3 --script " + Scenario("demo_two_runs.txt"));
+  ASSERT_EQ(r.status, 0) << r.output;
+  std::vector<nlohmann::json> players, objects;
+  for (auto& l : JsonLines(r.stdoutOnly)) {
+    if (l.contains("player")) players.push_back(l["player"]);
+    if (l.contains("object")) objects.push_back(l["object"]);
+  }
+  ASSERT_EQ(players.size(), 2u);
+  ASSERT_EQ(objects.size(), 3u);
+  EXPECT_EQ(objects[0]["text"], "金币: " + std::to_string(players[0]["coin"].get<int>()));
+  EXPECT_EQ(objects[1]["text"].get<std::string>().rfind("分数: ", 0), 0u);
+  EXPECT_TRUE(players[0]["iDie"].get<bool>());
+  EXPECT_FLOAT_EQ(players[1]["speed"].get<float>(), 10.f);
+  EXPECT_LT(players[1]["Distance"].get<float>(), 1.f);
+  EXPECT_EQ(players[1]["kd"], players[0]["kd"]) << "the previous death's draw carries over";
+}
+
+TEST(Game, TheHeadlessDemoPrintsTheGameOverPanel) {
+  Result r = RunGame("--headless --quiet --seed 3");
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.stdoutOnly.find("金币: "), std::string::npos) << r.stdoutOnly;
+  EXPECT_NE(r.stdoutOnly.find("分数: "), std::string::npos);
+  EXPECT_NE(r.stdoutOnly.find("最高分数: "), std::string::npos);
+}
+
 TEST(Game, RefusesBadOptionsWithAMessage) {
   struct Case {
     std::string args, message;

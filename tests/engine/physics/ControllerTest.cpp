@@ -134,13 +134,13 @@ TEST(ControllerSteps, LedgesUpToTheStepOffsetAreClimbed) {
     float ledge, stepOffset, speed;
     bool climbs;
   } cases[] = {
-      {0.25f, 0.3f, 0.3f, true},  {0.45f, 0.3f, 0.3f, false}, {0.25f, 0, 0.3f, false},
-      {0.55f, 0.6f, 0.3f, true},  {0.25f, 0.3f, 0.02f, true},  // slowly onto the edge
+      {0.25f, 0.3f, 0.3f, true},   {0.45f, 0.3f, 0.3f, false}, {0.25f, 0, 0.3f, false},
+      {0.55f, 0.6f, 0.3f, true},   {0.25f, 0.3f, 0.02f, true},  // slowly onto the edge
       {0.45f, 0.3f, 0.02f, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "ledge " << c.ledge << " step " << c.stepOffset
-                                    << " speed " << c.speed);
+    SCOPED_TRACE(testing::Message()
+                 << "ledge " << c.ledge << " step " << c.stepOffset << " speed " << c.speed);
     PhysicsScene scene;
     Floor();
     PhysicsScene::Box("ledge", {0, c.ledge / 2, 10}, {10, c.ledge, 10});  // front at z = 5
@@ -197,7 +197,9 @@ TEST(ControllerFlags, FlagsTellWhereTheMoveTouched) {
   } cases[] = {
       {"in the air", {0, 5, 0}, {0, -0.1f, 0.1f}, CollisionFlags::None},
       {"onto the floor", {0, 0.5f, 0}, {0, -1, 0}, CollisionFlags::Below},
-      {"into the wall on the floor", {0, 0, 3.9f}, {0, -0.1f, 0.5f},
+      {"into the wall on the floor",
+       {0, 0, 3.9f},
+       {0, -0.1f, 0.5f},
        CollisionFlags::Sides | CollisionFlags::Below},
       {"jumping into the ceiling", {0, 0, -5}, {0, 2, 0}, CollisionFlags::Above},
       {"jumping beside the wall", {0, 0, 3.9f}, {0, 0.5f, 0.5f}, CollisionFlags::Sides},
@@ -219,7 +221,8 @@ TEST(ControllerOverlap, AControllerPutIntoAColliderIsPushedOutToTheSkin) {
   struct Case {
     const char* label;
     bool moveTheWall;
-  } cases[] = {{"controller placed into the wall", false}, {"wall moved onto the controller", true}};
+  } cases[] = {{"controller placed into the wall", false},
+               {"wall moved onto the controller", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     PhysicsScene scene;

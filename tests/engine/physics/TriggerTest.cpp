@@ -19,9 +19,7 @@ namespace {
 class Pusher : public engine::Behaviour {
  public:
   explicit Pusher(Vector3 perStep = {0, 0, 0}) : perStep(perStep) {}
-  void FixedUpdate() override {
-    transform()->SetPosition(transform()->position() + perStep);
-  }
+  void FixedUpdate() override { transform()->SetPosition(transform()->position() + perStep); }
   Vector3 perStep;
 };
 
@@ -55,7 +53,7 @@ TEST_F(PhysicsTest, EnterThenStayEveryStepThenExitReachBothSides) {
 }
 
 TEST(TriggerPairs, ContactNeedsATriggerAndAMovingSideOfAnotherBody) {
-  using Setup = std::function<void(GameObject* a, GameObject* b)>;
+  using Setup = std::function<void(GameObject * a, GameObject * b)>;
   auto trigger = [](GameObject* go) { go->GetComponent<Collider>()->SetIsTrigger(true); };
   struct Case {
     const char* label;
@@ -123,8 +121,8 @@ TEST(TriggerPairs, ContactNeedsATriggerAndAMovingSideOfAnotherBody) {
     auto* logB = b->AddComponent<TriggerLog>();
     c.setup(a, b);
     scene.RunSteps(3);
-    std::vector<std::string> seen = c.contact ? std::vector<std::string>{"Enter", "Stay"}
-                                              : std::vector<std::string>{};
+    std::vector<std::string> seen =
+        c.contact ? std::vector<std::string>{"Enter", "Stay"} : std::vector<std::string>{};
     EXPECT_EQ(Runs(logA->Kinds()), seen);
     EXPECT_EQ(Runs(logB->Kinds()), seen);
   }
@@ -168,6 +166,22 @@ TEST_F(PhysicsTest, AReactivatedColliderStartsANewContact) {
   RunSteps(2);
   EXPECT_EQ(playerLog->Kinds(),
             (std::vector<std::string>{"Enter", "Stay", "Exit", "Enter", "Stay"}));
+}
+
+TEST_F(PhysicsTest, BehavioursAddedOrDisabledDuringAContactHearItsLaterEvents) {
+  auto* player = Player("player", {0, 0, 0});
+  auto* first = player->AddComponent<TriggerLog>(clock);
+  Box("coin", {0, 0, 0.5f}, {1, 1, 1}, true);
+  RunSteps(2);
+  auto* late = player->AddComponent<TriggerLog>(clock);
+  first->SetEnabled(false);  // trigger events reach disabled behaviours too
+  RunSteps(2);
+  EXPECT_EQ(first->Kinds(), (std::vector<std::string>{"Enter", "Stay", "Stay", "Stay"}));
+  EXPECT_EQ(late->Kinds(), (std::vector<std::string>{"Stay", "Stay"}));
+
+  engine::Destroy(late);
+  RunSteps(1);
+  EXPECT_EQ(first->Kinds().size(), 5u);
 }
 
 TEST_F(PhysicsTest, DestroyingInACallbackEndsTheContactAtOnceAndSafely) {

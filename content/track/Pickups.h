@@ -1,0 +1,24 @@
+#pragma once
+// What lies on the track to be collected, and the effects of collecting it. Registered as
+// templates by name: "Coin", the power-ups "Magnet", "Kover", "Bots", "Star", the treasures
+// "Book" … "Vaza", and the effects "CoinDie", "TapDie", "DoubleDie", "MagnetDie",
+// "ItemEffect", "StartEffect".
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/render/Assets.h"
+
+namespace content {
+
+void RegisterPickups();
+
+// The power-up and treasure tags, in a fixed order.
+const std::vector<std::string>& PickupKinds();
+// The picture of a treasure or power-up, for the HUD and the effects.
+std::shared_ptr<engine::Texture2D> PickupPicture(const std::string& kind);
+// The material whose main texture the treasure effect shows.
+std::shared_ptr<engine::Material> ItemEffectMaterial();
+
+}  // namespace content

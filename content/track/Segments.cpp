@@ -1,0 +1,322 @@
+#include "content/track/Segments.h"
+
+#include <cmath>
+#include <string>
+
+#include "content/art/Look.h"
+#include "content/track/Pickups.h"
+#include "engine/core/Resources.h"
+#include "engine/physics/Collider.h"
+#include "run/ObRandom.h"
+
+namespace content {
+
+namespace {
+
+using art::Shape;
+using engine::GameObject;
+using engine::Ref;
+using engine::Vector3;
+namespace pal = art::palette;
+
+constexpr float kLanes[3] = {-2, 0, 2};
+constexpr float kLaneWidth = 1.8f;
+
+enum class Kind { Train, Low, Bar };
+
+// One obstacle of a pattern: lane 0..2 (left to right), start along z, length along z.
+struct Obstacle {
+  int lane;
+  Kind kind;
+  float z;
+  float length = 1.5f;
+};
+
+// A coin row: lane, first and last z; `over` lifts the row in an arc (jumping over a low
+// block), `low` keeps it under a bar.
+struct Row {
+  int lane;
+  float z0, z1;
+  bool over = false;
+};
+
+struct Pattern {
+  std::vector<Obstacle> obstacles;
+  std::vector<Row> rows;           // the alternative coin rows
+  int pickupLane;                  // where the power-up or treasure stands
+  float pickupZ;
+};
+
+// Obstacles keep to z 8 .. 42 of the 49.65 units, so that between two segments there is
+// always room to change lanes.
+const std::vector<Pattern>& Patterns() {
+  static const std::vector<Pattern> p = {
+      // Trains left and right: the centre lane is the way.
+      {{{0, Kind::Train, 8, 32}, {2, Kind::Train, 8, 32}}, {{1, 6, 44}, {1, 10, 30}, {0, 42, 48}}, 1, 25},
+      // A train in the centre with low blocks beside it: jump in either side lane.
+      {{{1, Kind::Train, 10, 28}, {0, Kind::Low, 24}, {2, Kind::Low, 24}},
+       {{0, 16, 34, true}, {2, 16, 34, true}, {1, 2, 8}}, 0, 40},
+      // Bars across all three lanes: roll.
+      {{{0, Kind::Bar, 22}, {1, Kind::Bar, 22}, {2, Kind::Bar, 22}}, {{1, 12, 34}, {0, 12, 34}, {2, 12, 34}}, 2, 36},
+      // Low blocks across all three lanes: jump.
+      {{{0, Kind::Low, 18}, {1, Kind::Low, 18}, {2, Kind::Low, 18}},
+       {{1, 10, 28, true}, {0, 10, 28, true}, {2, 10, 28, true}}, 1, 38},
+      // A wall that steps from left to centre: the right lane is clear.
+      {{{0, Kind::Train, 8, 18}, {1, Kind::Train, 26, 16}}, {{2, 6, 44}, {1, 6, 24}, {0, 28, 44}}, 2, 20},
+      // A long train on the right, a bar in the centre, a low block on the left.
+      {{{2, Kind::Train, 8, 34}, {1, Kind::Bar, 20}, {0, Kind::Low, 30}},
+       {{1, 14, 28}, {0, 22, 38, true}, {1, 30, 44}}, 1, 36},
+      // The centre asks for a roll then a jump; the right lane is free.
+      {{{1, Kind::Bar, 12}, {1, Kind::Low, 30}, {0, Kind::Train, 8, 34}},
+       {{1, 6, 18}, {1, 24, 36, true}, {2, 6, 44}}, 2, 30},
+      // Trains on both sides, then a low block in the centre.
+      {{{0, Kind::Train, 14, 16}, {2, Kind::Train, 14, 16}, {1, Kind::Low, 36}},
+       {{1, 10, 30}, {1, 30, 42, true}, {0, 34, 46}}, 0, 40},
+      // Centre train first, then the left, with room between; a bar on the right.
+      {{{1, Kind::Train, 8, 10}, {0, Kind::Train, 30, 12}, {2, Kind::Bar, 30}},
+       {{2, 10, 40}, {1, 22, 44}, {0, 6, 22}}, 1, 34},
+      // A low block on the left, a bar in the centre, a train on the right.
+      {{{0, Kind::Low, 16}, {1, Kind::Bar, 16}, {2, Kind::Train, 12, 18}},
+       {{0, 8, 24, true}, {1, 8, 24}, {2, 34, 46}}, 2, 40},
+      // Left and centre blocked first, the right later: cross over in between.
+      {{{0, Kind::Train, 10, 10}, {1, Kind::Train, 10, 10}, {2, Kind::Train, 32, 10}},
+       {{2, 6, 22}, {0, 24, 44}, {1, 24, 44}}, 0, 34},
+      // A breather: coins only.
+      {{}, {{1, 4, 46}, {0, 4, 46}, {2, 4, 46}}, 1, 25},
+  };
+  return p;
+}
+
+GameObject* Child(GameObject* parent, const std::string& name, Vector3 at, bool active = true) {
+  GameObject* go = GameObject::Create(name, parent->transform());
+  go->transform()->SetLocalPosition(at);
+  go->SetActive(active);
+  return go;
+}
+
+// A trigger tagged "Blocks" of the given size, standing on the ground at its centre.
+GameObject* BlockVolume(GameObject* parent, const char* name, Vector3 center, Vector3 size) {
+  GameObject* b = Child(parent, name, center);
+  b->SetTag("Blocks");
+  b->AddComponent<engine::BoxCollider>(size)->SetIsTrigger(true);
+  return b;
+}
+
+void Train(GameObject* seg, float x, float z, float length) {
+  GameObject* b = BlockVolume(seg, "Train", {x, 2.25f, z + length / 2}, {kLaneWidth, 4.5f, length});
+  art::Solid(b, "Body", Shape::Cube, {0, -0.2f, 0}, {kLaneWidth, 4.1f, length}, art::Curved("Train", pal::kTrain));
+  art::Solid(b, "Roof", Shape::Cube, {0, 2.0f, 0}, {kLaneWidth * 0.9f, 0.5f, length - 0.4f},
+             art::Curved("TrainRoof", pal::kTrainRoof));
+  art::Solid(b, "Front", Shape::Cube, {0, 0.2f, -length / 2}, {kLaneWidth * 0.8f, 1.2f, 0.1f},
+             art::Curved("TrainWindow", {0.25f, 0.35f, 0.45f, 1}));
+}
+
+void Low(GameObject* seg, float x, float z, float length) {
+  GameObject* b = BlockVolume(seg, "LowBlock", {x, 0.8f, z + length / 2}, {kLaneWidth, 1.6f, length});
+  art::Solid(b, "Crate", Shape::Cube, {0, 0, 0}, {kLaneWidth, 1.6f, length}, art::Curved("Crate", {0.70f, 0.50f, 0.28f, 1}));
+  art::Solid(b, "Band", Shape::Cube, {0, 0.4f, 0}, {kLaneWidth + 0.02f, 0.2f, length + 0.02f},
+             art::Curved("CrateBand", pal::kRail));
+}
+
+void Bar(GameObject* seg, float x, float z) {
+  // Clear below 1.3: a rolling runner passes, a standing one does not.
+  GameObject* b = BlockVolume(seg, "Bar", {x, 2.95f, z + 0.4f}, {kLaneWidth, 3.3f, 0.8f});
+  art::Solid(b, "Beam", Shape::Cube, {0, -0.9f, 0}, {kLaneWidth, 0.5f, 0.6f}, art::Curved("Barrier", pal::kBarrier));
+  art::Solid(b, "Stripe", Shape::Cube, {0, -0.9f, -0.31f}, {kLaneWidth * 0.3f, 0.5f, 0.02f},
+             art::Curved("BarrierStripe", pal::kStripe));
+  art::Solid(b, "PostL", Shape::Cube, {-kLaneWidth / 2 + 0.1f, -1.1f, 0}, {0.15f, 3.6f, 0.15f}, art::Curved("Post", pal::kRail));
+  art::Solid(b, "PostR", Shape::Cube, {kLaneWidth / 2 - 0.1f, -1.1f, 0}, {0.15f, 3.6f, 0.15f}, art::Curved("Post", pal::kRail));
+}
+
+// Height of a coin of a row at z: on the ground, or arcing over a low block in the middle.
+float RowHeight(const Row& r, float z) {
+  if (!r.over) return 1.0f;
+  float t = (z - r.z0) / std::max(1.f, r.z1 - r.z0);
+  return 1.0f + 4.0f * std::sin(3.1415926f * t);
+}
+
+GameObject* CoinRow(GameObject* seg, const Row& r, int index, GameObject* coinTemplate) {
+  GameObject* row = Child(seg, "CoinLine" + std::to_string(index), {0, 0, 0}, false);
+  for (float z = r.z0; z <= r.z1 + 0.01f; z += 3) {
+    GameObject* c = engine::Instantiate(coinTemplate, row->transform());
+    c->SetName("Coin");
+    c->transform()->SetLocalPosition({kLanes[r.lane], RowHeight(r, z), z});
+  }
+  return row;
+}
+
+void Floor(GameObject* seg, float length) {
+  GameObject* floor = Child(seg, "Floor", {0, -0.5f, length / 2});
+  floor->AddComponent<engine::BoxCollider>(Vector3(7, 1, length));
+  for (int lane = 0; lane < 3; ++lane) {
+    art::Solid(floor, "Lane", Shape::Cube, {kLanes[lane], 0.49f, 0}, {kLaneWidth, 0.05f, length},
+               art::Curved(lane == 1 ? "LaneCentre" : "LaneSide", lane == 1 ? pal::kLaneA : pal::kLaneB));
+    for (float side : {-0.75f, 0.75f})
+      art::Solid(floor, "Rail", Shape::Cube, {kLanes[lane] + side, 0.56f, 0}, {0.12f, 0.1f, length},
+                 art::Curved("Rail", pal::kRail));
+  }
+  for (float z = 1; z < length; z += 3)
+    art::Solid(floor, "Sleeper", Shape::Cube, {0, 0.52f, z - length / 2}, {6.2f, 0.06f, 0.5f},
+               art::Curved("Sleeper", {0.42f, 0.30f, 0.20f, 1}));
+  art::Solid(floor, "Bed", Shape::Cube, {0, 0, 0}, {7, 1, length}, art::Curved("Ground", pal::kStone));
+}
+
+GameObject* ObstacleSegment(size_t index) {
+  const Pattern& p = Patterns()[index % Patterns().size()];
+  GameObject* seg = GameObject::Create("Obstacle" + std::to_string(index));
+  Floor(seg, kObstacleLength);
+  for (const Obstacle& o : p.obstacles) {
+    float x = kLanes[o.lane];
+    switch (o.kind) {
+      case Kind::Train:
+        Train(seg, x, o.z, o.length);
+        break;
+      case Kind::Low:
+        Low(seg, x, o.z, o.length);
+        break;
+      case Kind::Bar:
+        Bar(seg, x, o.z);
+        break;
+    }
+  }
+  auto* ob = seg->AddComponent<ObRandom>();
+  GameObject* coin = engine::Resources::LoadTemplate("Coin");
+  for (size_t i = 0; i < p.rows.size(); ++i) ob->coinLine.push_back(CoinRow(seg, p.rows[i], static_cast<int>(i), coin));
+  // Three pickups per segment, so that over the segments every kind turns up.
+  const auto& kinds = PickupKinds();
+  for (size_t k = 0; k < 3; ++k) {
+    const std::string& kind = kinds[(index * 3 + k) % kinds.size()];
+    GameObject* pick = engine::Instantiate(engine::Resources::LoadTemplate(kind), seg->transform());
+    pick->SetName(kind);
+    pick->transform()->SetLocalPosition({kLanes[p.pickupLane], 1.3f, p.pickupZ});
+    pick->SetActive(false);
+    ob->powerUp.push_back(pick);
+  }
+  // Coins at the flight ceiling, shown while the player flies there.
+  GameObject* air = Child(seg, "AirCoin", {0, 0, 0}, false);
+  for (int lane = 0; lane < 3; ++lane)
+    for (float z = 4; z < kObstacleLength; z += 4) {
+      GameObject* c = engine::Instantiate(coin, air->transform());
+      c->SetName("Coin");
+      c->transform()->SetLocalPosition({kLanes[lane], 31, z + (lane == 1 ? 2.f : 0.f)});
+    }
+  ob->airCoin = air;
+  return seg;
+}
+
+GameObject* FloorSegment() {
+  GameObject* seg = GameObject::Create("FloorSegment");
+  Floor(seg, kObstacleLength);
+  return seg;
+}
+
+// The sides of the track: sand, walls and houses of an old desert town.
+void House(GameObject* seg, float x, float z, float w, float h, float d, int look) {
+  static const engine::Color kWalls[] = {{0.93f, 0.80f, 0.60f, 1}, {0.85f, 0.66f, 0.48f, 1},
+                                         {0.96f, 0.90f, 0.78f, 1}, {0.78f, 0.55f, 0.40f, 1}};
+  auto wall = art::Curved("Wall" + std::to_string(look % 4), kWalls[look % 4]);
+  art::Solid(seg, "House", Shape::Cube, {x, h / 2, z}, {w, h, d}, wall);
+  art::Solid(seg, "Door", Shape::Cube, {x - (x > 0 ? w / 2 : -w / 2), 1.1f, z}, {0.1f, 2.2f, 1.2f},
+             art::Curved("Door", {0.35f, 0.20f, 0.12f, 1}));
+  for (float wy = 3; wy < h - 1; wy += 2.5f)
+    art::Solid(seg, "Window", Shape::Cube, {x - (x > 0 ? w / 2 : -w / 2), wy, z + d / 4}, {0.1f, 1.0f, 0.8f},
+               art::Curved("Window", {0.20f, 0.28f, 0.35f, 1}));
+  if (look % 3 == 0)
+    art::Solid(seg, "Dome", Shape::Sphere, {x, h, z}, {w * 0.8f, w * 0.6f, d * 0.8f}, art::Curved("Dome", pal::kDome));
+  else
+    art::Solid(seg, "Parapet", Shape::Cube, {x, h + 0.3f, z}, {w + 0.3f, 0.6f, d + 0.3f}, wall);
+}
+
+void Palm(GameObject* seg, float x, float z) {
+  art::Solid(seg, "Trunk", Shape::Cylinder, {x, 2.5f, z}, {0.4f, 5, 0.4f}, art::Curved("Trunk", pal::kTrunk));
+  for (int i = 0; i < 5; ++i) {
+    GameObject* leaf = art::Solid(seg, "Leaf", Shape::Cube, {x, 5.2f, z}, {0.6f, 0.12f, 3.2f},
+                                  art::Curved("Palm", pal::kPalm));
+    leaf->transform()->SetLocalEulerAngles({-20, 72.f * static_cast<float>(i), 0});
+  }
+}
+
+void Tower(GameObject* seg, float x, float z, float h) {
+  art::Solid(seg, "Minaret", Shape::Cylinder, {x, h / 2, z}, {1.6f, h, 1.6f}, art::Curved("Minaret", {0.95f, 0.88f, 0.74f, 1}));
+  art::Solid(seg, "Balcony", Shape::Cylinder, {x, h * 0.8f, z}, {2.2f, 0.4f, 2.2f}, art::Curved("Balcony", pal::kStone));
+  art::Solid(seg, "Cap", Shape::Sphere, {x, h + 0.6f, z}, {1.5f, 1.8f, 1.5f}, art::Curved("Dome", pal::kDome));
+}
+
+void Stall(GameObject* seg, float x, float z, int look) {
+  static const engine::Color kCloth[] = {{0.85f, 0.20f, 0.20f, 1}, {0.20f, 0.45f, 0.80f, 1}, {0.90f, 0.70f, 0.15f, 1}};
+  art::Solid(seg, "Counter", Shape::Cube, {x, 0.6f, z}, {2, 1.2f, 3}, art::Curved("Counter", {0.55f, 0.38f, 0.22f, 1}));
+  art::Solid(seg, "Awning", Shape::Cube, {x, 2.6f, z}, {2.6f, 0.15f, 3.4f},
+             art::Curved("Awning" + std::to_string(look % 3), kCloth[look % 3]));
+}
+
+GameObject* ScenerySegment(int index) {
+  GameObject* seg = GameObject::Create("Scenery" + std::to_string(index));
+  for (float side : {-1.f, 1.f})
+    art::Solid(seg, "Sand", Shape::Cube, {side * 16, -0.5f, kSceneryLength / 2}, {25, 1, kSceneryLength},
+               art::Curved("Sand", pal::kSand));
+  for (float side : {-1.f, 1.f}) {
+    float near = side * 6.5f;
+    switch (index % 6) {
+      case 0:
+        House(seg, side * 9, 8, 4, 6, 10, index);
+        House(seg, side * 9.5f, 24, 5, 9, 12, index + 1);
+        Palm(seg, near, 16);
+        break;
+      case 1:
+        Tower(seg, side * 10, 12, 16);
+        House(seg, side * 9, 28, 4, 5, 12, index + 2);
+        Palm(seg, near, 4);
+        break;
+      case 2:
+        Stall(seg, side * 7.5f, 6, index);
+        Stall(seg, side * 7.5f, 14, index + 1);
+        Stall(seg, side * 7.5f, 22, index + 2);
+        House(seg, side * 12, 18, 5, 8, 30, index);
+        break;
+      case 3:
+        art::Solid(seg, "Wall", Shape::Cube, {side * 8, 1.5f, kSceneryLength / 2}, {1, 3, kSceneryLength},
+                   art::Curved("CityWall", {0.80f, 0.65f, 0.45f, 1}));
+        Palm(seg, near, 10);
+        Palm(seg, near, 28);
+        House(seg, side * 13, 18, 6, 10, 14, index + 3);
+        break;
+      case 4:
+        House(seg, side * 9, 6, 4, 7, 8, index);
+        House(seg, side * 9, 16, 4, 11, 8, index + 1);
+        House(seg, side * 9, 27, 4, 6, 10, index + 2);
+        break;
+      default:
+        Tower(seg, side * 11, 26, 20);
+        Stall(seg, side * 7.5f, 10, index);
+        Palm(seg, near, 20);
+        break;
+    }
+  }
+  return seg;
+}
+
+}  // namespace
+
+void RegisterSegments() {
+  engine::Resources::RegisterTemplate("FloorSegment", FloorSegment);
+  for (size_t i = 0; i < kObstacleSegments; ++i)
+    engine::Resources::RegisterTemplate("Obstacle" + std::to_string(i), [i] { return ObstacleSegment(i); });
+  for (int i = 0; i < kScenerySegments; ++i)
+    engine::Resources::RegisterTemplate("Scenery" + std::to_string(i), [i] { return ScenerySegment(i); });
+}
+
+std::vector<Ref<GameObject>> ObstacleTemplates() {
+  std::vector<Ref<GameObject>> out;
+  for (size_t i = 0; i < kObstacleSegments; ++i)
+    out.push_back(engine::Resources::LoadTemplate("Obstacle" + std::to_string(i)));
+  return out;
+}
+
+std::vector<Ref<GameObject>> SceneryTemplates() {
+  std::vector<Ref<GameObject>> out;
+  for (int i = 0; i < kScenerySegments; ++i)
+    out.push_back(engine::Resources::LoadTemplate("Scenery" + std::to_string(i)));
+  return out;
+}
+
+}  // namespace content

@@ -1,0 +1,21 @@
+#pragma once
+// The track's segment templates: scenery beside the track ("Scenery0" …, 37 units long),
+// obstacle segments on the three lanes ("Obstacle0" …, 49.65 units long) and the empty floor
+// ("FloorSegment"). Every obstacle segment is passable, carries three alternative coin rows,
+// three pickups and a row of air coins.
+#include <vector>
+
+#include "engine/core/GameObject.h"
+
+namespace content {
+
+inline constexpr float kSceneryLength = 37;
+inline constexpr float kObstacleLength = 49.65f;
+inline constexpr size_t kObstacleSegments = 12;
+inline constexpr int kScenerySegments = 6;
+
+void RegisterSegments();
+std::vector<engine::Ref<engine::GameObject>> ObstacleTemplates();
+std::vector<engine::Ref<engine::GameObject>> SceneryTemplates();
+
+}  // namespace content

@@ -1,0 +1,74 @@
+#pragma once
+// A web GET of a text. The engine's network module drives every request through libcurl's
+// multi interface once a frame, after the routines, so no frame ever blocks on the network and
+// a routine waiting for a request resumes on the main thread.
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "engine/core/Routine.h"
+
+namespace engine {
+
+class WebRequest {
+ public:
+  enum class Result {
+    InProgress,
+    Success,          // a 2xx answer
+    ConnectionError,  // no answer: refused, unreachable, timed out, aborted
+    ProtocolError,    // an answer with an error status (or one that broke off)
+  };
+  struct Options {
+    double timeoutSeconds = 10;         // for the whole request, connecting included
+    size_t maxBytes = size_t{8} << 20;  // a longer body fails the request
+  };
+
+  // Starts a GET of an http or https URL on the current engine. Without an engine the request
+  // fails at once.
+  static std::shared_ptr<WebRequest> Get(std::string url);
+  static std::shared_ptr<WebRequest> Get(std::string url, Options options);
+
+  const std::string& url() const { return url_; }
+  bool isDone() const { return result_ != Result::InProgress; }
+  Result result() const { return result_; }
+  bool succeeded() const { return result_ == Result::Success; }
+  // The last HTTP status received; 0 when no answer came.
+  long responseCode() const { return responseCode_; }
+  // The body as received, also that of an error answer.
+  const std::string& text() const { return text_; }
+  // Why the request failed; empty on success.
+  const std::string& error() const { return error_; }
+
+  // Stops a request in progress; it then reads as a connection error.
+  void Abort();
+
+  WebRequest(const WebRequest&) = delete;
+  WebRequest& operator=(const WebRequest&) = delete;
+  ~WebRequest();
+
+  // ---- used by the network module ----
+  struct Transfer;
+  WebRequest(std::string url, Options options);
+  void Finish(Result result, std::string error);
+  Transfer* transfer() const { return transfer_.get(); }
+  void SetTransfer(std::unique_ptr<Transfer> t);
+  std::string& body() { return text_; }
+  void SetResponseCode(long code) { responseCode_ = code; }
+  const Options& options() const { return options_; }
+
+ private:
+  std::string url_;
+  Options options_;
+  Result result_ = Result::InProgress;
+  long responseCode_ = 0;
+  std::string text_;
+  std::string error_;
+  std::unique_ptr<Transfer> transfer_;
+};
+
+// Resumes the routine in the first frame after the request has finished.
+inline auto WaitForRequest(std::shared_ptr<WebRequest> request) {
+  return WaitUntil([request = std::move(request)] { return request->isDone(); });
+}
+
+}  // namespace engine

@@ -1,0 +1,36 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "engine/render/Assets.h"
+
+namespace engine {
+
+class RenderSystem;
+
+// What draws the frames: the window's GPU renderer, or nothing in a headless run.
+class FrameRenderer {
+ public:
+  virtual ~FrameRenderer() = default;
+  virtual std::string_view name() const = 0;
+  // Draws what the enabled cameras see, in ascending depth, then the UI over it.
+  virtual void RenderFrame(RenderSystem& scene) = 0;
+  // The pixels of the frame drawn last (rows bottom to top, as Texture2D keeps them), or null
+  // when this renderer has none.
+  virtual std::shared_ptr<Texture2D> ReadPixels() = 0;
+};
+
+// Draws nothing; counts the frames it was asked for.
+class NullFrameRenderer : public FrameRenderer {
+ public:
+  std::string_view name() const override { return "null"; }
+  void RenderFrame(RenderSystem&) override { ++frames_; }
+  std::shared_ptr<Texture2D> ReadPixels() override { return nullptr; }
+  int64_t framesRendered() const { return frames_; }
+
+ private:
+  int64_t frames_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,68 @@
+#include "engine/render/RenderSystem.h"
+
+#include <algorithm>
+
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+
+namespace engine {
+
+RenderSystem::RenderSystem() = default;
+
+RenderSystem::~RenderSystem() = default;
+
+void RenderSystem::Render() { renderer_->RenderFrame(*this); }
+
+void RenderSystem::SetRenderer(FrameRenderer* renderer) { renderer_ = renderer ? renderer : &null_; }
+
+std::shared_ptr<Texture2D> RenderSystem::Capture() {
+  if (headless()) return nullptr;
+  renderer_->RenderFrame(*this);
+  return renderer_->ReadPixels();
+}
+
+Light* RenderSystem::mainLight() const {
+  for (Light* l : lights_)
+    if (l->type() == LightType::Directional) return l;
+  return nullptr;
+}
+
+const std::vector<Camera*>& RenderSystem::camerasByDepth() {
+  sortedCameras_.assign(cameras_.begin(), cameras_.end());
+  std::stable_sort(sortedCameras_.begin(), sortedCameras_.end(),
+                   [](const Camera* a, const Camera* b) { return a->depth() < b->depth(); });
+  return sortedCameras_;
+}
+
+void RenderSystem::AddCamera(Camera* camera) {
+  if (std::find(cameras_.begin(), cameras_.end(), camera) == cameras_.end())
+    cameras_.push_back(camera);
+}
+
+void RenderSystem::RemoveCamera(Camera* camera) { std::erase(cameras_, camera); }
+
+void RenderSystem::AddRenderer(MeshRenderer* renderer) {
+  if (renderer->registryIndex_ >= 0) return;
+  renderer->registryIndex_ = static_cast<int>(renderers_.size());
+  renderers_.push_back(renderer);
+}
+
+void RenderSystem::RemoveRenderer(MeshRenderer* renderer) {
+  int i = renderer->registryIndex_;
+  if (i < 0 || static_cast<size_t>(i) >= renderers_.size() || renderers_[static_cast<size_t>(i)] != renderer)
+    return;
+  MeshRenderer* last = renderers_.back();
+  renderers_[static_cast<size_t>(i)] = last;
+  last->registryIndex_ = i;
+  renderers_.pop_back();
+  renderer->registryIndex_ = -1;
+}
+
+void RenderSystem::AddLight(Light* light) {
+  if (std::find(lights_.begin(), lights_.end(), light) == lights_.end()) lights_.push_back(light);
+}
+
+void RenderSystem::RemoveLight(Light* light) { std::erase(lights_, light); }
+
+}  // namespace engine

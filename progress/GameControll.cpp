@@ -1,0 +1,157 @@
+#include "progress/GameControll.h"
+
+#include "engine/codec/Codec.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "host/HostActivity.h"
+#include "host/ZelkADManager.h"
+#include "progress/AudiosManager.h"
+#include "progress/ProtectedPrefs.h"
+#include "run/Controller.h"
+#include "run/itemAbsorb.h"
+
+namespace {
+
+void Show(const engine::Ref<engine::GameObject>& panel, bool shown) {
+  if (panel) panel->SetActive(shown);
+}
+
+void SetText(const engine::Ref<engine::Text>& text, std::string value) {
+  if (text) text->SetText(std::move(value));
+}
+
+// The "f0" form of a distance, as the game-over panel writes it.
+std::string Rounded(float distance) { return engine::codec::FormatFixed(distance, 0); }
+
+}  // namespace
+
+std::string GameControll::ScoreText(float d) {
+  std::string digits = Rounded(d);
+  bool negative = !digits.empty() && digits[0] == '-';
+  if (negative) digits.erase(0, 1);
+  if (digits.size() < 8) digits.insert(0, 8 - digits.size(), '0');
+  return (negative ? "-" : "") + digits + "0";
+}
+
+void GameControll::Start() {
+  coin = 0;
+  changeScorecolor = false;
+  if (distance) distance->SetColor(engine::Color::White());
+  pause = false;
+  if (engine::GameObject* cam = engine::GameObject::FindWithTag("MainCamera")) {
+    al = cam->GetComponent<engine::AudioListener>();
+    if (al) al->SetEnabled(true);
+  }
+  lcoin = ProtectedPrefs::HasKey("Coins") ? ProtectedPrefs::GetInt("Coins") : 0;
+  GetLamp();
+  if (saveButton) sl = saveButton->GetComponent<engine::Image>();
+}
+
+void GameControll::GetLamp() {
+  lCount = ProtectedPrefs::HasKey("mLamp") ? ProtectedPrefs::GetInt("mLamp") : 0;
+  itemAbsorb::getLamp = false;
+  SetText(lamlCount, std::to_string(lCount));
+}
+
+void GameControll::Update() {
+  const float dt = engine::Time::deltaTime();
+
+  if (lifesave && Controller::iDie && !loadS && !SaveMe) {
+    Show(SaveLifePanel, true);
+    timerl += dt;
+    if (sl) sl->SetFillAmount(sl->fillAmount() - dt / 10);
+    if (timerl >= 10) {
+      timerl = 0;
+      if (sl) sl->SetFillAmount(1);
+      Show(SaveLifePanel, false);
+      Invoke("GameOver", 0.5);
+      loadS = true;
+    }
+  }
+
+  if (itemAbsorb::getLamp) GetLamp();
+
+  SetText(coine, std::to_string(coin));
+  SetText(distance, ScoreText(Controller::Distance));
+
+  float best = ProtectedPrefs::GetFloat("HighScore", 0);
+  if (Controller::Distance > 10 && Controller::Distance > best && !changeScorecolor && distance) {
+    cc += dt;
+    if (cc < 1)
+      distance->SetColor(engine::Color::Red());
+    else if (cc > 1 && cc < 1.5f)
+      distance->SetColor(engine::Color::White());
+    else if (cc > 1.5f && cc < 2)
+      distance->SetColor(engine::Color::Red());
+    else if (cc > 2 && cc < 2.5f)
+      distance->SetColor(engine::Color::White());
+    else if (cc > 2.5f) {
+      distance->SetColor(engine::Color::Yellow());
+      cc = 0;
+      changeScorecolor = true;
+    }
+  }
+
+  if (Controller::iDie && ProtectedPrefs::GetInt("mLamp") < 1) {
+    Show(MainMenuPanel, false);
+    Invoke("GameOver", 0.5);
+    return;
+  }
+  if (Controller::iDie && ProtectedPrefs::GetInt("mLamp") >= 1 && !lifesave) {
+    Show(MainMenuPanel, false);
+    lifesave = true;
+    loadS = false;
+  }
+}
+
+void GameControll::SaveLife() {
+  Show(SaveLifePanel, false);
+  ProtectedPrefs::SetInt("mLamp", lCount - 1);
+  Controller::iDie = false;
+  SaveMe = true;
+  lifesave = false;
+  GetLamp();
+  Show(MainMenuPanel, true);
+  timerl = 0;
+  if (sl) sl->SetFillAmount(1);
+  pause = false;
+  if (al) al->SetEnabled(true);
+  if (AudiosManager::instance) AudiosManager::instance->StartRoutine("Background");
+}
+
+void GameControll::GameOver() {
+  ZelkADManager::ShowADOnFinish();
+  Show(GameOverPanel, true);
+  Show(powerPanel, false);
+  ProtectedPrefs::SetInt("Coins", lcoin + coin);
+  SetText(goCoin, "金币: " + std::to_string(coin));
+  SetText(goScore, "分数: " + Rounded(Controller::Distance) + "0");
+  if (Controller::Distance > ProtectedPrefs::GetFloat("HighScore", 0))
+    ProtectedPrefs::SetFloat("HighScore", Controller::Distance);
+  float best = ProtectedPrefs::HasKey("HighScore") ? ProtectedPrefs::GetFloat("HighScore")
+                                                   : Controller::Distance;
+  SetText(goBScore, "最高分数: " + Rounded(best) + "0");
+}
+
+void GameControll::isPause() {
+  pause = true;
+  if (al) al->SetEnabled(false);
+  HostActivity::Call("adPause");
+}
+
+void GameControll::isContinue() {
+  pause = false;
+  if (al) al->SetEnabled(true);
+}
+
+void GameControll::isRestart() { engine::SceneManager::LoadScene("main"); }
+
+void GameControll::isMainMenu() {
+  pause = false;
+  engine::SceneManager::LoadScene("menu");
+}
+
+void GameControll::OpenGift() {
+  Show(GiftPanel, true);
+  engine::Time::SetTimeScale(0);
+}

@@ -1,0 +1,57 @@
+#include "run/Generation.h"
+
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+
+engine::Ref<engine::GameObject> Generation::Pick(
+    const std::vector<engine::Ref<engine::GameObject>>& from) {
+  if (from.empty()) return nullptr;
+  return from[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(from.size())))];
+}
+
+engine::Transform* Generation::Spawn(const engine::Ref<engine::GameObject>& prefab,
+                                     engine::Vector3 at) {
+  if (!prefab) return nullptr;
+  engine::GameObject* go = engine::Instantiate(prefab.get(), at, engine::math::Identity());
+  return go ? go->transform() : nullptr;
+}
+
+void Generation::Start() {
+  engine::GameObject* player = engine::GameObject::FindWithTag("Player");
+  tPlayer = player ? player->transform() : nullptr;
+  if (tPlayer) tPlayer->SetPosition(startPosition);
+  for (int i = 0; i < 7; ++i) {
+    float z = startPosition.z + static_cast<float>(i) * buildLength;
+    if (auto* t = Spawn(Pick(buildPrefs), {newPosition.x, newPosition.y, z})) buildings.push_back(t);
+  }
+  for (int i = 0; i < 4; ++i) {
+    float z = startPosition.z + static_cast<float>(i) * obstracleLength;
+    auto prefab = i < 2 ? floorPref : Pick(obstraclePrefs);
+    if (auto* t = Spawn(prefab, {newPositionOb.x, newPositionOb.y, z})) obstracles.push_back(t);
+  }
+}
+
+void Generation::Recycle(std::list<engine::Ref<engine::Transform>>& row, float length,
+                         float threshold, const std::vector<engine::Ref<engine::GameObject>>& prefs) {
+  if (row.empty() || !tPlayer) return;
+  engine::Transform* first = row.front().get();
+  engine::Transform* last = row.back().get();
+  if (!first || !last) {
+    row.remove_if([](const engine::Ref<engine::Transform>& t) { return !t; });
+    return;
+  }
+  if (engine::math::Distance(tPlayer->position(), first->position()) <= threshold) return;
+  float z = last->localPosition().z + length;
+  row.pop_front();
+  engine::Destroy(first->gameObject());
+  if (auto* t = Spawn(Pick(prefs), {0, 0, z})) row.push_back(t);
+}
+
+void Generation::Update() {
+  Recycle(buildings, buildLength, 2 * buildLength, buildPrefs);
+  Recycle(obstracles, obstracleLength, obstracleLength, obstraclePrefs);
+}
+
+void Generation::LateUpdate() {
+  if (engine::Time::targetFrameRate() + 5 >= 60) engine::Time::SetTargetFrameRate(60);
+}

@@ -1,0 +1,46 @@
+#pragma once
+// The endless track: two rows of segments (scenery and obstacles) kept ahead of the player.
+// The nearest segment of a row is recycled to the far end once it has fallen far enough
+// behind.
+#include <list>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+
+class Generation : public engine::Behaviour {
+ public:
+  std::vector<engine::Ref<engine::GameObject>> buildPrefs;      // scenery templates
+  std::vector<engine::Ref<engine::GameObject>> obstraclePrefs;  // obstacle templates
+  engine::Ref<engine::GameObject> floorPref;                    // the empty floor
+  std::list<engine::Ref<engine::Transform>> buildings;
+  std::list<engine::Ref<engine::Transform>> obstracles;
+  engine::Vector3 startPosition{0, 0, -99000};
+  engine::Vector3 newPosition{0, 0, 0};
+  engine::Vector3 newPositionOb{0, 0, 0};
+  float buildLength = 37;
+  float obstracleLength = 49.65f;
+  engine::Ref<engine::Transform> tPlayer;
+
+  Generation() = default;
+  // A copy lays its own rows.
+  Generation(const Generation& o)
+      : Behaviour(o),
+        buildPrefs(o.buildPrefs),
+        obstraclePrefs(o.obstraclePrefs),
+        floorPref(o.floorPref),
+        startPosition(o.startPosition),
+        newPosition(o.newPosition),
+        newPositionOb(o.newPositionOb),
+        buildLength(o.buildLength),
+        obstracleLength(o.obstracleLength) {}
+
+  void Start() override;
+  void Update() override;
+  void LateUpdate() override;
+
+ private:
+  engine::Transform* Spawn(const engine::Ref<engine::GameObject>& prefab, engine::Vector3 at);
+  engine::Ref<engine::GameObject> Pick(const std::vector<engine::Ref<engine::GameObject>>& from);
+  void Recycle(std::list<engine::Ref<engine::Transform>>& row, float length, float threshold,
+               const std::vector<engine::Ref<engine::GameObject>>& prefs);
+};

@@ -1,0 +1,26 @@
+#include "run/ObRandom.h"
+
+#include "engine/core/Random.h"
+#include "run/Controller.h"
+
+void ObRandom::Start() {
+  engine::GameObject* player = engine::GameObject::FindWithTag("Player");
+  tPlayer = player ? player->transform() : nullptr;
+  if (!coinLine.empty()) {
+    auto& row = coinLine[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(coinLine.size())))];
+    if (row) row->SetActive(true);
+  }
+  if (engine::Random::Range(0, 3) == 2) {
+    int b = engine::Random::Range(0, 25);
+    if (b < static_cast<int>(powerUp.size()) && powerUp[static_cast<size_t>(b)])
+      powerUp[static_cast<size_t>(b)]->SetActive(true);
+  }
+}
+
+void ObRandom::Update() {
+  if (!airCoin || !tPlayer) return;
+  float d = engine::math::Distance(tPlayer->position(), transform()->position());
+  if (d < 200 && d > 75 && Controller::coinIsVisible) airCoin->SetActive(true);
+  if (d > 200) airCoin->SetActive(false);
+  if (!Controller::iFly) airCoin->SetActive(false);
+}

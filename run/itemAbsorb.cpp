@@ -1,0 +1,221 @@
+#include "run/itemAbsorb.h"
+
+#include "engine/core/Time.h"
+#include "engine/store/PlayerPrefs.h"
+#include "progress/AudiosManager.h"
+#include "progress/GameControll.h"
+#include "progress/ProtectedPrefs.h"
+#include "run/Controller.h"
+
+namespace {
+
+void Sound(const char* name) {
+  if (AudiosManager::instance) AudiosManager::instance->PlayingSound(name);
+}
+
+struct Treasure {
+  const char* tag;
+  std::shared_ptr<engine::Texture2D> itemAbsorb::*picture;
+  const char* counter;
+};
+
+constexpr Treasure kTreasures[] = {
+    {"Book", &itemAbsorb::bookEffectIco, "mBook"},
+    {"Pipe", &itemAbsorb::pipeEffectIco, "mPipe"},
+    {"Emerald", &itemAbsorb::emeraldEffectIco, "mEmerald"},
+    {"Gold", &itemAbsorb::goldEffectIco, "mGold"},
+    {"Kalyan", &itemAbsorb::kalyanEffectIco, "mKalyan"},
+    {"Lamp", &itemAbsorb::lampEffectIco, "mLamp"},
+    {"Rubin", &itemAbsorb::rubinEffectIco, "mRubin"},
+    {"Urna", &itemAbsorb::urnEffectIco, "mUrna"},
+    {"Vaza", &itemAbsorb::vazeEffectIco, "mVaza"},
+};
+
+void SetFill(const engine::Ref<engine::Image>& image, float fill) {
+  if (image) image->SetFillAmount(fill);
+}
+
+void Retire(engine::Ref<engine::GameObject>& panel) {
+  if (panel) engine::Destroy(panel.get());
+}
+
+}  // namespace
+
+void itemAbsorb::Start() {
+  doubleCoin = false;
+  cointimer = 0;
+  for (const Treasure& t : kTreasures)
+    if (!ProtectedPrefs::HasKey(t.counter)) ProtectedPrefs::SetInt(t.counter, 0);
+  ChangeText();
+}
+
+engine::GameObject* itemAbsorb::SpawnAt(const engine::Ref<engine::GameObject>& prefab,
+                                        engine::Vector3 offset) {
+  if (!prefab) return nullptr;
+  return engine::Instantiate(prefab.get(), transform()->position() + offset,
+                             transform()->rotation());
+}
+
+void itemAbsorb::Consume(engine::Collider& other) {
+  Sound("Power");
+  engine::Destroy(other.gameObject());
+}
+
+void itemAbsorb::OnTriggerEnter(engine::Collider& other) {
+  engine::GameObject* hit = other.gameObject();
+  if (hit->destroyPending()) return;  // taken already in this step
+  const std::string& tag = hit->tag();
+  if (tag == "Coin") {
+    SpawnAt(prefCoinDie, {1.5f, 13, 5});
+    GameControll::coin += doubleCoin ? 2 : 1;
+    Sound("Coin");
+    engine::Destroy(hit);
+  } else if (tag == "Magnet") {
+    SpawnAt(prefmagnetDie, {0, 2, 15});
+    if (Controller::iMagnet) {
+      Controller::cM -= Controller::magnetTime;
+    } else {
+      Controller::iMagnet = true;
+      mg();
+    }
+    Consume(other);
+  } else if (tag == "Kover") {
+    if (Controller::iFly) {
+      Controller::cF -= Controller::flyTime;
+    } else {
+      Controller::iFly = true;
+      kv();
+    }
+    Consume(other);
+  } else if (tag == "Bots") {
+    SpawnAt(preftapDie, {0, 2, 15});
+    if (Controller::doubleJump) {
+      Controller::cJ -= Controller::doubleJumpTime;
+    } else {
+      Controller::doubleJump = true;
+      bt();
+    }
+    Consume(other);
+  } else if (tag == "Star") {
+    SpawnAt(prefdoubleDie, {0, 2, 15});
+    if (doubleCoin) {
+      cointimer -= Controller::doubleCoinTime;
+    } else {
+      doubleCoin = true;
+      dc();
+    }
+    Consume(other);
+  } else {
+    for (const Treasure& t : kTreasures) {
+      if (tag != t.tag) continue;
+      if (itemEffectMaterial) itemEffectMaterial->SetMainTexture(this->*t.picture);
+      if (engine::GameObject* fx = SpawnAt(itemEffectObject, {0, 7.5f, -7}))
+        fx->transform()->SetParent(transform());
+      ProtectedPrefs::SetInt(t.counter, ProtectedPrefs::GetInt(t.counter) + 1);
+      Consume(other);
+      if (tag == std::string("Lamp")) getLamp = true;
+      break;
+    }
+  }
+}
+
+bool itemAbsorb::FromStock(const char* stockKey, const char* flagKey) {
+  return ProtectedPrefs::GetInt(stockKey) > 0 && engine::PlayerPrefs::GetInt(flagKey) != 1;
+}
+
+void itemAbsorb::CiTie() {
+  if (!FromStock("m_LvL", "1")) return;
+  SpawnAt(prefmagnetDie, {0, 2, 15});
+  Controller::iMagnet = true;
+  mg();
+  int left = ProtectedPrefs::GetInt("m_LvL") - 1;
+  ProtectedPrefs::SetInt("m_LvL", left);
+  if (TEXT1) TEXT1->SetText(std::to_string(left));
+  engine::PlayerPrefs::SetInt("1", 1);
+}
+
+void itemAbsorb::Kovera() {
+  if (!FromStock("b_LvL", "2")) return;
+  Controller::iFly = true;
+  kv();
+  int left = ProtectedPrefs::GetInt("b_LvL") - 1;
+  ProtectedPrefs::SetInt("b_LvL", left);
+  if (TEXT3) TEXT3->SetText(std::to_string(left));
+  engine::PlayerPrefs::SetInt("2", 1);
+}
+
+void itemAbsorb::Botss() {
+  if (!FromStock("k_LvL", "3")) return;
+  SpawnAt(preftapDie, {0, 2, 15});
+  Controller::doubleJump = true;
+  bt();
+  int left = ProtectedPrefs::GetInt("k_LvL") - 1;
+  ProtectedPrefs::SetInt("k_LvL", left);
+  if (TEXT2) TEXT2->SetText(std::to_string(left));
+  engine::PlayerPrefs::SetInt("3", 1);
+}
+
+void itemAbsorb::Entry(engine::Ref<engine::GameObject>& panel, engine::Ref<engine::Image>& icon2,
+                       const std::shared_ptr<engine::Texture2D>& picture,
+                       engine::Ref<engine::Image>& icon,
+                       const std::shared_ptr<engine::Texture2D>& load) {
+  if (!pwEntry || !pwList) return;
+  panel = engine::Instantiate(pwEntry.get(), pwList->transform());
+  if (engine::Transform* t = panel->transform()->Find("Icon2")) {
+    icon2 = t->gameObject()->GetComponent<engine::Image>();
+    if (icon2 && picture) icon2->SetSprite(engine::Sprite::Create(picture, {0, 0}));
+  }
+  if (engine::Transform* t = panel->transform()->Find("Icon")) {
+    icon = t->gameObject()->GetComponent<engine::Image>();
+    if (icon && load) icon->SetSprite(engine::Sprite::Create(load, {0, 0}));
+  }
+}
+
+void itemAbsorb::mg() { Entry(mPanel, mIco2, magnetIco, mIco, mLoad); }
+void itemAbsorb::kv() { Entry(kPanel, kIco2, koverIco, kIco, kvLoad); }
+void itemAbsorb::bt() { Entry(bPanel, bIco2, botIco, bIco, bLoad); }
+void itemAbsorb::dc() { Entry(sPanel, sIco2, starIco, sIco, sLoad); }
+
+void itemAbsorb::ChangeText() {
+  if (TEXT1) TEXT1->SetText(std::to_string(ProtectedPrefs::GetInt("m_LvL")));
+  if (TEXT3) TEXT3->SetText(std::to_string(ProtectedPrefs::GetInt("b_LvL")));
+  if (TEXT2) TEXT2->SetText(std::to_string(ProtectedPrefs::GetInt("k_LvL")));
+}
+
+void itemAbsorb::Update() {
+  // Double coins count down also while paused or dead.
+  if (doubleCoin) {
+    cointimer += engine::Time::deltaTime();
+    if (cointimer >= Controller::doubleCoinTime) {
+      doubleCoin = false;
+      cointimer = 0;
+    }
+  }
+  ChangeText();
+  if (GameControll::pause) return;
+
+  // The icons run empty 0.3 s before their power-up ends.
+  if (Controller::doubleJump) {
+    SetFill(bIco, 1 - Controller::cJ / (Controller::doubleJumpTime - 0.3f));
+  } else {
+    Retire(bPanel);
+    engine::PlayerPrefs::SetInt("3", 2);
+  }
+  if (Controller::iFly) {
+    SetFill(kIco, 1 - Controller::cF / (Controller::flyTime + 2.7f));
+  } else {
+    Retire(kPanel);
+    engine::PlayerPrefs::SetInt("2", 2);
+  }
+  if (Controller::iMagnet) {
+    SetFill(mIco, 1 - Controller::cM / (Controller::magnetTime - 0.3f));
+  } else {
+    Retire(mPanel);
+    engine::PlayerPrefs::SetInt("1", 2);
+  }
+  if (doubleCoin) {
+    SetFill(sIco, 1 - cointimer / (Controller::doubleCoinTime - 0.3f));
+  } else {
+    Retire(sPanel);
+  }
+}

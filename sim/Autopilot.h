@@ -1,0 +1,41 @@
+#pragma once
+// A stand-in player: it reads the track ahead of the runner with ray casts and plays through
+// the same pointer path as a person, with swipes of the primary pointer. It never touches the
+// game's state.
+#include <string>
+
+#include "engine/core/Engine.h"
+
+namespace sim {
+
+class Autopilot : public engine::EngineModule {
+ public:
+  enum class Threat { None, Train, Low, Bar };
+  struct Lane {
+    Threat threat = Threat::None;
+    float distance = 1e9f;  // to the nearest obstacle ahead
+  };
+
+  void SetEnabled(bool on) { enabled_ = on; }
+  bool enabled() const { return enabled_; }
+  int swipes() const { return swipes_; }
+
+  // What lies ahead in a lane (x) from z, looking `range` units ahead.
+  static Lane Look(float x, float fromZ, float range);
+
+  void EndOfFrame() override;
+
+ private:
+  void Decide();
+  void Queue(engine::Vector2 by);
+
+  bool enabled_ = false;
+  int swipeFrame_ = -1;  // which frame of a swipe comes next (0 press, 1 move, 2 release)
+  engine::Vector2 swipeBy_{0, 0};
+  int cooldown_ = 0;
+  int swipes_ = 0;
+  float lastZ_ = 0;
+  double lastTime_ = 0;
+};
+
+}  // namespace sim
