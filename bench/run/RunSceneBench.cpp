@@ -1,0 +1,76 @@
+// The run scene over a long run: frame cost, live objects and resident memory. The stand-in
+// player steers; when it dies anyway, a lamp revives it, so the run never ends.
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <string>
+
+#include "bench/common/AllocationCounter.h"
+#include "content/Content.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
+#include "engine/store/PlayerPrefs.h"
+#include "engine/store/SettingsStore.h"
+#include "progress/GameControll.h"
+#include "progress/ProtectedPrefs.h"
+#include "run/Controller.h"
+#include "sim/Autopilot.h"
+
+namespace {
+
+long ResidentKb() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+  return -1;
+}
+
+struct Run {
+  engine::Engine engine{engine::EngineConfig{.seed = 5}};
+  GameControll* game = nullptr;
+  Run() {
+    engine::PlayerPrefs::SetStore(engine::SettingsStore::InMemory());
+    content::RegisterAll();
+    ProtectedPrefs::SetInt("mLamp", 1'000'000);
+    engine::SceneManager::LoadScene("main");
+    engine.RunFrames(2);
+    engine.module<sim::Autopilot>().SetEnabled(true);
+    game = engine::GameObject::Find("GameControll")->GetComponent<GameControll>();
+  }
+  void Frame() {
+    engine.Step();
+    if (game->SaveLifePanel && game->SaveLifePanel->activeInHierarchy()) game->SaveLife();
+  }
+};
+
+void RunSceneFrame(benchmark::State& state) {
+  Run run;
+  const long kbStart = ResidentKb();
+  size_t minObjects = SIZE_MAX, maxObjects = 0;
+  long long allocsBefore = bench::AllocationCount();
+  int64_t frames = 0;
+  for (auto _ : state) {
+    run.Frame();
+    ++frames;
+    size_t n = run.engine.liveObjectCount();
+    if (frames > 600) {  // past the first segments
+      minObjects = std::min(minObjects, n);
+      maxObjects = std::max(maxObjects, n);
+    }
+  }
+  state.counters["objects_min"] = static_cast<double>(minObjects);
+  state.counters["objects_max"] = static_cast<double>(maxObjects);
+  state.counters["rss_kb_start"] = static_cast<double>(kbStart);
+  state.counters["rss_kb_end"] = static_cast<double>(ResidentKb());
+  state.counters["distance"] = Controller::Distance;
+  state.counters["allocs/frame"] =
+      static_cast<double>(bench::AllocationCount() - allocsBefore) / static_cast<double>(frames);
+}
+
+// 100 000 frames: about 28 minutes of play.
+BENCHMARK(RunSceneFrame)->Iterations(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RunSceneFrame)->Iterations(5000)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
