@@ -6,6 +6,7 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -169,6 +170,63 @@ TEST(Game, TheHeadlessDemoPrintsTheGameOverPanel) {
   EXPECT_NE(r.stdoutOnly.find("金币: "), std::string::npos) << r.stdoutOnly;
   EXPECT_NE(r.stdoutOnly.find("分数: "), std::string::npos);
   EXPECT_NE(r.stdoutOnly.find("最高分数: "), std::string::npos);
+}
+
+// Runs the game in a data folder the caller keeps (to look at the saved store afterwards).
+Result RunIn(const std::string& dir, const std::string& args) {
+  std::string cmd = std::string(LANERUNNER_BINARY) + " --data-dir " + dir + " " + args + " 2>&1";
+  Result r;
+  FILE* p = popen(cmd.c_str(), "r");
+  std::array<char, 4096> buf;
+  for (size_t n; p && (n = fread(buf.data(), 1, buf.size(), p)) > 0;) r.stdoutOnly.append(buf.data(), n);
+  int st = p ? pclose(p) : -1;
+  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  r.output = r.stdoutOnly;
+  return r;
+}
+
+TEST(Prefs, TheToolWritesProtectedEntriesAndReadsThemBack) {
+  std::string dir = testing::TempDir() + "lanerunner-prefs-" + std::to_string(::getpid());
+  std::filesystem::remove_all(dir);
+  EXPECT_EQ(RunIn(dir, "--quiet prefs set Coins 5").status, 0);
+  Result got = RunIn(dir, "--quiet prefs get Coins");
+  EXPECT_EQ(got.status, 0);
+  EXPECT_EQ(got.stdoutOnly, "5\n");
+  Result dump = RunIn(dir, "--quiet prefs dump");
+  ASSERT_EQ(dump.status, 0) << dump.output;
+  EXPECT_EQ(nlohmann::json::parse(dump.stdoutOnly), nlohmann::json({{"Coins", 5}}));
+  // On disk: one entry whose name is 32 lowercase hex digits and whose value is Base64 of
+  // 8 cipher bytes.
+  Result rows = RunIn(dir, "--quiet prefs get NoSuchKey");
+  EXPECT_EQ(rows.status, 2);
+  EXPECT_NE(rows.output.find("unknown key \"NoSuchKey\""), std::string::npos);
+  FILE* q = popen(("sqlite3 " + dir + "/prefs.sqlite3 'select key, value from settings'").c_str(), "r");
+  ASSERT_NE(q, nullptr);
+  std::string table;
+  std::array<char, 4096> buf;
+  for (size_t n; (n = fread(buf.data(), 1, buf.size(), q)) > 0;) table.append(buf.data(), n);
+  pclose(q);
+  std::smatch m;
+  ASSERT_TRUE(std::regex_match(table, m, std::regex("([0-9a-f]{32})\\|([A-Za-z0-9+/]{11}=)\n"))) << table;
+  EXPECT_EQ(RunIn(dir, "--quiet prefs set Coins many").status, 2);
+  EXPECT_EQ(RunIn(dir, "--quiet prefs delete Coins").status, 0);
+  EXPECT_EQ(RunIn(dir, "--quiet prefs get Coins").status, 3) << "not set";
+  std::filesystem::remove_all(dir);
+}
+
+TEST(Game, ASeededRunCollectsCoinsAndTreasuresThatTheStoreKeeps) {
+  std::string dir = testing::TempDir() + "lanerunner-treasure-" + std::to_string(::getpid());
+  std::filesystem::remove_all(dir);
+  ASSERT_EQ(RunIn(dir, "--headless --quiet --seed 3").status, 0);
+  Result dump = RunIn(dir, "--quiet prefs dump");
+  ASSERT_EQ(dump.status, 0);
+  auto prefs = nlohmann::json::parse(dump.stdoutOnly);
+  EXPECT_GT(prefs["Coins"].get<int>(), 0);
+  int treasures = 0;
+  for (const char* key : {"mBook", "mPipe", "mEmerald", "mGold", "mKalyan", "mLamp", "mRubin", "mUrna", "mVaza"})
+    treasures += prefs[key].get<int>();
+  EXPECT_GT(treasures, 0);
+  std::filesystem::remove_all(dir);
 }
 
 TEST(Game, RefusesBadOptionsWithAMessage) {
