@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "sim/AdOverlay.h"
 
 namespace sim {
 
@@ -196,11 +197,25 @@ void DesktopHost::Invoke(std::string_view methodView, const std::vector<std::str
   }
   engine::Log::Info("host: " + Describe({method, args}));
   auto arg = [&](size_t i) { return i < args.size() ? args[i] : std::string(); };
+  AdOverlay* overlay = nullptr;
+  if (showAds_ && p.ads == "show")
+    if (auto* e = engine::Engine::current()) overlay = &e->module<AdOverlay>();
 
   if (method == "ShowVideo") {
-    if (!p.videoRewards || args.empty()) return;
+    if (args.empty()) return;
     // With only an object name the host calls back the conventional reward method.
-    Answer(arg(0), args.size() >= 2 ? arg(1) : "RewardCallBack", arg(2), p.videoSeconds);
+    std::string object = arg(0), answer = args.size() >= 2 ? arg(1) : "RewardCallBack",
+                value = arg(2);
+    if (overlay) {
+      bool grants = p.videoRewards;
+      overlay->Show(AdOverlay::Kind::Video, method, p.videoSeconds,
+                    [this, object, answer, value, grants](bool watched) {
+                      if (watched && grants) Answer(object, answer, value);
+                    });
+      return;
+    }
+    if (!p.videoRewards) return;
+    Answer(object, answer, value, p.videoSeconds);
   } else if (method == "SetEmail") {
     if (args.size() >= 2)
       Answer(arg(0), arg(1), p.setEmail);
@@ -234,6 +249,7 @@ void DesktopHost::Invoke(std::string_view methodView, const std::vector<std::str
   } else if (method == "adQuit" || method == "VespExit") {
     if (auto* e = engine::Engine::current()) e->RequestQuit();
   }
+  if (overlay && method != "ShowVideo") overlay->Show(AdOverlay::KindOf(method), method);
 }
 
 void DesktopHost::Tick(double realSeconds) {

@@ -68,6 +68,11 @@ class DesktopHost : public engine::HostActivity {
   // Delivers answers whose time has come; the app runs it once a frame.
   void Tick(double realSeconds);
 
+  // In a window the host shows its ads (when its profile says "show"): the rewarded video's
+  // answer then comes when the video has played to its end, and a skipped video grants
+  // nothing.
+  void ShowAdsInWindow(bool on) { showAds_ = on; }
+
  private:
   void Answer(std::string object, std::string method, std::string text, double delay = 0);
 
@@ -80,6 +85,7 @@ class DesktopHost : public engine::HostActivity {
   };
   std::vector<Pending> pending_;
   double now_ = 0;
+  bool showAds_ = false;
 };
 
 // Runs the host's clock from the engine's frame (answers go out between frames).

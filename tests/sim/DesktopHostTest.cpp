@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "sim/AdOverlay.h"
 #include "sim/DesktopHost.h"
 
 namespace {
@@ -79,6 +80,49 @@ TEST(DesktopHost, AnswersAsTheProfileSaysBetweenFrames) {
                                               "EmailWork1 客服邮箱：", "AppChannelWork 桌面"}));
   EXPECT_EQ(host.TakeCalls().size(), 6u);
   EXPECT_TRUE(host.TakeCalls().empty());
+}
+
+}  // namespace
+
+namespace {
+
+class Rewarded : public engine::Behaviour {
+ public:
+  int granted = 0;
+  void RewardCallBack() { ++granted; }
+  LANERUNNER_OPERATIONS(Rewarded, RewardCallBack)
+};
+
+TEST(DesktopHostInAWindow, ShowsTheVideoAndGrantsOnlyWhenItPlaysToTheEnd) {
+  engine::Engine engine;
+  auto p = sim::HostProfile::Default();
+  p.videoSeconds = 2;
+  sim::DesktopHost host(p);
+  host.ShowAdsInWindow(true);
+  auto* r = engine::GameObject::Create("Receiver")->AddComponent<Rewarded>();
+  auto& overlay = engine.module<sim::AdOverlay>();
+
+  host.Invoke("ShowVideo", {"Receiver", "RewardCallBack", ""});
+  EXPECT_TRUE(overlay.showing());
+  engine.RunGameSeconds(1.5);
+  EXPECT_EQ(r->granted, 0);
+  engine.RunGameSeconds(1);
+  EXPECT_FALSE(overlay.showing());
+  EXPECT_EQ(r->granted, 1);
+
+  host.Invoke("ShowVideo", {"Receiver", "RewardCallBack", ""});
+  engine.RunGameSeconds(0.5);
+  overlay.Skip();
+  engine.RunGameSeconds(3);
+  EXPECT_EQ(r->granted, 1) << "a skipped video grants nothing";
+
+  host.Invoke("ShowADOnFinish", {});
+  EXPECT_TRUE(overlay.showing());
+  overlay.Close();
+  host.Invoke("ShowADOnFinish", {});
+  EXPECT_FALSE(overlay.showing()) << "after an interstitial the host rests before the next";
+  host.Invoke("ShowADOnPlay", {});
+  EXPECT_FALSE(overlay.showing()) << "in-play calls are a toast, not a cover";
 }
 
 }  // namespace
