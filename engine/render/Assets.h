@@ -13,7 +13,8 @@
 namespace engine {
 
 enum class TextureWrapMode { Repeat, Clamp };
-enum class FilterMode { Point, Bilinear };
+// Point: no filtering. Bilinear: within a mipmap level. Trilinear: also between levels.
+enum class FilterMode { Point, Bilinear, Trilinear };
 
 // RGBA8 pixels, rows bottom to top.
 class Texture2D {
@@ -61,7 +62,8 @@ struct Sprite {
   Vector2 pivot{0.5f, 0.5f};
   std::string name;
   // The whole texture.
-  static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture2D> texture, Vector2 pivot = {0.5f, 0.5f});
+  static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture2D> texture,
+                                        Vector2 pivot = {0.5f, 0.5f});
 };
 
 struct Mesh {
@@ -69,8 +71,8 @@ struct Mesh {
   std::vector<Vector3> vertices;
   std::vector<Vector3> normals;
   std::vector<Vector2> uv;
-  std::vector<Color> colors;       // optional, one per vertex
-  std::vector<uint32_t> indices;   // triangles
+  std::vector<Color> colors;      // optional, one per vertex
+  std::vector<uint32_t> indices;  // triangles
   uint64_t version = 1;
   void RecalculateNormals();
   struct Bounds {
@@ -96,7 +98,9 @@ class Material {
   void SetColor(const std::string& key, Color c) { colors_[key] = c; }
   Color GetColor(const std::string& key, Color def = Color::White()) const;
   bool HasProperty(const std::string& key) const;
-  void SetTexture(const std::string& key, std::shared_ptr<Texture2D> t) { textures_[key] = std::move(t); }
+  void SetTexture(const std::string& key, std::shared_ptr<Texture2D> t) {
+    textures_[key] = std::move(t);
+  }
   std::shared_ptr<Texture2D> GetTexture(const std::string& key) const;
 
   // The conventional names.

@@ -42,7 +42,8 @@ float Camera::aspect() const {
 Matrix4 Camera::worldToCameraMatrix() const {
   const Transform* t = transform();
   // Scale on the camera's object does not scale what it sees.
-  Matrix4 cameraToWorld = glm::translate(Matrix4(1.f), t->position()) * glm::mat4_cast(t->rotation());
+  Matrix4 cameraToWorld =
+      glm::translate(Matrix4(1.f), t->position()) * glm::mat4_cast(t->rotation());
   return glm::inverse(cameraToWorld);
 }
 

@@ -23,11 +23,11 @@ std::shared_ptr<Mesh> Cube() {
   const float h = 0.5f;
   // Each face: lower-left, upper-left, upper-right, lower-right as seen from outside.
   AddFace(*m, {-h, -h, -h}, {-h, h, -h}, {h, h, -h}, {h, -h, -h}, {0, 0, -1});  // front (-z)
-  AddFace(*m, {h, -h, h}, {h, h, h}, {-h, h, h}, {-h, -h, h}, {0, 0, 1});      // back (+z)
-  AddFace(*m, {-h, -h, h}, {-h, h, h}, {-h, h, -h}, {-h, -h, -h}, {-1, 0, 0}); // left
-  AddFace(*m, {h, -h, -h}, {h, h, -h}, {h, h, h}, {h, -h, h}, {1, 0, 0});      // right
-  AddFace(*m, {-h, h, -h}, {-h, h, h}, {h, h, h}, {h, h, -h}, {0, 1, 0});      // top
-  AddFace(*m, {-h, -h, h}, {-h, -h, -h}, {h, -h, -h}, {h, -h, h}, {0, -1, 0}); // bottom
+  AddFace(*m, {h, -h, h}, {h, h, h}, {-h, h, h}, {-h, -h, h}, {0, 0, 1});       // back (+z)
+  AddFace(*m, {-h, -h, h}, {-h, h, h}, {-h, h, -h}, {-h, -h, -h}, {-1, 0, 0});  // left
+  AddFace(*m, {h, -h, -h}, {h, h, -h}, {h, h, h}, {h, -h, h}, {1, 0, 0});       // right
+  AddFace(*m, {-h, h, -h}, {-h, h, h}, {h, h, h}, {h, h, -h}, {0, 1, 0});       // top
+  AddFace(*m, {-h, -h, h}, {-h, -h, -h}, {h, -h, -h}, {h, -h, h}, {0, -1, 0});  // bottom
   return m;
 }
 
@@ -67,7 +67,8 @@ std::shared_ptr<Mesh> Sphere(int segments, int rings) {
     for (int s = 0; s <= segments; ++s) {
       float u = static_cast<float>(s) / static_cast<float>(segments);
       float azimuth = u * 2 * math::kPi;
-      Vector3 n{-std::sin(polar) * std::cos(azimuth), -std::cos(polar), -std::sin(polar) * std::sin(azimuth)};
+      Vector3 n{-std::sin(polar) * std::cos(azimuth), -std::cos(polar),
+                -std::sin(polar) * std::sin(azimuth)};
       m->vertices.push_back(n * 0.5f);
       m->normals.push_back(n);
       m->uv.push_back({u, v});

@@ -14,7 +14,9 @@ RenderSystem::~RenderSystem() = default;
 
 void RenderSystem::Render() { renderer_->RenderFrame(*this); }
 
-void RenderSystem::SetRenderer(FrameRenderer* renderer) { renderer_ = renderer ? renderer : &null_; }
+void RenderSystem::SetRenderer(FrameRenderer* renderer) {
+  renderer_ = renderer ? renderer : &null_;
+}
 
 std::shared_ptr<Texture2D> RenderSystem::Capture() {
   if (headless()) return nullptr;
@@ -29,9 +31,11 @@ Light* RenderSystem::mainLight() const {
 }
 
 const std::vector<Camera*>& RenderSystem::camerasByDepth() {
+  // An insertion sort: stable, and without the buffer std::stable_sort takes every frame.
   sortedCameras_.assign(cameras_.begin(), cameras_.end());
-  std::stable_sort(sortedCameras_.begin(), sortedCameras_.end(),
-                   [](const Camera* a, const Camera* b) { return a->depth() < b->depth(); });
+  for (size_t i = 1; i < sortedCameras_.size(); ++i)
+    for (size_t j = i; j > 0 && sortedCameras_[j]->depth() < sortedCameras_[j - 1]->depth(); --j)
+      std::swap(sortedCameras_[j], sortedCameras_[j - 1]);
   return sortedCameras_;
 }
 
@@ -50,7 +54,8 @@ void RenderSystem::AddRenderer(MeshRenderer* renderer) {
 
 void RenderSystem::RemoveRenderer(MeshRenderer* renderer) {
   int i = renderer->registryIndex_;
-  if (i < 0 || static_cast<size_t>(i) >= renderers_.size() || renderers_[static_cast<size_t>(i)] != renderer)
+  if (i < 0 || static_cast<size_t>(i) >= renderers_.size() ||
+      renderers_[static_cast<size_t>(i)] != renderer)
     return;
   MeshRenderer* last = renderers_.back();
   renderers_[static_cast<size_t>(i)] = last;

@@ -28,7 +28,7 @@ bool Renderer::ownsMaterial(size_t slot) const {
          std::find(owned_.begin(), owned_.end(), materials_[slot].get()) != owned_.end();
 }
 
-void Renderer::Instantiate(size_t slot) {
+void Renderer::MakeOwnCopy(size_t slot) {
   if (ownsMaterial(slot)) return;
   std::shared_ptr<Material>& m = materials_[slot];
   if (m) {
@@ -43,12 +43,12 @@ void Renderer::Instantiate(size_t slot) {
 
 const std::shared_ptr<Material>& Renderer::material() {
   if (materials_.empty()) materials_.emplace_back();
-  Instantiate(0);
+  MakeOwnCopy(0);
   return materials_.front();
 }
 
 const std::vector<std::shared_ptr<Material>>& Renderer::materials() {
-  for (size_t i = 0; i < materials_.size(); ++i) Instantiate(i);
+  for (size_t i = 0; i < materials_.size(); ++i) MakeOwnCopy(i);
   return materials_;
 }
 

@@ -34,7 +34,7 @@ class Renderer : public Behaviour {
   Renderer(const Renderer& other) : Behaviour(other), materials_(other.materials_) {}
 
  private:
-  void Instantiate(size_t slot);
+  void MakeOwnCopy(size_t slot);
 
   std::vector<std::shared_ptr<Material>> materials_;
   std::vector<const Material*> owned_;  // copies made by material()

@@ -224,7 +224,8 @@ void ScenarioRunner::RegisterBuiltins() {
     Require(a, 1, 1, "scene NAME");
     if (!SceneManager::Has(a[0])) throw ScenarioError("no scene named \"" + a[0] + "\"");
     SceneManager::LoadScene(a[0]);
-    step();
+    step();  // the load happens at the end of this frame
+    step();  // and the new scene's objects start in this one
     Scene* s = SceneManager::GetActiveScene();
     return nlohmann::json{{"scene", s ? s->name() : ""}, {"frame", Time::frameCount()}};
   });

@@ -41,7 +41,8 @@ TEST(Primitives, FacesWindClockwiseSeenFromTheSideTheirNormalsFace) {
         ++degenerate;
         continue;
       }
-      Vector3 n = m->normals[m->indices[i]] + m->normals[m->indices[i + 1]] + m->normals[m->indices[i + 2]];
+      Vector3 n =
+          m->normals[m->indices[i]] + m->normals[m->indices[i + 1]] + m->normals[m->indices[i + 2]];
       EXPECT_GT(glm::dot(face, n), 0) << s.name << " triangle " << i / 3;
       if (s.closed) {
         EXPECT_GT(glm::dot(face, (a + b + c) / 3.f), 0) << s.name << " triangle " << i / 3;

@@ -1,0 +1,382 @@
+#include "engine/platform/GLRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/platform/UIRenderer.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSystem.h"
+
+namespace engine::platform {
+
+namespace {
+
+const std::string kColor = "_Color";
+const std::string kMainTex = "_MainTex";
+const std::string kMainTexST = "_MainTex_ST";
+const std::string kQOffset = "_QOffset";
+const std::string kDist = "_Dist";
+
+// Light and fog are worked out per vertex, as the game's mobile shaders do: its geometry is
+// flat-faced, so per pixel would look the same and cost the software renderers far more.
+const char* kMeshVertex = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec2 a_uv;
+layout(location = 3) in vec4 a_color;
+layout(location = 4) in mat4 a_model;
+uniform mat4 u_view;
+uniform mat4 u_proj;
+uniform vec4 u_texST;
+#ifdef LIT
+uniform vec3 u_lightDir;
+uniform vec3 u_lightColor;
+uniform vec3 u_ambient;
+#endif
+#ifdef CURVED
+uniform vec4 u_qoffset;
+uniform float u_dist;
+#endif
+out vec2 v_uv;
+out vec4 v_color;
+out float v_fog;
+void main() {
+  vec4 vpos = u_view * (a_model * vec4(a_position, 1.0));
+  v_fog = 0.0;
+#ifdef CURVED
+  if (u_dist > 0.0) {
+    float z = vpos.z / u_dist;
+    vpos.xy += u_qoffset.xy * (z * z);
+    float f = clamp(vpos.z / (2.0 * u_dist), 0.0, 1.0);
+    v_fog = f * f;
+  }
+#endif
+  gl_Position = u_proj * vpos;
+  v_uv = a_uv * u_texST.xy + u_texST.zw;
+  v_color = a_color;
+#ifdef LIT
+  // The inverse transpose of a rotation-and-scale matrix, without inverting it.
+  mat3 m = mat3(a_model);
+  vec3 s2 = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
+  vec3 n = normalize(m * (a_normal / max(s2, vec3(1e-12))));
+  v_color.rgb *= u_ambient + u_lightColor * max(dot(n, u_lightDir), 0.0);
+#endif
+}
+)";
+
+const char* kMeshFragment = R"(
+precision mediump float;
+in vec2 v_uv;
+in vec4 v_color;
+in float v_fog;
+uniform sampler2D u_mainTex;
+uniform vec4 u_color;
+#ifdef CURVED
+uniform vec4 u_fogColor;
+#endif
+out vec4 fragColor;
+void main() {
+  vec4 c = texture(u_mainTex, v_uv) * v_color * u_color;
+#ifdef CURVED
+  c.rgb = mix(c.rgb, u_fogColor.rgb, v_fog);
+#endif
+  fragColor = c;
+}
+)";
+
+bool Contains(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
+
+struct Planes {
+  Vector4 p[6];
+};
+
+// The view volume's planes in camera space, from the projection (normals point inside).
+Planes FrustumPlanes(const Matrix4& proj) {
+  auto row = [&](int i) { return Vector4(proj[0][i], proj[1][i], proj[2][i], proj[3][i]); };
+  Vector4 r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
+  Planes out{{r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2}};
+  for (Vector4& p : out.p) p /= std::max(glm::length(Vector3(p)), 1e-12f);
+  return out;
+}
+
+bool SphereVisible(const Planes& planes, Vector3 c, float r) {
+  for (const Vector4& p : planes.p)
+    if (glm::dot(Vector3(p), c) + p.w < -r) return false;
+  return true;
+}
+
+}  // namespace
+
+GLRenderer::GLRenderer() {
+  cache_ = std::make_unique<GLResourceCache>();
+  const char* defines[3] = {"#define LIT\n", "", "#define LIT\n#define CURVED\n"};
+  const char* names[3] = {"Standard", "Unlit", "Curved"};
+  for (int i = 0; i < 3; ++i) {
+    Program& p = programs_[i];
+    p.program = GLProgram(names[i], defines[i], kMeshVertex, kMeshFragment);
+    GLuint id = p.program.id();
+    p.view = glGetUniformLocation(id, "u_view");
+    p.proj = glGetUniformLocation(id, "u_proj");
+    p.color = glGetUniformLocation(id, "u_color");
+    p.texST = glGetUniformLocation(id, "u_texST");
+    p.mainTex = glGetUniformLocation(id, "u_mainTex");
+    p.lightDir = glGetUniformLocation(id, "u_lightDir");
+    p.lightColor = glGetUniformLocation(id, "u_lightColor");
+    p.ambient = glGetUniformLocation(id, "u_ambient");
+    p.qOffset = glGetUniformLocation(id, "u_qoffset");
+    p.dist = glGetUniformLocation(id, "u_dist");
+    p.fogColor = glGetUniformLocation(id, "u_fogColor");
+    glUseProgram(id);
+    glUniform1i(p.mainTex, 0);
+  }
+  glGenBuffers(1, &instanceBuffer_);
+  ui_ = std::make_unique<UIRenderer>(*cache_);
+}
+
+GLRenderer::~GLRenderer() {
+  ui_.reset();
+  glDeleteBuffers(1, &instanceBuffer_);
+}
+
+GLRenderer::ShaderKind GLRenderer::KindOf(const Material& material, bool& blended) {
+  const std::string& s = material.shader();
+  blended = Contains(s, "Transparent") || Contains(s, "Fade");
+  if (Contains(s, "Curved")) return ShaderKind::Curved;
+  if (s == "Standard" || Contains(s, "Diffuse") || Contains(s, "Legacy Shaders"))
+    return ShaderKind::Standard;
+  if (s == "Unlit" || s.rfind("Unlit/", 0) == 0 || s.rfind("Sprites/", 0) == 0 ||
+      s.rfind("UI/", 0) == 0)
+    return ShaderKind::Unlit;
+  return ShaderKind::Standard;
+}
+
+void GLRenderer::RenderFrame(RenderSystem& scene) {
+  ++frame_;
+  stats_ = {};
+  width_ = Screen::width();
+  height_ = Screen::height();
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glDisable(GL_SCISSOR_TEST);
+  glViewport(0, 0, width_, height_);
+  glDepthMask(GL_TRUE);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  const std::vector<Camera*>& cameras = scene.camerasByDepth();
+  if (cameras.empty()) {
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+  for (Camera* camera : cameras) DrawCamera(scene, *camera);
+  glDisable(GL_SCISSOR_TEST);
+  glViewport(0, 0, width_, height_);
+  stats_.uiDrawCalls = ui_->Draw(width_, height_);
+  if (frame_ % 600 == 0) cache_->Sweep();
+}
+
+void GLRenderer::DrawCamera(RenderSystem& scene, Camera& camera) {
+  Camera::PixelRect r = camera.pixelRect();
+  auto x = static_cast<GLint>(std::lround(r.x)), y = static_cast<GLint>(std::lround(r.y));
+  auto w = static_cast<GLsizei>(std::lround(r.width)),
+       h = static_cast<GLsizei>(std::lround(r.height));
+  glViewport(x, y, w, h);
+  glScissor(x, y, w, h);
+  glEnable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  Color bg = camera.backgroundColor();
+  switch (camera.clearFlags()) {
+    case CameraClearFlags::Skybox:
+    case CameraClearFlags::SolidColor:
+      glClearColor(bg.r, bg.g, bg.b, 1);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      break;
+    case CameraClearFlags::Depth:
+      glClear(GL_DEPTH_BUFFER_BIT);
+      break;
+    case CameraClearFlags::Nothing:
+      break;
+  }
+
+  const Matrix4 view = camera.worldToCameraMatrix();
+  const Matrix4 proj = camera.projectionMatrix();
+  const Planes planes = FrustumPlanes(proj);
+
+  items_.clear();
+  for (MeshRenderer* renderer : scene.meshRenderers()) {
+    MeshFilter* filter = renderer->filter();
+    if (!filter) continue;
+    const GLResourceCache::GpuMesh* mesh = cache_->Mesh(filter->sharedMesh());
+    if (!mesh) continue;
+    const Matrix4& model = renderer->transform()->localToWorldMatrix();
+    float scale = std::max({glm::length(Vector3(model[0])), glm::length(Vector3(model[1])),
+                            glm::length(Vector3(model[2]))});
+    float radius = mesh->radius * scale;
+    Vector3 center(view * (model * Vector4(mesh->center, 1)));
+    for (const std::shared_ptr<Material>& material : renderer->sharedMaterials()) {
+      if (!material) continue;
+      bool blended = false;
+      ShaderKind kind = KindOf(*material, blended);
+      Vector3 c = center;
+      float rr = radius;
+      if (kind == ShaderKind::Curved) {
+        float dist = material->GetFloat(kDist);
+        if (dist > 0) {
+          Vector4 q = material->GetVector(kQOffset);
+          float z = c.z / dist;
+          c.x += q.x * z * z;
+          c.y += q.y * z * z;
+          // The bend grows across the sphere too.
+          rr += (std::fabs(q.x) + std::fabs(q.y)) *
+                (2 * std::fabs(c.z) * radius + radius * radius) / (dist * dist);
+        }
+      }
+      if (!SphereVisible(planes, c, rr)) {
+        ++stats_.culled;
+        continue;
+      }
+      items_.push_back({material.get(), mesh, kind, blended, c.z, model});
+    }
+  }
+  if (items_.empty()) return;
+
+  std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
+    if (a.blended != b.blended) return !a.blended;
+    if (a.blended) return a.depth > b.depth;
+    if (a.kind != b.kind) return a.kind < b.kind;
+    if (a.material != b.material) return std::less<const Material*>()(a.material, b.material);
+    if (a.mesh != b.mesh) return std::less<const void*>()(a.mesh, b.mesh);
+    return a.depth < b.depth;
+  });
+
+  instanceData_.resize(items_.size());
+  for (size_t i = 0; i < items_.size(); ++i) instanceData_[i] = items_[i].model;
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+  auto bytes = static_cast<GLsizeiptr>(instanceData_.size() * sizeof(Matrix4));
+  if (bytes > instanceCapacity_)
+    instanceCapacity_ = std::max<GLsizeiptr>(bytes, instanceCapacity_ * 2);
+  glBufferData(GL_ARRAY_BUFFER, instanceCapacity_, nullptr, GL_STREAM_DRAW);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, instanceData_.data());
+
+  Light* light = scene.mainLight();
+  Vector3 lightDir{0, 0, -1}, lightColor{0};
+  if (light) {
+    lightDir = -light->transform()->forward();
+    Color lc = light->color();
+    lightColor = Vector3(lc.r, lc.g, lc.b) * light->intensity();
+  }
+  Color ambient = scene.ambientLight();
+  for (Program& p : programs_) {
+    glUseProgram(p.program.id());
+    glUniformMatrix4fv(p.view, 1, GL_FALSE, &view[0][0]);
+    glUniformMatrix4fv(p.proj, 1, GL_FALSE, &proj[0][0]);
+    if (p.lightDir >= 0) glUniform3f(p.lightDir, lightDir.x, lightDir.y, lightDir.z);
+    if (p.lightColor >= 0) glUniform3f(p.lightColor, lightColor.x, lightColor.y, lightColor.z);
+    if (p.ambient >= 0) glUniform3f(p.ambient, ambient.r, ambient.g, ambient.b);
+  }
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CW);
+  size_t firstBlended = 0;
+  while (firstBlended < items_.size() && !items_[firstBlended].blended) ++firstBlended;
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  DrawItems(0, firstBlended, true);
+  if (firstBlended < items_.size()) {
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    DrawItems(firstBlended, items_.size(), false);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+  }
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_DEPTH_TEST);
+  glBindVertexArray(0);
+}
+
+void GLRenderer::BindMaterial(const Program& p, const Material& material) {
+  bool curved = p.qOffset >= 0 || p.fogColor >= 0;
+  if (curved) {
+    // _Color is the fog colour here, not a tint.
+    glUniform4f(p.color, 1, 1, 1, 1);
+    Color fog = material.GetColor(kColor, Color::White());
+    glUniform4f(p.fogColor, fog.r, fog.g, fog.b, fog.a);
+    Vector4 q = material.GetVector(kQOffset);
+    glUniform4f(p.qOffset, q.x, q.y, q.z, q.w);
+    glUniform1f(p.dist, material.GetFloat(kDist));
+  } else {
+    Color c = material.GetColor(kColor, Color::White());
+    glUniform4f(p.color, c.r, c.g, c.b, c.a);
+  }
+  Vector4 st = material.GetVector(kMainTexST, Vector4(1, 1, 0, 0));
+  glUniform4f(p.texST, st.x, st.y, st.z, st.w);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, cache_->Texture(material.GetTexture(kMainTex)));
+}
+
+void GLRenderer::DrawItems(size_t begin, size_t end, bool frontToBack) {
+  batches_.clear();
+  for (size_t i = begin; i < end;) {
+    size_t j = i + 1;
+    while (j < end && items_[j].material == items_[i].material && items_[j].mesh == items_[i].mesh)
+      ++j;
+    batches_.push_back({i, j, items_[i].depth});
+    i = j;
+  }
+  // Opaque batches go nearest first, so the depth test spares the pixels they hide.
+  if (frontToBack)
+    std::sort(batches_.begin(), batches_.end(), [](const Batch& a, const Batch& b) {
+      return a.depth != b.depth ? a.depth < b.depth : a.begin < b.begin;
+    });
+  const Program* current = nullptr;
+  const Material* boundMaterial = nullptr;
+  for (const Batch& batch : batches_) {
+    const Item& first = items_[batch.begin];
+    const Program& p = programs_[static_cast<int>(first.kind)];
+    if (&p != current) {
+      glUseProgram(p.program.id());
+      current = &p;
+      boundMaterial = nullptr;
+    }
+    if (first.material != boundMaterial) {
+      BindMaterial(p, *first.material);
+      boundMaterial = first.material;
+    }
+    glBindVertexArray(first.mesh->vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    for (GLuint c = 0; c < 4; ++c) {
+      GLuint loc = GLResourceCache::kModel + c;
+      glEnableVertexAttribArray(loc);
+      glVertexAttribPointer(
+          loc, 4, GL_FLOAT, GL_FALSE, sizeof(Matrix4),
+          reinterpret_cast<const void*>(batch.begin * sizeof(Matrix4) + c * sizeof(Vector4)));
+      glVertexAttribDivisor(loc, 1);
+    }
+    glDrawElementsInstanced(GL_TRIANGLES, first.mesh->indexCount, first.mesh->indexType, nullptr,
+                            static_cast<GLsizei>(batch.end - batch.begin));
+    ++stats_.drawCalls;
+    stats_.instances += static_cast<int>(batch.end - batch.begin);
+  }
+}
+
+std::shared_ptr<Texture2D> GLRenderer::ReadPixels() {
+  int w = std::max(1, width_ ? width_ : Screen::width());
+  int h = std::max(1, height_ ? height_ : Screen::height());
+  auto image = std::make_shared<Texture2D>("Screenshot", w, h);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  std::vector<uint8_t>& px = image->MutablePixels();
+  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+  // The window's alpha is no part of the picture.
+  for (size_t i = 3; i < px.size(); i += 4) px[i] = 255;
+  return image;
+}
+
+}  // namespace engine::platform

@@ -1,0 +1,94 @@
+#pragma once
+#include <GLES3/gl3.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/platform/GLProgram.h"
+#include "engine/platform/GLResourceCache.h"
+#include "engine/render/FrameRenderer.h"
+
+namespace engine {
+class Camera;
+class Material;
+}  // namespace engine
+
+namespace engine::platform {
+
+class UIRenderer;
+
+// Draws the scene with OpenGL ES 3.0 into the current context's default framebuffer: every
+// enabled camera's view (opaque geometry batched by material and mesh into instanced draws,
+// then blended geometry back to front), then the UI on top.
+//
+// Shaders by material shader name:
+//   "Standard" (and the legacy diffuse names): _Color x _MainTex x vertex colour, lit by the
+//     main directional light plus the ambient colour;
+//   "Unlit" (and "Unlit/...", "Sprites/Default"): _Color x _MainTex x vertex colour;
+//   "Curved": the track's shader. In view space each vertex moves by
+//     _QOffset.xy * (depth / _Dist)^2, so the world bends away ahead, and the lit colour fades
+//     into _Color (the fog colour) with depth, fully at 2 * _Dist.
+// Names with "Transparent" or "Fade" in them blend by alpha. Other names draw as Standard.
+class GLRenderer : public FrameRenderer {
+ public:
+  // Needs a current GLES 3 context. Throws std::runtime_error when a shader does not build or
+  // the UI font is missing.
+  GLRenderer();
+  ~GLRenderer() override;
+  GLRenderer(const GLRenderer&) = delete;
+  GLRenderer& operator=(const GLRenderer&) = delete;
+
+  std::string_view name() const override { return "gles3"; }
+  void RenderFrame(RenderSystem& scene) override;
+  std::shared_ptr<Texture2D> ReadPixels() override;
+
+  struct Stats {
+    int drawCalls = 0;  // of the scene, all cameras
+    int instances = 0;  // objects drawn
+    int culled = 0;     // objects outside a camera's view
+    int uiDrawCalls = 0;
+  };
+  const Stats& stats() const { return stats_; }
+  GLResourceCache& resources() { return *cache_; }
+  UIRenderer& ui() { return *ui_; }
+
+ private:
+  enum class ShaderKind { Standard, Unlit, Curved };
+  struct Program {
+    GLProgram program;
+    GLint view = -1, proj = -1, color = -1, texST = -1, mainTex = -1;
+    GLint lightDir = -1, lightColor = -1, ambient = -1;
+    GLint qOffset = -1, dist = -1, fogColor = -1;
+  };
+  struct Item {
+    const Material* material;
+    const GLResourceCache::GpuMesh* mesh;
+    ShaderKind kind;
+    bool blended;
+    float depth;
+    Matrix4 model;
+  };
+
+  static ShaderKind KindOf(const Material& material, bool& blended);
+  void DrawCamera(RenderSystem& scene, Camera& camera);
+  void DrawItems(size_t begin, size_t end, bool frontToBack);
+  void BindMaterial(const Program& p, const Material& material);
+
+  std::unique_ptr<GLResourceCache> cache_;
+  std::unique_ptr<UIRenderer> ui_;
+  Program programs_[3];
+  GLuint instanceBuffer_ = 0;
+  GLsizeiptr instanceCapacity_ = 0;
+  struct Batch {
+    size_t begin, end;  // in items_
+    float depth;        // of its nearest item
+  };
+  std::vector<Item> items_;
+  std::vector<Batch> batches_;
+  std::vector<Matrix4> instanceData_;
+  Stats stats_;
+  int64_t frame_ = 0;
+  int width_ = 0, height_ = 0;
+};
+
+}  // namespace engine::platform

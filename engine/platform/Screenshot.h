@@ -1,0 +1,13 @@
+#pragma once
+#include <string>
+
+#include "engine/render/Assets.h"
+
+namespace engine::platform {
+
+// Writes the image as a PNG (SDL_image). False, with the reason in *error, when it cannot.
+bool SavePng(const Texture2D& image, const std::string& path, std::string* error = nullptr);
+// Reads a PNG (or any format SDL_image knows) into RGBA rows bottom to top; null on failure.
+std::shared_ptr<Texture2D> LoadImage(const std::string& path, std::string* error = nullptr);
+
+}  // namespace engine::platform

@@ -1,0 +1,44 @@
+#pragma once
+#include <SDL.h>
+
+#include <utility>
+#include <vector>
+
+#include "engine/core/Input.h"
+
+namespace engine::platform {
+
+// Turns SDL's mouse, finger and key events into the engine's input events: the left mouse
+// button and the first finger down are the primary pointer, further fingers are touches
+// numbered from 1, and positions are drawable pixels from the lower left.
+class SdlInput {
+ public:
+  struct Metrics {
+    int windowWidth = 1, windowHeight = 1;      // SDL's window coordinates
+    int drawableWidth = 1, drawableHeight = 1;  // pixels (the engine's screen)
+  };
+
+  // Queues what the event means for the game; false when it means nothing.
+  bool Translate(const SDL_Event& event, const Metrics& metrics, InputState& input);
+  // Releases whatever is held (the window lost focus, so the releases would never come).
+  void ReleaseAll(InputState& input);
+
+  static KeyCode KeyFor(SDL_Keycode key, SDL_Scancode scancode);
+
+ private:
+  struct Finger {
+    SDL_TouchID touch;
+    SDL_FingerID finger;
+    int id;  // 0: the primary pointer
+    Vector2 position;
+  };
+  Finger* FindFinger(SDL_TouchID touch, SDL_FingerID finger);
+  int FreeFingerId() const;
+
+  bool mouseHeld_ = false;
+  Vector2 mousePosition_{0, 0};
+  std::vector<Finger> fingers_;
+  std::vector<KeyCode> keysHeld_;
+};
+
+}  // namespace engine::platform

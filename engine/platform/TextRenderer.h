@@ -1,0 +1,82 @@
+#pragma once
+#include <GLES3/gl3.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/platform/FontLocator.h"
+#include "engine/ui/Text.h"
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace engine::platform {
+
+// Lays texts out in their rectangles and turns them into glyph quads over a shared atlas
+// texture. Glyphs are drawn once per font, style and pixel size (SDL_ttf) and kept in the
+// atlas; a text is laid out again only when its caller sees it changed.
+class TextRenderer {
+ public:
+  // Finds the default font at once: the game's texts are Chinese, so starting without a font
+  // that has the glyphs is an error (std::runtime_error), not a blank screen later.
+  TextRenderer();
+  ~TextRenderer();
+  TextRenderer(const TextRenderer&) = delete;
+  TextRenderer& operator=(const TextRenderer&) = delete;
+
+  // Appends the text's glyph quads (screen pixels, atlas coordinates, the layout's colour).
+  void Build(const std::string& utf8, const Font* font, const Text::Layout& layout, UIMesh& out);
+
+  GLuint atlas() const { return atlas_; }
+  // Moves on whenever the atlas was emptied to make room: quads built before point at glyphs
+  // that are gone and must be built again.
+  uint64_t generation() const { return generation_; }
+
+  // Width in pixels of one line of text at the font's pixel size (no wrapping).
+  float MeasureLine(const std::string& utf8, const Font* font, FontStyle style, float pixelSize);
+
+ private:
+  struct Glyph {
+    int advance = 0;
+    int minX = 0;
+    bool blank = false;  // nothing to draw (spaces, controls)
+    bool placed = false;
+    int x = 0, y = 0, w = 0, h = 0;  // in the atlas
+    int offsetX = 0, offsetY = 0;    // of the inked part from the glyph cell's upper left
+  };
+  struct Face {
+    std::string family;
+    FontStyle style = FontStyle::Normal;
+    int pixelSize = 0;
+    TTF_Font* font = nullptr;
+    int ascent = 0, descent = 0;
+    std::unordered_map<uint32_t, Glyph> glyphs;
+  };
+  struct Line {
+    size_t begin = 0, end = 0;  // in codepoints_
+    float width = 0;
+  };
+
+  Face& FaceFor(const Font* font, FontStyle style, float pixelSize);
+  const FontFile& FileFor(const std::string& family, bool bold);
+  Glyph& GlyphFor(Face& face, uint32_t codepoint);
+  // False when the atlas is full.
+  bool Place(Face& face, uint32_t codepoint, Glyph& glyph);
+  void ClearAtlas();
+  void Decode(const std::string& utf8);
+  void BreakLines(Face& face, float maxWidth, bool wrap);
+
+  std::map<std::pair<std::string, bool>, FontFile> files_;
+  std::vector<std::unique_ptr<Face>> faces_;
+  std::vector<uint32_t> codepoints_;
+  std::vector<Line> lines_;
+  GLuint atlas_ = 0, atlasFramebuffer_ = 0;
+  int atlasSize_ = 2048;
+  int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
+  uint64_t generation_ = 1;
+};
+
+}  // namespace engine::platform

@@ -1,0 +1,104 @@
+#pragma once
+#include <GLES3/gl3.h>
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/platform/GLProgram.h"
+#include "engine/platform/GLResourceCache.h"
+#include "engine/platform/TextRenderer.h"
+#include "engine/ui/CanvasLayout.h"
+
+namespace engine {
+class Graphic;
+}
+
+namespace engine::platform {
+
+// Draws the UI over the frame in the UI model's own order (ui::DrawOrder) and placements,
+// with each graphic's mesh and its shadow and outline effects. A graphic's triangles are made
+// again only when something they depend on changed; texts are laid out only then.
+class UIRenderer {
+ public:
+  explicit UIRenderer(GLResourceCache& cache);
+  ~UIRenderer();
+  UIRenderer(const UIRenderer&) = delete;
+  UIRenderer& operator=(const UIRenderer&) = delete;
+
+  // Returns the number of draw calls.
+  int Draw(int screenWidth, int screenHeight);
+
+  TextRenderer& text() { return text_; }
+  // Graphics whose triangles were made again since the renderer was made.
+  uint64_t rebuilds() const { return rebuilds_; }
+
+ private:
+  struct EffectKey {
+    bool outline = false;
+    Color color;
+    Vector2 distance{0, 0};
+    bool useGraphicAlpha = false;
+    bool operator==(const EffectKey&) const = default;
+  };
+  static constexpr int kMaxKeyedEffects = 4;
+  // Everything a graphic's triangles depend on besides a text's string.
+  struct Key {
+    int kind = 0;
+    Vector2 origin{0, 0}, scale{0, 0}, size{0, 0};
+    Color color;
+    const void* sprite = nullptr;
+    const void* texture = nullptr;
+    int textureWidth = 0, textureHeight = 0;
+    float spriteRect[4] = {0, 0, 0, 0};
+    Vector2 pivot{0, 0};
+    int type = 0, fillMethod = 0, fillOrigin = 0;
+    bool fillClockwise = false, preserveAspect = false;
+    float fillAmount = 0;
+    float uvRect[4] = {0, 0, 0, 0};
+    const void* font = nullptr;
+    int fontSize = 0, fontStyle = 0, alignment = 0;
+    bool wrap = false, truncate = false;
+    float lineSpacing = 0;
+    uint64_t atlasGeneration = 0;
+    int effectCount = 0;  // more than kMaxKeyedEffects: never reused
+    EffectKey effects[kMaxKeyedEffects];
+    bool operator==(const Key&) const = default;
+  };
+  struct Entry {
+    Key key;
+    std::string text;
+    UIMesh mesh;
+    int64_t lastFrame = 0;
+  };
+  struct Batch {
+    GLuint texture;
+    GLsizei first, count;
+  };
+
+  // False for graphics the renderer does not know how to draw.
+  bool MakeKey(const ui::DrawItem& item, Key& key, GLuint& texture);
+  void Rebuild(const ui::DrawItem& item, Entry& entry);
+  void Append(const UIMesh& mesh, GLuint texture);
+
+  GLResourceCache& cache_;
+  TextRenderer text_;
+  GLProgram program_;
+  GLint screenUniform_ = -1;
+  GLuint vao_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0, sampler_ = 0, glyphSampler_ = 0;
+  GLsizeiptr vertexCapacity_ = 0, indexCapacity_ = 0;
+  std::unordered_map<ObjectId, Entry, ObjectIdHash> entries_;
+  struct PackedVertex {
+    float x, y, u, v;
+    uint8_t color[4];
+  };
+  std::vector<PackedVertex> vertices_;
+  std::vector<uint32_t> indices_;
+  std::vector<Batch> batches_;
+  int64_t frame_ = 0;
+  uint64_t rebuilds_ = 0;
+};
+
+}  // namespace engine::platform

@@ -1,0 +1,252 @@
+#include "engine/platform/WindowApp.h"
+
+#include <GLES3/gl3.h>
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/platform/FramePacer.h"
+#include "engine/platform/GLRenderer.h"
+#include "engine/platform/Screenshot.h"
+#include "engine/platform/SdlInput.h"
+#include "engine/render/RenderSystem.h"
+
+namespace engine::platform {
+
+namespace {
+
+bool IsVirtualDriver(const char* name) {
+  return name && (std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "dummy") == 0);
+}
+
+bool DisplayNamed() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+    if (const char* v = std::getenv(name); v && *v) return true;
+  return false;
+}
+
+// Starts SDL's video; throws WindowError when there is no display to show a window on.
+void InitVideo() {
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  std::string error;
+  // A display server may turn a connection away for a moment (Xvfb does when clients come
+  // and go quickly); SDL then falls back to a virtual driver, so such an answer is tried again.
+  for (int attempt = 0; attempt < 25; ++attempt) {
+    if (attempt > 0) SDL_Delay(static_cast<Uint32>(std::min(100, 10 * attempt)));
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+      error = std::string("no display available: ") + SDL_GetError();
+      if (!DisplayNamed()) break;
+      continue;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!IsVirtualDriver(driver) || (asked && std::strcmp(asked, driver) == 0)) return;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    error = std::string("no display available (SDL found only its \"") + driver +
+            "\" video driver): set DISPLAY or WAYLAND_DISPLAY, or run under xvfb-run";
+    if (!DisplayNamed()) break;
+  }
+  throw WindowError(error);
+}
+
+}  // namespace
+
+struct WindowApp::Impl {
+  Engine& engine;
+  SDL_Window* window = nullptr;
+  SDL_GLContext context = nullptr;
+  std::unique_ptr<GLRenderer> renderer;
+  SdlInput input;
+  FramePacer pacer;
+  int appliedVSync = -1;
+  bool swapIntervalHonoured = false;
+  int refreshRate = 60;
+  int drawableW = 0, drawableH = 0;
+  bool imageReady = false;
+
+  explicit Impl(Engine& e) : engine(e) {}
+
+  void UpdateSize() {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window, &w, &h);
+    if (w <= 0 || h <= 0) return;  // minimised
+    if (w != drawableW || h != drawableH) {
+      drawableW = w;
+      drawableH = h;
+      engine.SetScreenSize(w, h);
+    }
+  }
+
+  SdlInput::Metrics Metrics() const {
+    SdlInput::Metrics m;
+    SDL_GetWindowSize(window, &m.windowWidth, &m.windowHeight);
+    m.drawableWidth = drawableW;
+    m.drawableHeight = drawableH;
+    return m;
+  }
+
+  void ApplySwapInterval() {
+    int vsync = Time::vSyncCount();
+    if (vsync == appliedVSync) return;
+    appliedVSync = vsync;
+    swapIntervalHonoured =
+        SDL_GL_SetSwapInterval(vsync > 0 ? std::min(vsync, 4) : 0) == 0 && vsync > 0;
+  }
+};
+
+bool WindowApp::DisplayAvailable(std::string* why) {
+  try {
+    InitVideo();
+  } catch (const WindowError& e) {
+    if (why) *why = e.what();
+    return false;
+  }
+  bool ok = SDL_GetNumVideoDisplays() > 0;
+  if (!ok && why) *why = std::string("no display available: ") + SDL_GetError();
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  return ok;
+}
+
+WindowApp::WindowApp(Engine& engine, WindowOptions options)
+    : impl_(std::make_unique<Impl>(engine)) {
+  InitVideo();
+  Impl& s = *impl_;
+  auto fail = [&](const std::string& what) {
+    if (s.context) SDL_GL_DeleteContext(s.context);
+    if (s.window) SDL_DestroyWindow(s.window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    throw WindowError(what);
+  };
+  SDL_GL_ResetAttributes();
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN;
+  if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+  s.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              options.width, options.height, flags);
+  if (!s.window) fail(std::string("cannot open a window: ") + SDL_GetError());
+  s.context = SDL_GL_CreateContext(s.window);
+  if (!s.context) fail(std::string("cannot create an OpenGL ES 3.0 context: ") + SDL_GetError());
+  SDL_GL_MakeCurrent(s.window, s.context);
+  const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  if (!version || std::strncmp(version, "OpenGL ES 3", 11) != 0)
+    fail(std::string("the driver gave no OpenGL ES 3 context (got ") +
+         (version ? version : "none") + ")");
+  SDL_DisplayMode mode;
+  if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(s.window), &mode) == 0 &&
+      mode.refresh_rate > 0)
+    s.refreshRate = mode.refresh_rate;
+  try {
+    s.renderer = std::make_unique<GLRenderer>();
+  } catch (const std::exception& e) {
+    fail(e.what());
+  }
+  s.imageReady = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
+  s.UpdateSize();
+  s.ApplySwapInterval();
+  engine.module<RenderSystem>().SetRenderer(s.renderer.get());
+  engine.UseRealClock(true);
+  Log::Info(std::string("window ") + std::to_string(s.drawableW) + "x" +
+            std::to_string(s.drawableH) + " on " + version + " (" +
+            reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ")");
+}
+
+WindowApp::~WindowApp() {
+  Impl& s = *impl_;
+  if (auto* rs = s.engine.findModule<RenderSystem>(); rs && &rs->renderer() == s.renderer.get())
+    rs->SetRenderer(nullptr);
+  SDL_GL_MakeCurrent(s.window, s.context);
+  s.renderer.reset();
+  if (s.imageReady) IMG_Quit();
+  SDL_GL_DeleteContext(s.context);
+  SDL_DestroyWindow(s.window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void WindowApp::PumpEvents() {
+  Impl& s = *impl_;
+  s.UpdateSize();
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT:
+        s.engine.RequestQuit();
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) s.engine.RequestQuit();
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+            e.window.event == SDL_WINDOWEVENT_RESIZED)
+          s.UpdateSize();
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) s.input.ReleaseAll(s.engine.input());
+        break;
+      default:
+        s.input.Translate(e, s.Metrics(), s.engine.input());
+        break;
+    }
+  }
+}
+
+bool WindowApp::RunFrame() {
+  Impl& s = *impl_;
+  PumpEvents();
+  if (s.engine.quitRequested()) return false;
+  s.ApplySwapInterval();
+  SDL_GL_MakeCurrent(s.window, s.context);
+  s.engine.Step();
+  SDL_GL_SwapWindow(s.window);
+  FramePacer::Settings settings{Time::targetFrameRate(), Time::vSyncCount(), s.swapIntervalHonoured,
+                                s.refreshRate};
+  auto interval = FramePacer::Interval(settings);
+  auto now = FramePacer::Clock::now();
+  auto next = s.pacer.Next(now, interval);
+  if (next > now) std::this_thread::sleep_until(next);
+  return !s.engine.quitRequested();
+}
+
+void WindowApp::Run(int64_t maxFrames) {
+  for (int64_t i = 0; maxFrames < 0 || i < maxFrames; ++i)
+    if (!RunFrame()) break;
+}
+
+std::shared_ptr<Texture2D> WindowApp::Capture() {
+  SDL_GL_MakeCurrent(impl_->window, impl_->context);
+  return impl_->engine.module<RenderSystem>().Capture();
+}
+
+bool WindowApp::SaveScreenshot(const std::string& path, std::string* error) {
+  std::shared_ptr<Texture2D> image = Capture();
+  if (!image) {
+    if (error) *error = "the renderer has no pixels to save";
+    return false;
+  }
+  return SavePng(*image, path, error);
+}
+
+GLRenderer& WindowApp::renderer() { return *impl_->renderer; }
+int WindowApp::drawableWidth() const { return impl_->drawableW; }
+int WindowApp::drawableHeight() const { return impl_->drawableH; }
+uint32_t WindowApp::windowId() const { return SDL_GetWindowID(impl_->window); }
+std::string WindowApp::glVersion() const {
+  return reinterpret_cast<const char*>(glGetString(GL_VERSION));
+}
+std::string WindowApp::glRenderer() const {
+  return reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+}
+
+}  // namespace engine::platform
