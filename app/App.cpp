@@ -6,6 +6,7 @@
 
 #include "app/Inspect.h"
 #include "content/Content.h"
+#include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -18,6 +19,7 @@
 #include "sim/DesktopHost.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Interaction.h"
+#include "engine/ui/Scrollbar.h"
 #include "engine/ui/Text.h"
 
 namespace app {
@@ -59,6 +61,7 @@ void DescribeUi(const engine::GameObject& go, nlohmann::json& out) {
     out["fill"] = i->fillAmount();
     if (!out.contains("color")) out["color"] = color(i->color());
   }
+  if (auto* b = go.GetComponent<engine::Scrollbar>()) out["size"] = b->size();
 }
 }  // namespace
 
@@ -120,6 +123,29 @@ void Session::RegisterCommands(engine::ScenarioRunner& runner) {
     engine_->module<sim::Autopilot>().SetEnabled(a[0] == "on");
     return nlohmann::json{{"autoplay", a[0]}};
   });
+  runner.Register(
+      "clock", "clock set YYYY-MM-DDTHH:MM:SS | clock advance DURATION | clock device",
+      [](const Args& a, const std::string&) {
+        const char* usage =
+            "usage: clock set YYYY-MM-DDTHH:MM:SS | clock advance 90s|2m|1h|1d | clock device";
+        if (a.size() == 2 && a[0] == "set") {
+          auto at = engine::ParseDateTime(a[1]);
+          if (!at)
+            throw engine::ScenarioError("clock set: \"" + a[1] + "\" is no date and time; " +
+                                        usage);
+          engine::Clock::Set(*at);
+        } else if (a.size() == 2 && a[0] == "advance") {
+          auto by = engine::ParseDuration(a[1]);
+          if (!by)
+            throw engine::ScenarioError("clock advance: \"" + a[1] + "\" is no duration; " + usage);
+          engine::Clock::Advance(*by);
+        } else if (a.size() == 1 && a[0] == "device") {
+          engine::Clock::UseDeviceClock();
+        } else {
+          throw engine::ScenarioError(usage);
+        }
+        return nlohmann::json{{"now", engine::FormatDateTime(engine::Clock::Now())}};
+      });
   RegisterInspectCommands(runner);
 }
 

@@ -66,7 +66,7 @@ std::string KnownKeys() {
 
 }  // namespace
 
-std::string DefaultScene() { return "sandbox"; }
+std::string DefaultScene() { return "menu"; }
 
 ordered_json DumpPrefs() {
   ordered_json out = ordered_json::object();

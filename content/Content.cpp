@@ -1,6 +1,7 @@
 #include "content/Content.h"
 
 #include "content/main/MainScene.h"
+#include "content/menu/MenuScene.h"
 #include "content/sandbox/SandboxScene.h"
 #include "content/testtrack/TestTrack.h"
 #include "content/track/Pickups.h"
@@ -9,6 +10,7 @@
 namespace content {
 
 void RegisterAll() {
+  RegisterMenu();
   RegisterSandbox();
   RegisterTestTrack();
   RegisterPickups();

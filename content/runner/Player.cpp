@@ -1,6 +1,7 @@
 #include "content/runner/Player.h"
 
 #include "content/runner/Figure.h"
+#include "content/runner/Outfit.h"
 #include "engine/anim/Animation.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
@@ -38,6 +39,7 @@ engine::GameObject* BuildPlayer() {
   auto* controller = player->AddComponent<Controller>();
   auto* animation = player->AddComponent<AnimationManager>();
   AddRunnerClips(*clips, *animation);
+  DressRunner(player);
 
   GameObject* shadow = Child(player, "ShadowPlane", {0, 0.1f, 0});
   shadow->transform()->SetLocalScale({2, 2, 1.2f});

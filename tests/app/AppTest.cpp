@@ -61,7 +61,8 @@ TEST(Game, RunsHeadlessForAGivenNumberOfFrames) {
 }
 
 TEST(Game, PlaysAScenarioOnTheSandboxScene) {
-  Result r = RunGame("--headless --quiet --script " + Scenario("sandbox_swipes.txt"));
+  Result r =
+      RunGame("--headless --quiet --scene sandbox --script " + Scenario("sandbox_swipes.txt"));
   EXPECT_EQ(r.status, 0) << r.output;
   std::istringstream in(r.stdoutOnly);
   int lines = 0;
@@ -227,6 +228,48 @@ TEST(Game, ASeededRunCollectsCoinsAndTreasuresThatTheStoreKeeps) {
     treasures += prefs[key].get<int>();
   EXPECT_GT(treasures, 0);
   std::filesystem::remove_all(dir);
+}
+
+TEST(Game, GoesFromTheMenusGiftAndShopThroughARunBackToTheMenuWithTheNewBalance) {
+  Result r = RunGame("--headless --quiet --script " + Scenario("menu_loop.txt"));
+  ASSERT_EQ(r.status, 0) << r.output;
+  int runCoins = -1, balance = -1;
+  std::string shown;
+  for (auto& l : JsonLines(r.stdoutOnly)) {
+    if (l.contains("prefs")) balance = l["prefs"]["Coins"].get<int>();
+    if (!l.contains("object")) continue;
+    std::string text = l["object"].value("text", "");
+    if (l["object"]["name"] == "goCoin")
+      runCoins = std::stoi(text.substr(std::string("金币: ").size()));
+    if (l["object"]["name"] == "CoinsText") shown = text;
+  }
+  ASSERT_GE(runCoins, 0) << r.stdoutOnly;
+  EXPECT_EQ(balance, 300 + runCoins) << "the daily gift and the run's coins";
+  EXPECT_EQ(shown, std::to_string(balance));
+}
+
+TEST(Game, PaysTheDailyGiftByTheScenarioClock) {
+  Result r = RunGame("--headless --quiet --scene sandbox --script " + Scenario("menu_days.txt"));
+  EXPECT_EQ(r.status, 0) << r.output;
+}
+
+TEST(Game, RefusesClockCommandsItCannotRead) {
+  struct Case {
+    const char* line;
+    const char* message;
+  } cases[] = {
+      {"clock set 2026-02-30T10:00:00", "clock set: \"2026-02-30T10:00:00\" is no date and time"},
+      {"clock set tomorrow", "is no date and time"},
+      {"clock advance 5", "clock advance: \"5\" is no duration"},
+      {"clock stop", "usage: clock set"}};
+  std::string file = testing::TempDir() + "clock-" + std::to_string(::getpid()) + ".txt";
+  for (auto& c : cases) {
+    std::ofstream(file) << c.line << "\n";
+    Result r = RunGame("--headless --quiet --scene sandbox --script " + file);
+    EXPECT_EQ(r.status, 1) << c.line;
+    EXPECT_NE(r.output.find(c.message), std::string::npos) << c.line << "\n" << r.output;
+  }
+  std::filesystem::remove(file);
 }
 
 TEST(Game, RefusesBadOptionsWithAMessage) {

@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -23,8 +24,10 @@ class HttpPeer {
     // One request per connection: an idle kept-alive connection would hold up stop().
     server_.set_keep_alive_max_count(1);
     port_ = server_.bind_to_any_port("127.0.0.1");
-    // The socket listens from here on: connections wait in its backlog until the loop runs.
+    if (port_ < 0) throw std::runtime_error("the HTTP peer found no free local port");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
+    // stop() does nothing to a server whose loop has not begun, so wait for the loop.
+    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   ~HttpPeer() {
     {

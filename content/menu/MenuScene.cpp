@@ -1,0 +1,114 @@
+#include "content/menu/MenuScene.h"
+
+#include "content/audio/Sounds.h"
+#include "content/menu/GiftPackPanel.h"
+#include "content/menu/HomeOnBackKey.h"
+#include "content/menu/MenuParts.h"
+#include "content/menu/MenuWidgets.h"
+#include "content/runner/Figure.h"
+#include "content/runner/Outfit.h"
+#include "engine/anim/Animation.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "progress/CharRotate.h"
+#include "progress/DailyGift.h"
+#include "progress/Menu.h"
+#include "progress/MissionsList.h"
+#include "progress/Shops.h"
+#include "progress/characterCustomization.h"
+#include "run/AnimationManager.h"
+
+namespace content {
+
+namespace {
+
+using engine::GameObject;
+
+GameObject* Camera(const char* name, engine::Vector3 at, float pitch, float depth) {
+  GameObject* go = GameObject::Create(name);
+  go->transform()->SetPosition(at);
+  go->transform()->SetEulerAngles({pitch, 0, 0});
+  auto* camera = go->AddComponent<engine::Camera>();
+  camera->SetFieldOfView(50);
+  camera->SetDepth(depth);
+  camera->SetClearFlags(engine::CameraClearFlags::SolidColor);
+  camera->SetBackgroundColor({0.45f, 0.62f, 0.85f, 1});
+  return go;
+}
+
+// The runner standing in the menu, dressed as the player chose; the shop tries outfits on it.
+// It is the object the host's purchase answers go to.
+void BuildPreview(menu::Scene& s) {
+  GameObject* preview = GameObject::Create("ShopManager");
+  preview->transform()->SetEulerAngles({0, 180, 0});
+  BuildFigure(preview);
+  Outfit outfit = BuildOutfit(preview);
+  auto* clips = preview->AddComponent<engine::Animation>();
+  auto* animation = preview->AddComponent<AnimationManager>();
+  animation->isMenu = true;
+  AddRunnerClips(*clips, *animation);
+  s.shops = preview->AddComponent<Shops>();
+  static_cast<Outfit&>(*s.shops) = outfit;
+  s.shops->charSelect = true;
+  s.previewDress = preview->AddComponent<characterCustomization>();
+  static_cast<Outfit&>(*s.previewDress) = outfit;
+  preview->AddComponent<CharRotate>()->Player = preview->transform();
+}
+
+void Build() {
+  menu::Scene s;
+  GameObject* mainCamera = Camera("Main Camera", {0, 2.6f, -8}, 6, 0);
+  mainCamera->SetTag("MainCamera");
+  mainCamera->AddComponent<engine::AudioListener>();
+  s.cameraSecond = Camera("CameraSecond", {0, 2.3f, -5}, 4, 1);
+  s.cameraSecond->SetActive(false);
+  GameObject* light = GameObject::Create("Directional Light");
+  light->transform()->SetEulerAngles({50, -30, 0});
+  light->AddComponent<engine::Light>();
+
+  BuildPreview(s);
+
+  GameObject* menuObject = GameObject::Create("Menu");
+  s.menu = menuObject->AddComponent<Menu>();
+  auto* music = menuObject->AddComponent<engine::AudioSource>();
+  music->SetClip(sounds::MenuMusic());
+  music->SetLoop(true);
+  music->SetPlayOnAwake(true);
+  music->SetVolume(0.5f);
+  s.menu->bAudio = music;
+  // The gift is claimed before the missions read the balance, so both rewards add up.
+  s.dailyGift = GameObject::Create("DailyGift")->AddComponent<DailyGift>();
+  s.missions = GameObject::Create("Missions")->AddComponent<MissionsList>();
+
+  GameObject* canvas = ui::Canvas("Canvas", 0);
+  s.home = menu::Group(canvas, "HomePanel");
+  s.store = menu::Group(canvas, "StoreWindow");
+  s.missionsPanel = ui::Panel(canvas, "MissionsPanel", ui::Fill(), menu::colour::kDim);
+  s.giftPanel = ui::Panel(canvas, "GiftPanel", ui::Fill(), menu::colour::kDim);
+  menu::BuildHome(s, canvas);
+  menu::BuildStore(s);
+  menu::BuildMissions(s);
+  BuildGiftPack(s.giftPanel);
+  s.store->SetActive(false);
+  s.missionsPanel->SetActive(false);
+  s.giftPanel->SetActive(false);
+
+  Menu& m = *s.menu;
+  m.mainPanel = s.home;
+  m.storeWindow = s.store;
+  m.cameraSecond = s.cameraSecond;
+  m.leaderBoard = s.missionsPanel;
+  m.iapPanel = s.giftPanel;
+  m.GiftPanel = s.giftPanel;
+
+  canvas->AddComponent<menu::HomeOnBackKey>()->home = s.home;
+}
+
+}  // namespace
+
+void RegisterMenu() { engine::SceneManager::Register("menu", 1, Build); }
+
+}  // namespace content

@@ -1,0 +1,130 @@
+#include "progress/Menu.h"
+
+#include "engine/codec/Codec.h"
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "host/HostActivity.h"
+#include "host/ZelkADManager.h"
+#include "progress/ProtectedPrefs.h"
+#include "progress/SceneRefs.h"
+
+namespace {
+
+using engine::codec::FormatInt;
+
+constexpr int kNoAdsPrice = 999000;
+
+std::string Owned(int count) { return "拥有数量:" + FormatInt(count); }
+
+void SetMute(const engine::Ref<engine::AudioSource>& source, bool mute) {
+  if (engine::AudioSource* s = source.get()) s->SetMute(mute);
+}
+
+}  // namespace
+
+void Menu::Start() {
+  if (ProtectedPrefs::HasKey("Mute")) {
+    const bool soundOn = ProtectedPrefs::GetInt("Mute") != 0;
+    SetMute(bAudio, !soundOn);
+    SetShown(uMuteBtn, soundOn);
+    SetShown(muteBtn, !soundOn);
+  }
+  ShowCounts();
+}
+
+void Menu::ShowCounts() {
+  SetText(Text1, Owned(ProtectedPrefs::GetInt("m_LvL")));
+  SetText(Text2, Owned(ProtectedPrefs::GetInt("b_LvL")));
+  SetText(Text3, Owned(ProtectedPrefs::GetInt("k_LvL")));
+  SetText(Text4, Owned(ProtectedPrefs::GetInt("mLamp")));
+}
+
+void Menu::ShowLevel(const char* key, const engine::Ref<engine::Image>& bar, int& level) {
+  engine::Image* image = bar.get();
+  if (!ProtectedPrefs::HasKey(key)) {
+    level = 0;
+    if (image) image->SetFillAmount(0);
+  } else {
+    level = ProtectedPrefs::GetInt(key);
+  }
+  if (image && level >= 1 && level <= 5) image->SetFillAmount(0.2f * static_cast<float>(level));
+}
+
+void Menu::Update() {
+  if (enNo) {
+    times += engine::Time::timeScale();
+    if (times > 40) {
+      if (Tips) Tips->gameObject()->SetActive(false);
+      enNo = false;
+      times = 0;
+    }
+  }
+  if (engine::Input::GetKey(engine::KeyCode::Escape)) {
+    for (auto* panel :
+         {&mainPanel, &fbWindow, &fbNotLog, &leaderBoard, &storeWindow, &cameraSecond, &iapPanel})
+      SetShown(*panel, false);
+  }
+  SetText(tnoAds, ProtectedPrefs::GetInt("bunner") != 0 ? "满!" : FormatInt(kNoAdsPrice));
+  if (ProtectedPrefs::HasKey("Coins")) SetText(coins, FormatInt(ProtectedPrefs::GetInt("Coins")));
+  ShowLevel("m_LvL", magnetP, magLevel);
+  ShowLevel("b_LvL", ShouseP, botLevel);
+  ShowLevel("k_LvL", KoverP, koverLevel);
+  ShowLevel("d_LvL", dcP, dcLevel);
+  ShowCounts();
+}
+
+void Menu::Play() {
+  ZelkADManager::ShowADOnAnyWhere();
+  engine::SceneManager::LoadScene("main");
+}
+
+void Menu::Quit() { HostActivity::Call("adQuit"); }
+
+void Menu::MoreGame() { HostActivity::Call("MoreGame"); }
+
+void Menu::OpenAGiftPanel() { SetShown(GiftPanel, true); }
+
+void Menu::Mute() {
+  ProtectedPrefs::SetInt("Mute", 0);
+  SetMute(bAudio, true);
+}
+
+void Menu::uMute() {
+  ProtectedPrefs::SetInt("Mute", 1);
+  SetMute(bAudio, false);
+}
+
+void Menu::Shop() { SetText(coins, FormatInt(ProtectedPrefs::GetInt("Coins"))); }
+
+void Menu::noADS() {
+  const int balance = ProtectedPrefs::GetInt("Coins");
+  if (balance >= kNoAdsPrice && ProtectedPrefs::GetInt("bunner") == 0) {
+    ProtectedPrefs::SetInt("bunner", 1);
+    ProtectedPrefs::SetInt("Coins", balance - kNoAdsPrice);
+  }
+}
+
+void Menu::AddOnReward(const char* key, int units, engine::Ref<engine::Text> count) {
+  // The reward may come after the menu is gone; the stock is earned all the same.
+  ZelkADManager::ShowVideo([key, units, count] {
+    const int now = ProtectedPrefs::GetInt(key) + units;
+    ProtectedPrefs::SetInt(key, now);
+    SetText(count, Owned(now));
+  });
+}
+
+void Menu::MagnetUp() { AddOnReward("m_LvL", 5, Text1); }
+
+void Menu::ShousUp() {
+  engine::Log::Info(FormatInt(ProtectedPrefs::GetInt("b_LvL")));
+  AddOnReward("b_LvL", 5, Text2);
+}
+
+void Menu::KoverUp() {
+  engine::Log::Info(FormatInt(ProtectedPrefs::GetInt("k_LvL")));
+  AddOnReward("k_LvL", 5, Text3);
+}
+
+void Menu::LampUp() { AddOnReward("mLamp", 10, Text4); }
