@@ -79,6 +79,8 @@ class SceneManager {
   static std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name);
   static Scene* GetActiveScene();
   static std::vector<Scene*> LoadedScenes();  // includes the scene of kept objects
+  // The scene's place in LoadedScenes(), -1 when it is not loaded; allocates nothing.
+  static int LoadedSceneIndex(const Scene* scene);
   // Raised after a scene's objects have woken, before any of them starts.
   static Event<Scene*>& sceneLoaded();
 };

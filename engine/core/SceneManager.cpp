@@ -103,6 +103,14 @@ std::vector<Scene*> SceneManager::LoadedScenes() {
   return out;
 }
 
+int SceneManager::LoadedSceneIndex(const Scene* scene) {
+  const auto& scenes = In().scenes;
+  for (size_t i = 0; i < scenes.size(); ++i)
+    if (scenes[i].get() == scene) return static_cast<int>(i);
+  if (scene && In().keptScene.get() == scene) return static_cast<int>(scenes.size());
+  return -1;
+}
+
 Event<Scene*>& SceneManager::sceneLoaded() { return In().sceneLoaded; }
 
 void Engine::PerformSceneLoads() {

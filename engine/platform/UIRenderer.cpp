@@ -180,7 +180,8 @@ void UIRenderer::Append(const UIMesh& mesh, GLuint texture) {
 
 int UIRenderer::Draw(int screenWidth, int screenHeight) {
   ++frame_;
-  std::vector<ui::DrawItem> items = ui::DrawOrder();
+  ui::DrawOrder(items_);
+  const std::vector<ui::DrawItem>& items = items_;
   for (int attempt = 0; attempt < 2; ++attempt) {
     uint64_t generation = text_.generation();
     vertices_.clear();

@@ -94,6 +94,7 @@ class UIRenderer {
     float x, y, u, v;
     uint8_t color[4];
   };
+  std::vector<ui::DrawItem> items_;  // this frame's draw order, storage kept between frames
   std::vector<PackedVertex> vertices_;
   std::vector<uint32_t> indices_;
   std::vector<Batch> batches_;

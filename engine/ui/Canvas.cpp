@@ -67,10 +67,15 @@ void Canvas::OnDisable() {
 
 namespace ui {
 
-std::vector<Canvas*> EnabledCanvases() {
-  std::vector<Canvas*> out;
+void EnabledCanvases(std::vector<Canvas*>& out) {
+  out.clear();
   for (const Ref<Canvas>& ref : Registry())
     if (Canvas* c = ref.get(); c && c->isActiveAndEnabled()) out.push_back(c);
+}
+
+std::vector<Canvas*> EnabledCanvases() {
+  std::vector<Canvas*> out;
+  EnabledCanvases(out);
   return out;
 }
 

@@ -41,6 +41,7 @@ class Canvas : public Behaviour {
 namespace ui {
 // Canvases that are active and enabled, in no particular order.
 std::vector<Canvas*> EnabledCanvases();
+void EnabledCanvases(std::vector<Canvas*>& out);  // reusing out's storage
 // The canvas on the object or the nearest one above it, and the root of that canvas.
 Canvas* CanvasOf(const GameObject* go);
 Canvas* RootCanvasOf(const GameObject* go);

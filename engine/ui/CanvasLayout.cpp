@@ -23,30 +23,37 @@ bool IsRootCanvasObject(const GameObject* go, Canvas** out) {
 
 // Position of an object in the loaded hierarchy, comparable lexicographically: scene, root,
 // then the sibling index at every level. An ancestor's key is a prefix of its descendants'.
-std::vector<int> HierarchyKey(const GameObject* go) {
-  std::vector<int> key;
+// Written into `key` so that a steady frame reuses its storage.
+void HierarchyKey(const GameObject* go, std::vector<int>& key) {
+  key.clear();
   const Transform* t = go->transform();
   for (; t->parent(); t = t->parent()) key.push_back(t->GetSiblingIndex());
   const GameObject* root = t->gameObject();
-  int rootIndex = -1, sceneIndex = -1;
-  std::vector<Scene*> scenes = SceneManager::LoadedScenes();
-  for (size_t s = 0; s < scenes.size(); ++s) {
-    if (scenes[s] != root->scene()) continue;
-    sceneIndex = static_cast<int>(s);
-    const auto& roots = scenes[s]->rootObjects();
+  int rootIndex = -1;
+  int sceneIndex = SceneManager::LoadedSceneIndex(root->scene());
+  if (sceneIndex >= 0) {
+    const auto& roots = root->scene()->rootObjects();
     auto it = std::find(roots.begin(), roots.end(), root);
     if (it != roots.end()) rootIndex = static_cast<int>(it - roots.begin());
   }
   key.push_back(rootIndex);
   key.push_back(sceneIndex);
   std::reverse(key.begin(), key.end());
-  return key;
 }
+
+// A canvas on the object that is disabled, or that draws as a group of its own.
+bool HasCanvasWhere(const GameObject* go, bool (*test)(const Canvas&)) {
+  for (Component* comp : go->components())
+    if (auto* c = dynamic_cast<Canvas*>(comp); c && test(*c)) return true;
+  return false;
+}
+
+bool Disabled(const Canvas& c) { return !c.enabled(); }
+bool DisabledOrOverriding(const Canvas& c) { return !c.enabled() || c.overrideSorting(); }
 
 bool HiddenByCanvasAbove(const Canvas* c) {
   for (Transform* p = c->transform()->parent(); p; p = p->parent())
-    for (Canvas* above : p->gameObject()->GetComponents<Canvas>())
-      if (!above->enabled()) return true;
+    if (HasCanvasWhere(p->gameObject(), Disabled)) return true;
   return false;
 }
 
@@ -59,12 +66,8 @@ struct Group {
 void Collect(GameObject* go, const RectPlacement& placement, const Group& group, bool groupRoot,
              std::vector<DrawItem>& out) {
   if (!go->activeInHierarchy() || go->destroyPending()) return;
-  if (!groupRoot) {
-    for (Canvas* c : go->GetComponents<Canvas>()) {
-      // A disabled canvas hides its subtree; an overriding one is drawn as a group of its own.
-      if (!c->enabled() || c->overrideSorting()) return;
-    }
-  }
+  // A disabled canvas hides its subtree; an overriding one is drawn as a group of its own.
+  if (!groupRoot && HasCanvasWhere(go, DisabledOrOverriding)) return;
   for (Component* comp : go->components()) {
     auto* g = dynamic_cast<Graphic*>(comp);
     if (g && g->isActiveAndEnabled())
@@ -130,38 +133,67 @@ bool ContainsScreenPoint(const RectTransform* rt, Vector2 screen) {
   return r.width > 0 && r.height > 0 && r.Contains(screen);
 }
 
-std::vector<DrawItem> DrawOrder() {
-  std::vector<Group> groups;
-  for (Canvas* c : EnabledCanvases()) {
+void DrawOrder(std::vector<DrawItem>& out) {
+  // Kept between calls: the UI is drawn and hit-tested every frame, and a steady frame must
+  // not touch the heap. Only the first `used` groups are live.
+  thread_local std::vector<Canvas*> canvases;
+  thread_local std::vector<Group> groups;
+  size_t used = 0;
+  EnabledCanvases(canvases);
+  for (Canvas* c : canvases) {
     if (c->gameObject()->destroyPending() || HiddenByCanvasAbove(c)) continue;
     if (!c->isRootCanvas() && !c->overrideSorting()) continue;
-    groups.push_back({c, c->sortingOrder(), HierarchyKey(c->gameObject())});
+    if (used == groups.size()) groups.emplace_back();
+    Group& g = groups[used++];
+    g.canvas = c;
+    g.sortingOrder = c->sortingOrder();
+    HierarchyKey(c->gameObject(), g.key);
   }
-  std::sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) {
+  auto live = groups.begin() + static_cast<std::ptrdiff_t>(used);
+  // Swapping keeps each group's key storage in the pool.
+  std::sort(groups.begin(), live, [](const Group& a, const Group& b) {
     if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
     return a.key < b.key;
   });
+  out.clear();
+  for (auto g = groups.begin(); g != live; ++g)
+    Collect(g->canvas->gameObject(), PlacementOf(g->canvas->transform()), *g, true, out);
+}
+
+std::vector<DrawItem> DrawOrder() {
   std::vector<DrawItem> out;
-  for (const Group& g : groups)
-    Collect(g.canvas->gameObject(), PlacementOf(g.canvas->transform()), g, true, out);
+  DrawOrder(out);
   return out;
 }
+
+namespace {
+
+bool Hits(const DrawItem& item, Vector2 screen) {
+  if (!item.graphic->raycastTarget()) return false;
+  Rect r = item.placement.screenRect();
+  return r.width > 0 && r.height > 0 && r.Contains(screen);
+}
+
+RaycastResult HitOf(const DrawItem& item, Vector2 screen) {
+  return {item.graphic->gameObject(), item.graphic, item.canvas, item.sortingOrder, screen};
+}
+
+}  // namespace
 
 std::vector<RaycastResult> RaycastAll(Vector2 screen) {
   std::vector<DrawItem> items = DrawOrder();
   std::vector<RaycastResult> hits;
-  for (auto it = items.rbegin(); it != items.rend(); ++it) {
-    if (!it->graphic->raycastTarget()) continue;
-    Rect r = it->placement.screenRect();
-    if (r.width <= 0 || r.height <= 0 || !r.Contains(screen)) continue;
-    hits.push_back({it->graphic->gameObject(), it->graphic, it->canvas, it->sortingOrder, screen});
-  }
+  for (auto it = items.rbegin(); it != items.rend(); ++it)
+    if (Hits(*it, screen)) hits.push_back(HitOf(*it, screen));
   return hits;
 }
 
 RaycastResult Raycast(Vector2 screen) {
-  std::vector<RaycastResult> hits = RaycastAll(screen);
-  return hits.empty() ? RaycastResult{} : hits.front();
+  thread_local std::vector<DrawItem> items;
+  DrawOrder(items);
+  for (auto it = items.rbegin(); it != items.rend(); ++it)
+    if (Hits(*it, screen)) return HitOf(*it, screen);
+  return {};
 }
 
 }  // namespace engine::ui

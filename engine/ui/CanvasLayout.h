@@ -54,6 +54,8 @@ struct DrawItem {
 // sortingOrder (equal orders by hierarchy order), and within one, parents before children and
 // earlier siblings before later ones. A disabled canvas hides everything below it.
 std::vector<DrawItem> DrawOrder();
+// The same into `out`, reusing its storage: no allocation once the UI stops growing.
+void DrawOrder(std::vector<DrawItem>& out);
 
 // Graphics that take raycasts at the point, topmost first.
 std::vector<RaycastResult> RaycastAll(Vector2 screen);

@@ -54,6 +54,9 @@ class HitTesting : public uitest::UIFixture, public ::testing::WithParamInterfac
 TEST_P(HitTesting, TheTopmostRaycastTargetIsHit) {
   const HitCase& c = GetParam();
   Scene s = Build();
+  // Asked once before the change as well: hit testing keeps its storage from one frame to the
+  // next, and the answer must follow the UI as it is now.
+  (void)engine::ui::Raycast(c.point);
   if (c.change) c.change(s);
   engine::RaycastResult hit = engine::ui::Raycast(c.point);
   EXPECT_EQ(hit ? hit.gameObject->name() : std::string(), c.expected);
