@@ -6,6 +6,9 @@
 
 #include "app/Inspect.h"
 #include "content/Content.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/platform/SdlMixerBackend.h"
+#include "engine/platform/WindowApp.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -65,7 +68,7 @@ void DescribeUi(const engine::GameObject& go, nlohmann::json& out) {
 }
 }  // namespace
 
-Session::Session(const Options& o) : options_(o) {
+Session::Session(const Options& o, bool window) : options_(o) {
   static bool described = (engine::ScenarioRunner::AddObjectDescriber(DescribeUi), true);
   (void)described;
   OpenSettings(o);
@@ -79,13 +82,27 @@ Session::Session(const Options& o) : options_(o) {
   config.screenHeight = o.height;
   config.seed = o.seed;
   engine_ = std::make_unique<engine::Engine>(config);
+  if (window) {
+    engine::platform::WindowOptions w;
+    w.width = o.width;
+    w.height = o.height;
+    window_ = std::make_unique<engine::platform::WindowApp>(*engine_, w);
+    engine_->module<engine::AudioSystem>().SetBackend(
+        std::make_unique<engine::platform::SdlMixerBackend>());
+    // A scenario must play the same way in a window as headless.
+    if (!o.script.empty()) engine_->UseRealClock(false);
+  }
   engine::HostBridge::SetActivity(host_);
-  if (host_) engine_->module<sim::DesktopHostClock>().SetHost(host_);
+  if (host_) {
+    engine_->module<sim::DesktopHostClock>().SetHost(host_);
+    host_->ShowAdsInWindow(window_ && !o.hostAdsInLog);
+  }
   engine_->module<sim::Autopilot>().SetEnabled(o.autoplay);
   content::RegisterAll();
 }
 
 Session::~Session() {
+  window_.reset();
   engine_.reset();
   engine::HostBridge::SetActivity(nullptr);
   engine::PlayerPrefs::Save();
@@ -116,6 +133,13 @@ void Session::RegisterCommands(engine::ScenarioRunner& runner) {
     if (!refused.empty()) throw engine::ScenarioError("click " + a[0] + ": " + refused);
     engine_->Step();
     return nlohmann::json{{"clicked", a[0]}};
+  });
+  runner.Register("screenshot", "screenshot FILE", [this](const Args& a, const std::string&) {
+    if (a.size() != 1) throw engine::ScenarioError("usage: screenshot FILE");
+    if (!window_) throw engine::ScenarioError("screenshots need the window (run without --headless)");
+    std::string error;
+    if (!window_->SaveScreenshot(a[0], &error)) throw engine::ScenarioError(error);
+    return nlohmann::json{{"screenshot", a[0]}};
   });
   runner.Register("autoplay", "autoplay on|off", [this](const Args& a, const std::string&) {
     if (a.size() != 1 || (a[0] != "on" && a[0] != "off"))
@@ -168,26 +192,61 @@ bool Session::PlayDemoRun(double maxSeconds) {
   return true;
 }
 
+bool Session::Screenshot(const std::string& path) {
+  std::string error;
+  if (window_->SaveScreenshot(path, &error)) return true;
+  std::cerr << "lanerunner: screenshot " << path << ": " << error << "\n";
+  return false;
+}
+
+bool Session::OpenScene(const std::string& scene) {
+  if (!engine::SceneManager::Has(scene)) {
+    std::cerr << "lanerunner: no scene named \"" << scene << "\"\n";
+    return false;
+  }
+  engine::SceneManager::LoadScene(scene);
+  return true;
+}
+
+bool Session::RunScript() {
+  engine::ScenarioRunner runner(std::cout);
+  RegisterCommands(runner);
+  if (runner.RunFile(options_.script)) return true;
+  std::cerr << "lanerunner: scenario failed: " << runner.lastError() << "\n";
+  return false;
+}
+
+int Session::RunWindow() {
+  if (!OpenScene(options_.scene.empty() ? DefaultScene() : options_.scene)) return 2;
+  window_->RunFrame();
+  if (!options_.script.empty()) {
+    if (!RunScript()) return 1;
+  } else if (options_.frames >= 0) {
+    window_->Run(options_.frames);
+  } else if (options_.seconds >= 0) {
+    double end = engine::Time::time() + options_.seconds;
+    while (engine::Time::time() < end && window_->RunFrame()) {
+    }
+  } else {
+    window_->Run();  // until the player closes the window or the host quits
+  }
+  if (!options_.screenshot.empty() && !Screenshot(options_.screenshot)) return 1;
+  return 0;
+}
+
 int Session::Run() {
+  if (window_) return RunWindow();
+  if (!options_.screenshot.empty()) {
+    std::cerr << "lanerunner: --screenshot needs the window (run without --headless)\n";
+    return 2;
+  }
   // A headless run without instructions is the demo: the stand-in player's run to game over.
   bool demo = options_.headless && options_.script.empty() && options_.frames < 0 &&
               options_.seconds < 0;
-  std::string scene = options_.scene.empty() ? (demo ? "main" : DefaultScene()) : options_.scene;
-  if (!engine::SceneManager::Has(scene)) {
-    std::cerr << "lanerunner: no scene named \"" << scene << "\"\n";
+  if (!OpenScene(options_.scene.empty() ? (demo ? "main" : DefaultScene()) : options_.scene))
     return 2;
-  }
-  engine::SceneManager::LoadScene(scene);
   engine_->Step();
-
-  if (!options_.script.empty()) {
-    engine::ScenarioRunner runner(std::cout);
-    RegisterCommands(runner);
-    if (!runner.RunFile(options_.script)) {
-      std::cerr << "lanerunner: scenario failed: " << runner.lastError() << "\n";
-      return 1;
-    }
-  }
+  if (!options_.script.empty() && !RunScript()) return 1;
   if (options_.frames >= 0) engine_->RunFrames(options_.frames);
   if (options_.seconds >= 0) engine_->RunGameSeconds(options_.seconds);
   if (demo && !PlayDemoRun(600)) {

@@ -11,6 +11,9 @@ class ScenarioRunner;
 namespace sim {
 class DesktopHost;
 }
+namespace engine::platform {
+class WindowApp;
+}
 
 namespace app {
 
@@ -30,6 +33,8 @@ struct Options {
   std::string hostProfile;  // empty: the shipped default profile
   bool noHost = false;      // --host none: no host activity at all
   bool autoplay = false;    // the stand-in player plays
+  std::string screenshot;   // write the last frame as PNG (needs the window)
+  bool hostAdsInLog = false;  // --host-ads log: the desktop host's ads go to the log only
 };
 
 // Parses "WxH"; false when malformed or out of range.
@@ -43,7 +48,9 @@ void OpenSettings(const Options& o);
 // Everything one run of the game sets up around the engine: settings, device, host, content.
 class Session {
  public:
-  explicit Session(const Options& o);
+  // With window = true the game opens its window (throws engine::platform::WindowError when
+  // there is none to be had).
+  explicit Session(const Options& o, bool window = false);
   ~Session();
   engine::Engine& engine() { return *engine_; }
   const std::shared_ptr<sim::DesktopHost>& host() const { return host_; }
@@ -57,7 +64,13 @@ class Session {
 
  private:
   Options options_;
+  bool OpenScene(const std::string& scene);  // false, with a message, when there is none
+  bool RunScript();                          // false, with a message, when a command fails
+  int RunWindow();
+  bool Screenshot(const std::string& path);
+
   std::unique_ptr<engine::Engine> engine_;
+  std::unique_ptr<engine::platform::WindowApp> window_;
   std::shared_ptr<sim::DesktopHost> host_;
 };
 

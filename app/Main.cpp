@@ -7,21 +7,24 @@
 #include "app/App.h"
 #include "app/Inspect.h"
 #include "engine/core/Log.h"
+#include "engine/platform/WindowApp.h"
 
 namespace {
 
-bool HaveDisplay() {
-  const char* display = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  return (display && *display) || (wayland && *wayland);
-}
-
-int Play(const app::Options& o) {
+int Play(app::Options o) {
   if (!o.headless) {
-    if (!HaveDisplay())
-      std::cerr << "no display found: running headless\n";
-    else
-      std::cerr << "the window is not built yet: running headless\n";
+    std::string why;
+    if (engine::platform::WindowApp::DisplayAvailable(&why)) {
+      try {
+        app::Session session(o, true);
+        return session.Run();
+      } catch (const engine::platform::WindowError& e) {
+        std::cerr << "no window (" << e.what() << "): running headless\n";
+      }
+    } else {
+      std::cerr << "no display (" << why << "): running headless\n";
+    }
+    o.headless = true;
   }
   app::Session session(o);
   return session.Run();
@@ -49,6 +52,10 @@ int main(int argc, char** argv) {
   cli.add_option("--host-profile", o.hostProfile, "profile of the desktop host application (JSON)")
       ->check(CLI::ExistingFile);
   cli.add_flag("--autoplay", o.autoplay, "let the stand-in player play (synthetic swipes)");
+  cli.add_option("--screenshot", o.screenshot, "write the last frame as PNG (window only)");
+  std::string hostAds;
+  cli.add_option("--host-ads", hostAds, "\"log\": the desktop host's ads in the log only; \"show\": in the window")
+      ->check(CLI::IsMember({"log", "show"}));
   cli.add_option("--host", hostKind, "\"none\": run without any host activity")
       ->check(CLI::IsMember({"none", "desktop"}));
 
@@ -64,6 +71,7 @@ int main(int argc, char** argv) {
     if (!size.empty() && !app::ParseSize(size, o.width, o.height))
       throw CLI::ValidationError("--size", "expected WxH (16..16384 each), got \"" + size + "\"");
     o.noHost = hostKind == "none";
+    o.hostAdsInLog = hostAds == "log";
   } catch (const CLI::ParseError& e) {
     return cli.exit(e);
   }

@@ -7,18 +7,11 @@
 #include "host/ZelkADManager.h"
 #include "progress/AudiosManager.h"
 #include "progress/ProtectedPrefs.h"
+#include "progress/SceneRefs.h"
 #include "run/Controller.h"
 #include "run/itemAbsorb.h"
 
 namespace {
-
-void Show(const engine::Ref<engine::GameObject>& panel, bool shown) {
-  if (panel) panel->SetActive(shown);
-}
-
-void SetText(const engine::Ref<engine::Text>& text, std::string value) {
-  if (text) text->SetText(std::move(value));
-}
 
 // The "f0" form of a distance, as the game-over panel writes it.
 std::string Rounded(float distance) { return engine::codec::FormatFixed(distance, 0); }
@@ -57,13 +50,13 @@ void GameControll::Update() {
   const float dt = engine::Time::deltaTime();
 
   if (lifesave && Controller::iDie && !loadS && !SaveMe) {
-    Show(SaveLifePanel, true);
+    SetShown(SaveLifePanel, true);
     timerl += dt;
     if (sl) sl->SetFillAmount(sl->fillAmount() - dt / 10);
     if (timerl >= 10) {
       timerl = 0;
       if (sl) sl->SetFillAmount(1);
-      Show(SaveLifePanel, false);
+      SetShown(SaveLifePanel, false);
       Invoke("GameOver", 0.5);
       loadS = true;
     }
@@ -93,25 +86,25 @@ void GameControll::Update() {
   }
 
   if (Controller::iDie && ProtectedPrefs::GetInt("mLamp") < 1) {
-    Show(MainMenuPanel, false);
+    SetShown(MainMenuPanel, false);
     Invoke("GameOver", 0.5);
     return;
   }
   if (Controller::iDie && ProtectedPrefs::GetInt("mLamp") >= 1 && !lifesave) {
-    Show(MainMenuPanel, false);
+    SetShown(MainMenuPanel, false);
     lifesave = true;
     loadS = false;
   }
 }
 
 void GameControll::SaveLife() {
-  Show(SaveLifePanel, false);
+  SetShown(SaveLifePanel, false);
   ProtectedPrefs::SetInt("mLamp", lCount - 1);
   Controller::iDie = false;
   SaveMe = true;
   lifesave = false;
   GetLamp();
-  Show(MainMenuPanel, true);
+  SetShown(MainMenuPanel, true);
   timerl = 0;
   if (sl) sl->SetFillAmount(1);
   pause = false;
@@ -121,8 +114,8 @@ void GameControll::SaveLife() {
 
 void GameControll::GameOver() {
   ZelkADManager::ShowADOnFinish();
-  Show(GameOverPanel, true);
-  Show(powerPanel, false);
+  SetShown(GameOverPanel, true);
+  SetShown(powerPanel, false);
   ProtectedPrefs::SetInt("Coins", lcoin + coin);
   SetText(goCoin, "金币: " + std::to_string(coin));
   SetText(goScore, "分数: " + Rounded(Controller::Distance) + "0");
@@ -152,6 +145,6 @@ void GameControll::isMainMenu() {
 }
 
 void GameControll::OpenGift() {
-  Show(GiftPanel, true);
+  SetShown(GiftPanel, true);
   engine::Time::SetTimeScale(0);
 }

@@ -3,6 +3,7 @@
 #include "content/art/Icons.h"
 #include "content/art/Look.h"
 #include "content/audio/Sounds.h"
+#include "content/menu/GiftPackPanel.h"
 #include "content/runner/Player.h"
 #include "content/track/Pickups.h"
 #include "content/track/Segments.h"
@@ -191,6 +192,7 @@ Hud BuildHud(GameControll* game, itemAbsorb* items) {
   game->GameOverPanel = over;
 
   GameObject* giftPanel = ui::Panel(canvas, "GiftPanel", ui::Fill(), kPanelDark);
+  BuildGiftPack(giftPanel);
   giftPanel->SetActive(false);
   game->GiftPanel = giftPanel;
   return hud;
@@ -224,6 +226,10 @@ void Build() {
   auto* bend = GameObject::Create("ShaderSeting")->AddComponent<ShaderSeting>();
   bend->blocksMaterialList = art::CurvedMaterials();
   bend->fogColor = art::palette::kSky;
+  // A gentle sway: the world curves a few units at 60 ahead and fogs out by 200.
+  bend->moveX = 12;
+  bend->moveY = 6;
+  bend->distance = 100;
 
   auto* audio = GameObject::Create("AudiosManager")->AddComponent<AudiosManager>();
   audio->backgroundClip = sounds::RunMusic();

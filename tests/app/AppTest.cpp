@@ -248,6 +248,17 @@ TEST(Game, GoesFromTheMenusGiftAndShopThroughARunBackToTheMenuWithTheNewBalance)
   EXPECT_EQ(shown, std::to_string(balance));
 }
 
+TEST(Game, TheRunWaitsWhileItsGiftPackIsOpen) {
+  Result r = RunGame("--headless --quiet --script " + Scenario("gift_in_run.txt"));
+  ASSERT_EQ(r.status, 0) << r.output;
+  auto lines = JsonLines(r.stdoutOnly);
+  ASSERT_GE(lines.size(), 5u) << r.stdoutOnly;
+  double opened = lines[1]["time"].get<double>(), whileOpen = lines[4]["time"].get<double>();
+  EXPECT_GT(opened, 0.0);
+  EXPECT_EQ(whileOpen, opened) << "game time went on behind the gift pack";
+  EXPECT_GT(lines.back()["player"]["Distance"].get<float>(), 0.f);
+}
+
 TEST(Game, PaysTheDailyGiftByTheScenarioClock) {
   Result r = RunGame("--headless --quiet --scene sandbox --script " + Scenario("menu_days.txt"));
   EXPECT_EQ(r.status, 0) << r.output;
@@ -270,6 +281,42 @@ TEST(Game, RefusesClockCommandsItCannotRead) {
     EXPECT_NE(r.output.find(c.message), std::string::npos) << c.line << "\n" << r.output;
   }
   std::filesystem::remove(file);
+}
+
+TEST(Game, HeadlessAndWindowedRunsOfASeededScenarioEndTheSame) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0 && !std::getenv("DISPLAY"))
+    GTEST_SKIP() << "no display and no xvfb-run";
+  std::string script = " --quiet --seed 9 --script " + Scenario("seeded_run.txt");
+  Result headless = RunGame("--headless" + script);
+  ASSERT_EQ(headless.status, 0) << headless.output;
+  std::string dir = testing::TempDir() + "lanerunner-window-" + std::to_string(::getpid());
+  std::filesystem::create_directories(dir);
+  // Sound plays nowhere: the machine's sound server is not what this compares. Mesa's software
+  // driver leaves allocations behind when the window closes and unloads it, and once it is
+  // gone a leak report cannot tell them from ours by library name; the headless run above is
+  // leak-checked on the same scenario.
+  std::string cmd = "env SDL_AUDIODRIVER=dummy LSAN_OPTIONS=detect_leaks=0 " +
+                    std::string(LANERUNNER_BINARY) + " --data-dir " + dir + script;
+  if (!std::getenv("DISPLAY"))
+    cmd = "xvfb-run -n " + std::to_string(2000 + ::getpid() % 5000) +
+          " -s '-screen 0 1280x720x24' " + cmd;
+  Result windowed;
+  std::string err = dir + "-stderr.txt";
+  FILE* p = popen((cmd + " 2>" + err).c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::array<char, 4096> buf;
+  for (size_t n; (n = fread(buf.data(), 1, buf.size(), p)) > 0;) windowed.stdoutOnly.append(buf.data(), n);
+  int st = pclose(p);
+  std::filesystem::remove_all(dir);
+  std::ifstream errIn(err);
+  std::string errText((std::istreambuf_iterator<char>(errIn)), std::istreambuf_iterator<char>());
+  std::filesystem::remove(err);
+  ASSERT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << windowed.stdoutOnly << errText;
+  ASSERT_EQ(errText.find("running headless"), std::string::npos) << "the window did not open: " << errText;
+  auto a = JsonLines(headless.stdoutOnly), b = JsonLines(windowed.stdoutOnly);
+  ASSERT_EQ(a.size(), b.size());
+  for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i], b[i]) << "line " << i + 1;
+  EXPECT_GT(a[3]["player"]["Distance"].get<float>(), 10.f) << "the run really went somewhere";
 }
 
 TEST(Game, RefusesBadOptionsWithAMessage) {
