@@ -19,6 +19,7 @@
 #include "engine/store/PlayerPrefs.h"
 #include "engine/store/SettingsStore.h"
 #include "sim/Autopilot.h"
+#include "sim/Swipe.h"
 #include "sim/DesktopHost.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Interaction.h"
@@ -98,6 +99,9 @@ Session::Session(const Options& o, bool window) : options_(o) {
     host_->ShowAdsInWindow(window_ && !o.hostAdsInLog);
   }
   engine_->module<sim::Autopilot>().SetEnabled(o.autoplay);
+  // Played at a desk: the keyboard swipes too. Not under a scenario, which must play the same
+  // in a window as headless.
+  if (window_ && o.script.empty()) engine_->module<sim::KeyboardSwipes>();
   content::RegisterAll();
 }
 

@@ -56,23 +56,15 @@ Autopilot::Lane Autopilot::Look(float x, float fromZ, float range) {
   return lane;
 }
 
-void Autopilot::Queue(engine::Vector2 by) {
-  swipeBy_ = by;
-  swipeFrame_ = 0;
+void Autopilot::Queue(Swipe::Way way) {
+  swipe_.Start(way, engine::Engine::Get());
   ++swipes_;
 }
 
 void Autopilot::EndOfFrame() {
   if (!enabled_) return;
-  engine::Engine& e = engine::Engine::Get();
-  // A swipe is three frames: press at the centre, one move, release.
-  if (swipeFrame_ >= 0) {
-    engine::Vector2 centre{e.screenWidth() / 2.f, e.screenHeight() / 2.f};
-    using Kind = engine::InputEvent::Kind;
-    if (swipeFrame_ == 0) e.input().Queue({Kind::PointerDown, centre});
-    if (swipeFrame_ == 1) e.input().Queue({Kind::PointerMove, centre + swipeBy_});
-    if (swipeFrame_ == 2) e.input().Queue({Kind::PointerUp, centre + swipeBy_});
-    swipeFrame_ = swipeFrame_ == 2 ? -1 : swipeFrame_ + 1;
+  if (swipe_.busy()) {
+    swipe_.Step(engine::Engine::Get());
     return;
   }
   if (cooldown_ > 0) {
@@ -86,7 +78,6 @@ void Autopilot::Decide() {
   engine::GameObject* player = engine::GameObject::FindWithTag("Player");
   if (!player || !player->activeInHierarchy()) return;
   engine::Engine& e = engine::Engine::Get();
-  const float w = static_cast<float>(e.screenWidth()), h = static_cast<float>(e.screenHeight());
   engine::Vector3 p = player->transform()->position();
   if (p.y > 20) return;  // flying above everything
   int lane = LaneOf(p.x);
@@ -110,12 +101,12 @@ void Autopilot::Decide() {
   if (here.threat == Threat::Low || here.threat == Threat::Bar) {
     float t = here.distance / speed;
     if (here.threat == Threat::Low && t < 0.28f) {
-      Queue({0, h / 4});
+      Queue(Swipe::Way::Up);
       cooldown_ = 10;
       return;
     }
     if (here.threat == Threat::Bar && t < 0.3f) {
-      Queue({0, -h / 4});
+      Queue(Swipe::Way::Down);
       cooldown_ = 10;
       return;
     }
@@ -147,7 +138,7 @@ void Autopilot::Decide() {
     }
   }
   if (best == lane) return;
-  Queue({best < lane ? -w / 4 : w / 4, 0});
+  Queue(best < lane ? Swipe::Way::Left : Swipe::Way::Right);
   cooldown_ = 6;
 }
 

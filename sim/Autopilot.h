@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/Engine.h"
+#include "sim/Swipe.h"
 
 namespace sim {
 
@@ -27,11 +28,10 @@ class Autopilot : public engine::EngineModule {
 
  private:
   void Decide();
-  void Queue(engine::Vector2 by);
+  void Queue(Swipe::Way way);
 
   bool enabled_ = false;
-  int swipeFrame_ = -1;  // which frame of a swipe comes next (0 press, 1 move, 2 release)
-  engine::Vector2 swipeBy_{0, 0};
+  Swipe swipe_;
   int cooldown_ = 0;
   int swipes_ = 0;
   float lastZ_ = 0;
