@@ -45,13 +45,23 @@ std::shared_ptr<engine::Mesh> MeshOf(Shape shape) {
   return engine::primitives::Cube();
 }
 
+// Made once per name and listed for the world bending to update.
+std::shared_ptr<engine::Material> MakeCurved(const std::string& name, const char* shader,
+                                             engine::Color color) {
+  bool fresh = !Made().count(name);
+  auto m = Make(name, shader, color);
+  if (fresh) {
+    // The curved shader takes its fog colour from "_Color"; the surface colour is "_Tint".
+    m->SetColor("_Tint", color);
+    CurvedList().push_back(m);
+  }
+  return m;
+}
+
 }  // namespace
 
 std::shared_ptr<engine::Material> Curved(const std::string& name, engine::Color color) {
-  bool fresh = !Made().count(name);
-  auto m = Make(name, "Curved", color);
-  if (fresh) CurvedList().push_back(m);
-  return m;
+  return MakeCurved(name, "Curved", color);
 }
 
 const std::vector<std::shared_ptr<engine::Material>>& CurvedMaterials() { return CurvedList(); }
@@ -61,11 +71,32 @@ std::shared_ptr<engine::Material> Lit(const std::string& name, engine::Color col
 }
 
 std::shared_ptr<engine::Material> Glow(const std::string& name, engine::Color color) {
-  return Make(name, "Unlit", color);
+  return Make(name, "Unlit/Transparent", color);
+}
+
+std::shared_ptr<engine::Material> CurvedClear(const std::string& name, engine::Color color) {
+  return MakeCurved(name, "Curved/Transparent", color);
+}
+
+std::shared_ptr<engine::Material> Painted(Finish finish) {
+  return finish == Finish::Curved ? Curved("Painted", engine::Color::White())
+                                  : Lit("PaintedLit", engine::Color::White());
+}
+
+std::shared_ptr<engine::Material> PaintedClear(Finish finish) {
+  return finish == Finish::Curved ? CurvedClear("PaintedClear", engine::Color::White())
+                                  : Make("PaintedClearLit", "Legacy Shaders/Transparent/Diffuse",
+                                         engine::Color::White());
 }
 
 void Draw(engine::GameObject* object, Shape shape, std::shared_ptr<engine::Material> material) {
   object->AddComponent<engine::MeshFilter>()->SetSharedMesh(MeshOf(shape));
+  object->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(std::move(material));
+}
+
+void Draw(engine::GameObject* object, std::shared_ptr<engine::Mesh> mesh,
+          std::shared_ptr<engine::Material> material) {
+  object->AddComponent<engine::MeshFilter>()->SetSharedMesh(std::move(mesh));
   object->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(std::move(material));
 }
 

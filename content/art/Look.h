@@ -19,6 +19,18 @@ const std::vector<std::shared_ptr<engine::Material>>& CurvedMaterials();
 std::shared_ptr<engine::Material> Lit(const std::string& name, engine::Color color);
 // An unlit, see-through material (effects).
 std::shared_ptr<engine::Material> Glow(const std::string& name, engine::Color color);
+// A see-through material of the curved shader, made once per name: what floats in the run's
+// world with the track (shadows, shields), so that it bends as the solid things beside it do.
+std::shared_ptr<engine::Material> CurvedClear(const std::string& name, engine::Color color);
+
+// Where a look is shown: in the run's world, bending and fogging with the track, or plainly
+// lit (the menu's preview, which no world bending reaches).
+enum class Finish { Curved, Lit };
+// The white material of meshes that carry their colours per vertex: every part of a figure
+// draws with this one, so the renderer keeps to one material for all of them.
+std::shared_ptr<engine::Material> Painted(Finish finish);
+// The same, see-through (the vertex alpha says how much).
+std::shared_ptr<engine::Material> PaintedClear(Finish finish);
 
 enum class Shape { Cube, Sphere, Cylinder, Quad };
 // A child that shows the shape, centred at `at`, sized `size` (the shape's unit size scaled).
@@ -27,6 +39,9 @@ engine::GameObject* Solid(engine::GameObject* parent, const char* name, Shape sh
                           std::shared_ptr<engine::Material> material);
 // The same shape drawn on the object itself.
 void Draw(engine::GameObject* object, Shape shape, std::shared_ptr<engine::Material> material);
+// A mesh of its own drawn on the object itself.
+void Draw(engine::GameObject* object, std::shared_ptr<engine::Mesh> mesh,
+          std::shared_ptr<engine::Material> material);
 
 namespace palette {
 inline constexpr engine::Color kSand{0.87f, 0.74f, 0.52f, 1};

@@ -121,6 +121,9 @@ Hud BuildHud(GameControll* game, itemAbsorb* items) {
   game->distance = ui::Label(controls, "distance", {{1, 1}, {-24, -20}, {420, 64}}, "000000000", 52,
                              engine::Color::White(), engine::TextAnchor::MiddleRight);
   ui::Outlined(game->distance.get());
+  // Nine digits take about 260 of the 420: the caption stands just left of them.
+  ui::Outlined(ui::Label(controls, "DistanceCaption", {{1, 1}, {-300, -26}, {110, 50}}, "分数", 36,
+                         kGoldText, engine::TextAnchor::MiddleRight));
 
   GameObject* pausePanel = ui::Panel(canvas, "PausePanel", ui::Fill(), {0, 0, 0, 0.55f});
   ui::Label(pausePanel, "Title", {{0.5f, 0.5f}, {0, 120}, {600, 90}}, "暂停", 72);

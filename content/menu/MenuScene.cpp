@@ -1,5 +1,7 @@
 #include "content/menu/MenuScene.h"
 
+#include "content/art/Look.h"
+#include "content/art/MeshKit.h"
 #include "content/audio/Sounds.h"
 #include "content/menu/GiftPackPanel.h"
 #include "content/menu/HomeOnBackKey.h"
@@ -39,13 +41,44 @@ GameObject* Camera(const char* name, engine::Vector3 at, float pitch, float dept
   return go;
 }
 
+// A round sandstone step with a carpet, so that the preview stands on something in the sky.
+void BuildPreviewStand() {
+  static const auto stand = [] {
+    const engine::Color stone{0.82f, 0.70f, 0.52f, 1}, carpet{0.62f, 0.12f, 0.14f, 1},
+        gold{1.0f, 0.78f, 0.22f, 1}, indigo{0.20f, 0.26f, 0.58f, 1};
+    art::MeshKit k("PreviewStand");
+    k.Rod({0, -0.32f, 0}, {0, -0.04f, 0}, 0.92f, 0.95f, stone, 14);
+    k.Rod({0, -0.07f, 0}, {0, -0.02f, 0}, 0.98f, 0.98f, art::Shade(stone, 0.8f), 14);
+    k.Rod({0, -0.02f, 0}, {0, -0.005f, 0}, 0.76f, 0.76f, carpet, 14);
+    k.Ring({0, -0.004f, 0}, 0.64f, 0.04f, 0.006f, gold, 14, 4);
+    k.Slab({0, -0.003f, 0},
+           {{0, 0.4f},
+            {0.12f, 0.12f},
+            {0.4f, 0},
+            {0.12f, -0.12f},
+            {0, -0.4f},
+            {-0.12f, -0.12f},
+            {-0.4f, 0},
+            {-0.12f, 0.12f}},
+           0.006f, indigo, {90, 0, 0});
+    return k.Build();
+  }();
+  static const auto shadow = [] {
+    art::MeshKit k("PreviewShadow");
+    k.SoftDisc({0, 0.003f, 0}, 0.5f, 0.45f, {0, 0, 0, 0.35f}, {0, 0, 0, 0}, 16);
+    return k.Build();
+  }();
+  art::Draw(GameObject::Create("PreviewStand"), stand, art::Painted(art::Finish::Lit));
+  art::Draw(GameObject::Create("PreviewShadow"), shadow, art::PaintedClear(art::Finish::Lit));
+}
+
 // The runner standing in the menu, dressed as the player chose; the shop tries outfits on it.
 // It is the object the host's purchase answers go to.
 void BuildPreview(menu::Scene& s) {
   GameObject* preview = GameObject::Create("ShopManager");
   preview->transform()->SetEulerAngles({0, 180, 0});
   BuildFigure(preview);
-  Outfit outfit = BuildOutfit(preview);
+  Outfit outfit = BuildOutfit(preview, art::Finish::Lit);
   auto* clips = preview->AddComponent<engine::Animation>();
   auto* animation = preview->AddComponent<AnimationManager>();
   animation->isMenu = true;
@@ -60,7 +93,9 @@ void BuildPreview(menu::Scene& s) {
 
 void Build() {
   menu::Scene s;
-  GameObject* mainCamera = Camera("Main Camera", {0, 2.6f, -8}, 6, 0);
+  // Far and high enough that the preview stands whole between the daily gift and the start
+  // button.
+  GameObject* mainCamera = Camera("Main Camera", {0, 3.0f, -9.5f}, 6, 0);
   mainCamera->SetTag("MainCamera");
   mainCamera->AddComponent<engine::AudioListener>();
   s.cameraSecond = Camera("CameraSecond", {0, 2.3f, -5}, 4, 1);
@@ -69,6 +104,7 @@ void Build() {
   light->transform()->SetEulerAngles({50, -30, 0});
   light->AddComponent<engine::Light>();
 
+  BuildPreviewStand();
   BuildPreview(s);
 
   GameObject* menuObject = GameObject::Create("Menu");

@@ -1,6 +1,7 @@
 #include "content/runner/Player.h"
 
 #include "content/runner/Figure.h"
+#include "content/runner/Looks.h"
 #include "content/runner/Outfit.h"
 #include "engine/anim/Animation.h"
 #include "engine/physics/CharacterController.h"
@@ -43,6 +44,7 @@ engine::GameObject* BuildPlayer() {
 
   GameObject* shadow = Child(player, "ShadowPlane", {0, 0.1f, 0});
   shadow->transform()->SetLocalScale({2, 2, 1.2f});
+  looks::DressShadow(shadow);
 
   controller->raycast = player->transform()->Find(part::kRayOrigin);
 
@@ -56,6 +58,12 @@ engine::GameObject* BuildPlayer() {
                            {0, -0.75f, 0.1f}, false);
   controller->dieEffect = Child(player, "DieEffect", {0, 1, 0}, false);
   controller->shieldEffect = Child(player, "ShieldEffect", {0, 2, 0}, false);
+  looks::DressJetpack(controller->jpuckObject.get());
+  looks::DressMagnet(controller->magnetObject.get());
+  looks::DressShoe(controller->lTap.get());
+  looks::DressShoe(controller->rTap.get());
+  looks::DressDieEffect(controller->dieEffect.get());
+  looks::DressShieldEffect(controller->shieldEffect.get());
 
   // During the revive shield every block that touches this volume is cleared away.
   GameObject* clearer = Child(player, "ReviveClearer", {0, 2, 3});

@@ -18,6 +18,7 @@ namespace engine::platform {
 namespace {
 
 const std::string kColor = "_Color";
+const std::string kTint = "_Tint";
 const std::string kMainTex = "_MainTex";
 const std::string kMainTexST = "_MainTex_ST";
 const std::string kQOffset = "_QOffset";
@@ -304,8 +305,9 @@ void GLRenderer::DrawCamera(RenderSystem& scene, Camera& camera) {
 void GLRenderer::BindMaterial(const Program& p, const Material& material) {
   bool curved = p.qOffset >= 0 || p.fogColor >= 0;
   if (curved) {
-    // _Color is the fog colour here, not a tint.
-    glUniform4f(p.color, 1, 1, 1, 1);
+    // _Color is the fog colour here; the surface's own colour is _Tint.
+    Color tint = material.GetColor(kTint, Color::White());
+    glUniform4f(p.color, tint.r, tint.g, tint.b, tint.a);
     Color fog = material.GetColor(kColor, Color::White());
     glUniform4f(p.fogColor, fog.r, fog.g, fog.b, fog.a);
     Vector4 q = material.GetVector(kQOffset);
