@@ -6,6 +6,11 @@ target_compile_options(lanerunner_warnings INTERFACE
 if(LANERUNNER_WERROR)
   target_compile_options(lanerunner_warnings INTERFACE -Werror)
 endif()
+# GCC 12 at -O3 reports overlapping copies inside its own std::string concatenation that
+# cannot happen (a known false alarm); it stays a warning there rather than failing the build.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(lanerunner_warnings INTERFACE -Wno-error=restrict)
+endif()
 
 add_library(lanerunner_sanitizers INTERFACE)
 if(LANERUNNER_SANITIZE)
