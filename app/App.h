@@ -53,6 +53,7 @@ class Session {
   explicit Session(const Options& o, bool window = false);
   ~Session();
   engine::Engine& engine() { return *engine_; }
+  engine::platform::WindowApp* window() { return window_.get(); }  // none when headless
   const std::shared_ptr<sim::DesktopHost>& host() const { return host_; }
   // The commands of the game's scenarios beyond the engine's own.
   void RegisterCommands(engine::ScenarioRunner& runner);

@@ -67,14 +67,20 @@ inline Ink Find(const engine::Texture2D& image, const std::function<bool(Rgb)>& 
   return ink;
 }
 
+// Skips the test when no window can be had here at all (no display and no xvfb-run), fails it
+// when one should have been; the caller returns when the test is skipped or failed.
+inline void RequireDisplay() {
+  std::string why;
+  if (engine::platform::WindowApp::DisplayAvailable(&why)) return;
+  if (!engine::platform::VirtualDisplayInstalled()) GTEST_SKIP() << why << " (no xvfb-run)";
+  FAIL() << why;
+}
+
 class WindowFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string why;
-    if (!engine::platform::WindowApp::DisplayAvailable(&why)) {
-      if (!engine::platform::VirtualDisplayInstalled()) GTEST_SKIP() << why << " (no xvfb-run)";
-      FAIL() << why;
-    }
+    RequireDisplay();
+    if (IsSkipped() || HasFailure()) return;
     engine::EngineConfig config;
     config.screenWidth = 640;  // the window decides
     config.screenHeight = 480;

@@ -1,0 +1,241 @@
+// The game as a player meets it: its own scenes in a real window, read back from the frames,
+// and driven with SDL's mouse events.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "../engine/platform/WindowFixture.h"
+#include "app/App.h"
+#include "content/art/Look.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/RectTransform.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/ui/CanvasLayout.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "run/Controller.h"
+
+namespace {
+
+using engine::GameObject;
+using windowtest::At;
+using windowtest::Ink;
+using windowtest::Rgb;
+
+Rgb ToRgb(engine::Color c) {
+  auto byte = [](float v) { return static_cast<int>(v * 255 + 0.5f); };
+  return {byte(c.r), byte(c.g), byte(c.b)};
+}
+
+int Distance(Rgb a, Rgb b) {
+  return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+}
+
+class WindowedGame : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    windowtest::RequireDisplay();
+    if (IsSkipped() || HasFailure()) return;
+    dir_ = testing::TempDir() + "lanerunner-window-game-" + std::to_string(::getpid());
+    std::filesystem::remove_all(dir_);
+    app::Options o;
+    o.dataDir = dir_;
+    o.quiet = true;
+    o.seed = 5;
+    o.hostAdsInLog = true;  // the desktop host's covers would hide what is tested
+    session_ = std::make_unique<app::Session>(o, true);
+    // Frames of exactly 1/60 s, so a test sees the same game every time.
+    session_->engine().UseRealClock(false);
+  }
+  void TearDown() override {
+    session_.reset();
+    std::filesystem::remove_all(dir_);
+  }
+
+  void Open(const char* scene, int frames) {
+    engine::SceneManager::LoadScene(scene);
+    Frames(frames);
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) session_->window()->RunFrame();
+  }
+  std::shared_ptr<engine::Texture2D> Frame() { return session_->window()->Capture(); }
+
+  static engine::ui::Rect RectOf(const char* name) {
+    GameObject* go = GameObject::Find(name);
+    EXPECT_NE(go, nullptr) << name;
+    if (!go) return {};
+    return engine::ui::ScreenRect(static_cast<engine::RectTransform*>(go->transform()));
+  }
+  static Ink InkIn(const engine::Texture2D& frame, engine::ui::Rect r, const std::function<bool(Rgb)>& test) {
+    return windowtest::Find(frame, test, static_cast<int>(r.x), static_cast<int>(r.y),
+                            static_cast<int>(r.x + r.width), static_cast<int>(r.y + r.height));
+  }
+
+  // The engine's screen has y up from the bottom row; SDL's window has y down from the top.
+  void Mouse(Uint32 type, engine::Vector2 at) {
+    SDL_Event e{};
+    e.type = type;
+    int x = static_cast<int>(at.x), y = engine::Screen::height() - 1 - static_cast<int>(at.y);
+    if (type == SDL_MOUSEMOTION) {
+      e.motion.windowID = session_->window()->windowId();
+      e.motion.x = x;
+      e.motion.y = y;
+      e.motion.state = SDL_BUTTON_LMASK;
+    } else {
+      e.button.windowID = session_->window()->windowId();
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+      e.button.x = x;
+      e.button.y = y;
+    }
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+  }
+
+  std::string dir_;
+  std::unique_ptr<app::Session> session_;
+};
+
+TEST_F(WindowedGame, TheMenuShowsItsButtonsWithChineseCaptions) {
+  Open("menu", 5);
+  GameObject* play = GameObject::Find("PlayButton");
+  ASSERT_NE(play, nullptr);
+  const Rgb face = ToRgb(play->GetComponent<engine::Image>()->color());
+  engine::ui::Rect r = RectOf("PlayButton");
+  ASSERT_GT(r.width, 100);
+  std::shared_ptr<engine::Texture2D> frame = Frame();
+  // The button's face where no caption is: its left end, half way up.
+  EXPECT_TRUE(windowtest::Near(At(*frame, static_cast<int>(r.x + 12), static_cast<int>(r.y + r.height / 2)),
+                               face, 4));
+
+  // The caption is drawn from a font that has the glyphs: a dense caption inks the face much
+  // more than one of single strokes (a font without them would draw the same boxes for both).
+  auto caption = play->transform()->Find("Text")->gameObject()->GetComponent<engine::Text>();
+  ASSERT_EQ(caption->text(), "开始游戏");
+  auto ink = [&] {
+    Frames(1);
+    return InkIn(*Frame(), r, [&](Rgb p) { return Distance(p, face) > 120; }).count;
+  };
+  int dense = ink();
+  caption->SetText("一一一一");
+  int strokes = ink();
+  caption->SetText("");
+  int none = ink();
+  EXPECT_GT(dense, 1500);
+  EXPECT_LT(strokes * 2, dense);
+  EXPECT_GT(strokes, none);
+  EXPECT_LT(none, 20);
+}
+
+TEST_F(WindowedGame, TheRunShowsItsLanesTheFogAheadAndTheHud) {
+  Open("main", 90);
+  GameObject* player = GameObject::FindWithTag("Player");
+  ASSERT_NE(player, nullptr);
+  engine::Camera* camera = engine::Camera::main();
+  ASSERT_NE(camera, nullptr);
+  std::shared_ptr<engine::Texture2D> frame = Frame();
+  const int colours = [&] {
+    std::set<int> seen;
+    for (int y = 0; y < frame->height(); y += 7)
+      for (int x = 0; x < frame->width(); x += 7) {
+        Rgb c = At(*frame, x, y);
+        seen.insert((c.r >> 3) << 10 | (c.g >> 3) << 5 | (c.b >> 3));
+      }
+    return static_cast<int>(seen.size());
+  }();
+  EXPECT_GT(colours, 200) << "a frame of the run has many colours, not a blank";
+
+  // The side lanes' floor, seen where the camera projects it: drawn again with nothing on the
+  // track and no runner in the way, without the bend (so that the projection is the plain
+  // one) and with the side lanes' material turned pure green, the left lane shows green near
+  // the runner and fades into the fog colour the farther it lies.
+  for (GameObject* block : GameObject::FindGameObjectsWithTag("Blocks")) block->SetActive(false);
+  for (engine::Transform* part : player->transform()->children()) part->gameObject()->SetActive(false);
+  for (const auto& m : content::art::CurvedMaterials()) m->SetVector("_QOffset", {0, 0, 0, 0});
+  GameObject* floor = GameObject::Find("Floor");
+  ASSERT_NE(floor, nullptr);
+  std::shared_ptr<engine::Material> sideLanes;
+  for (engine::Transform* t : floor->transform()->children())
+    if (t->gameObject()->name() == "Lane" && t->localPosition().x < -1)
+      sideLanes = t->gameObject()->GetComponent<engine::MeshRenderer>()->sharedMaterial();
+  ASSERT_NE(sideLanes, nullptr);
+  const Rgb fog = ToRgb(sideLanes->GetColor("_Color"));
+  const engine::Color tint = sideLanes->GetColor("_Tint");
+  sideLanes->SetColor("_Tint", {0, 1, 0, 1});
+  std::shared_ptr<engine::Texture2D> plain = Frame();
+  sideLanes->SetColor("_Tint", tint);  // the material is the process's, shared by every run
+
+  engine::Vector3 p = player->transform()->position();
+  auto mean = [&](engine::Vector3 at) {
+    Rgb sum;
+    int n = 0;
+    for (int dy = -4; dy <= 4; ++dy)
+      for (int dx = -4; dx <= 4; ++dx, ++n) {
+        Rgb c = At(*plain, static_cast<int>(at.x) + dx, static_cast<int>(at.y) + dy);
+        sum = {sum.r + c.r, sum.g + c.g, sum.b + c.b};
+      }
+    return Rgb{sum.r / n, sum.g / n, sum.b / n};
+  };
+  int firstFromFog = -1, lastFromFog = 1 << 30;
+  for (float ahead : {6.f, 40.f, 90.f, 160.f}) {
+    Rgb seen = mean(camera->WorldToScreenPoint({p.x - 2, 0, p.z + ahead}));
+    int fromFog = Distance(seen, fog);
+    std::string shown = std::to_string(seen.r) + ", " + std::to_string(seen.g) + ", " + std::to_string(seen.b);
+    EXPECT_LT(fromFog, lastFromFog) << ahead << " ahead: " << shown;
+    if (ahead == 6.f) {
+      EXPECT_TRUE(seen.g > 140 && seen.r < 100 && seen.b < 100) << "the left lane 6 ahead: " << shown;
+    }
+    if (firstFromFog < 0) firstFromFog = fromFog;
+    lastFromFog = fromFog;
+  }
+  EXPECT_LT(lastFromFog * 2, firstFromFog) << "far ahead the lane has faded well into the fog";
+
+  // The HUD over the world: the distance in white digits, its Chinese caption in gold.
+  auto* caption = GameObject::Find("DistanceCaption")->GetComponent<engine::Text>();
+  const Rgb gold = ToRgb(caption->color());
+  EXPECT_GT(InkIn(*frame, RectOf("distance"), [](Rgb c) { return c.brightness() > 740; }).count, 400);
+  EXPECT_GT(InkIn(*frame, RectOf("DistanceCaption"), [&](Rgb c) { return Distance(c, gold) < 40; }).count,
+            150);
+}
+
+TEST_F(WindowedGame, AClickOnTheMenusPlayButtonStartsARun) {
+  Open("menu", 5);
+  engine::ui::Rect r = RectOf("PlayButton");
+  engine::Vector2 centre{r.x + r.width / 2, r.y + r.height / 2};
+  Mouse(SDL_MOUSEBUTTONDOWN, centre);
+  Frames(1);
+  Mouse(SDL_MOUSEBUTTONUP, centre);
+  for (int i = 0; i < 120 && !GameObject::Find("GameControll"); ++i) Frames(1);
+  ASSERT_NE(GameObject::Find("GameControll"), nullptr) << "no run started";
+  EXPECT_EQ(engine::SceneManager::GetActiveScene()->name(), "main");
+}
+
+TEST_F(WindowedGame, AMouseDragIsASwipe) {
+  Open("main", 30);
+  GameObject* player = GameObject::FindWithTag("Player");
+  ASSERT_NE(player, nullptr);
+  auto* controller = player->GetComponent<Controller>();
+  ASSERT_NE(controller, nullptr);
+  ASSERT_EQ(controller->curPosition, 0);
+  engine::Vector2 centre{640, 360};
+  Mouse(SDL_MOUSEBUTTONDOWN, centre);
+  Frames(1);
+  Mouse(SDL_MOUSEMOTION, centre + engine::Vector2{150, 0});
+  Frames(1);
+  Mouse(SDL_MOUSEMOTION, centre + engine::Vector2{320, 0});
+  Frames(1);
+  Mouse(SDL_MOUSEBUTTONUP, centre + engine::Vector2{320, 0});
+  Frames(40);
+  EXPECT_GT(controller->curPosition, 0) << "a drag to the right changes to the right lane";
+  EXPECT_NEAR(player->transform()->position().x, 2, 0.3);
+}
+
+}  // namespace
