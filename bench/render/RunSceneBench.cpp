@@ -8,11 +8,11 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <string>
 #include <vector>
 
 #include "bench/common/AllocationCounter.h"
+#include "bench/render/WindowFrames.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/RectTransform.h"
@@ -218,16 +218,6 @@ int BuildScene() {
   return objects;
 }
 
-struct Timing {
-  double median = 0, p99 = 0;
-};
-
-Timing Percentiles(std::vector<double>& ms) {
-  std::sort(ms.begin(), ms.end());
-  if (ms.empty()) return {};
-  return {ms[ms.size() / 2], ms[std::min(ms.size() - 1, ms.size() * 99 / 100)]};
-}
-
 // changeEvery: frames between changes of the score text (0: never).
 void RunScene(benchmark::State& state, int changeEvery) {
   Engine engine;
@@ -249,31 +239,14 @@ void RunScene(benchmark::State& state, int changeEvery) {
   std::vector<std::string> scores;
   for (int i = 0; i < 64; ++i) scores.push_back("金币: " + std::to_string(37 + i));
   window->Run(120);  // uploads, glyphs, shader compiles, first layouts
-  std::vector<double> frameMs;
-  frameMs.reserve(20000);
-  long long before = bench::AllocationCount();
-  int64_t frames = 0;
-  for (auto _ : state) {
-    if (changeEvery > 0 && frames % changeEvery == 0)
-      score->SetText(scores[static_cast<size_t>(frames / changeEvery) % scores.size()]);
-    auto t0 = std::chrono::steady_clock::now();
-    window->RunFrame();
-    auto t1 = std::chrono::steady_clock::now();
-    frameMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-    ++frames;
-  }
-  long long allocations = bench::AllocationCount() - before;
-  Timing t = Percentiles(frameMs);
-  const auto& stats = window->renderer().stats();
-  state.counters["median_ms"] = t.median;
-  state.counters["p99_ms"] = t.p99;
-  state.counters["fps_median"] = t.median > 0 ? 1000 / t.median : 0;
-  state.counters["allocs/frame"] =
-      static_cast<double>(allocations) / static_cast<double>(std::max<int64_t>(frames, 1));
+  bench::MeasureWindowFrames(
+      state, *window,
+      [&](int64_t frame) {
+        if (changeEvery > 0 && frame % changeEvery == 0)
+          score->SetText(scores[static_cast<size_t>(frame / changeEvery) % scores.size()]);
+      },
+      [] {});
   state.counters["objects"] = objects;
-  state.counters["drawn"] = stats.instances;
-  state.counters["draw_calls"] = stats.drawCalls;
-  state.counters["ui_draw_calls"] = stats.uiDrawCalls;
 }
 
 void SteadyHud(benchmark::State& state) { RunScene(state, 0); }

@@ -6,15 +6,8 @@
 #include <string>
 
 #include "bench/common/AllocationCounter.h"
-#include "content/Content.h"
-#include "engine/core/Engine.h"
-#include "engine/core/Scene.h"
-#include "engine/store/PlayerPrefs.h"
-#include "engine/store/SettingsStore.h"
-#include "progress/GameControll.h"
-#include "progress/ProtectedPrefs.h"
+#include "bench/run/EndlessRun.h"
 #include "run/Controller.h"
-#include "sim/Autopilot.h"
 
 namespace {
 
@@ -25,26 +18,9 @@ long ResidentKb() {
   return -1;
 }
 
-struct Run {
-  engine::Engine engine{engine::EngineConfig{.seed = 5}};
-  GameControll* game = nullptr;
-  Run() {
-    engine::PlayerPrefs::SetStore(engine::SettingsStore::InMemory());
-    content::RegisterAll();
-    ProtectedPrefs::SetInt("mLamp", 1'000'000);
-    engine::SceneManager::LoadScene("main");
-    engine.RunFrames(2);
-    engine.module<sim::Autopilot>().SetEnabled(true);
-    game = engine::GameObject::Find("GameControll")->GetComponent<GameControll>();
-  }
-  void Frame() {
-    engine.Step();
-    if (game->SaveLifePanel && game->SaveLifePanel->activeInHierarchy()) game->SaveLife();
-  }
-};
-
 void RunSceneFrame(benchmark::State& state) {
-  Run run;
+  bench::EndlessRun run;
+  run.Start();
   const long kbStart = ResidentKb();
   size_t minObjects = SIZE_MAX, maxObjects = 0;
   long long allocsBefore = bench::AllocationCount();
@@ -52,7 +28,7 @@ void RunSceneFrame(benchmark::State& state) {
   for (auto _ : state) {
     run.Frame();
     ++frames;
-    size_t n = run.engine.liveObjectCount();
+    size_t n = run.engine().liveObjectCount();
     if (frames > 600) {  // past the first segments
       minObjects = std::min(minObjects, n);
       maxObjects = std::max(maxObjects, n);

@@ -31,18 +31,13 @@ std::shared_ptr<engine::Material> Make(const std::string& name, const char* shad
   return m;
 }
 
+// One mesh per shape for the whole game: every solid of a shape shares it, so the renderer
+// uploads it once and draws the solids of one material together.
 std::shared_ptr<engine::Mesh> MeshOf(Shape shape) {
-  switch (shape) {
-    case Shape::Cube:
-      return engine::primitives::Cube();
-    case Shape::Sphere:
-      return engine::primitives::Sphere(12, 8);
-    case Shape::Cylinder:
-      return engine::primitives::Cylinder(12);
-    case Shape::Quad:
-      return engine::primitives::Quad();
-  }
-  return engine::primitives::Cube();
+  static const std::shared_ptr<engine::Mesh> meshes[] = {
+      engine::primitives::Cube(), engine::primitives::Sphere(12, 8),
+      engine::primitives::Cylinder(12), engine::primitives::Quad()};
+  return meshes[static_cast<size_t>(shape)];
 }
 
 // Made once per name and listed for the world bending to update.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Guard.h"
@@ -291,8 +292,18 @@ void FindReceivers(const GameObject& go, std::vector<Ref<Behaviour>>& out) {
 void PhysicsWorld::Impl::Deliver(Collider& self, Collider& other, int kind) {
   GameObject* go = self.gameObject();
   if (!go->activeInHierarchy() || go->destroyPending()) return;
-  // Copied out: a callback may unregister the entry that holds the list.
-  std::vector<Ref<Behaviour>> receivers;
+  // Copied out, since a callback may unregister the entry that holds the list; into storage
+  // kept between deliveries (one list per nesting depth), since contacts that stay are
+  // delivered every step.
+  thread_local std::deque<std::vector<Ref<Behaviour>>> lists;
+  thread_local size_t depth = 0;
+  if (lists.size() == depth) lists.emplace_back();
+  std::vector<Ref<Behaviour>>& receivers = lists[depth];
+  receivers.clear();
+  struct Nested {
+    Nested() { ++depth; }
+    ~Nested() { --depth; }
+  } nested;
   if (Entry* e = EntryOf(self); e && e->collider == &self) {
     if (!SameComponents(go->components(), e->seenComponents)) {
       FindReceivers(*go, e->receivers);
@@ -300,7 +311,7 @@ void PhysicsWorld::Impl::Deliver(Collider& self, Collider& other, int kind) {
       for (Component* comp : go->components()) e->seenComponents.push_back(comp->id());
     }
     if (e->receivers.empty()) return;
-    receivers = e->receivers;
+    receivers.assign(e->receivers.begin(), e->receivers.end());
   } else {
     FindReceivers(*go, receivers);
   }

@@ -4,7 +4,10 @@ namespace engine {
 
 void Shadow::ModifyMesh(UIMesh& mesh, Vector2 pixelsPerUnit) const {
   if (mesh.vertices.empty()) return;
+  const std::vector<Vector2> offsets = Offsets();
   UIMesh out;
+  out.vertices.reserve(mesh.vertices.size() * (offsets.size() + 1));
+  out.indices.reserve(mesh.indices.size() * (offsets.size() + 1));
   auto append = [&](Vector2 offset, const Color* tint) {
     auto base = static_cast<uint32_t>(out.vertices.size());
     for (UIVertex v : mesh.vertices) {
@@ -18,7 +21,7 @@ void Shadow::ModifyMesh(UIMesh& mesh, Vector2 pixelsPerUnit) const {
     }
     for (uint32_t i : mesh.indices) out.indices.push_back(base + i);
   };
-  for (Vector2 offset : Offsets()) append(offset * pixelsPerUnit, &effectColor_);
+  for (Vector2 offset : offsets) append(offset * pixelsPerUnit, &effectColor_);
   append({0, 0}, nullptr);
   mesh = std::move(out);
 }
