@@ -13,7 +13,6 @@
 #include "bench/common/AllocationCounter.h"
 #include "bench/render/WindowFrames.h"
 #include "bench/run/EndlessRun.h"
-#include "engine/platform/VirtualDisplay.h"
 #include "engine/render/Camera.h"
 #include "run/CameraPos.h"
 
@@ -65,11 +64,4 @@ BENCHMARK(GameRunHeadless)->Iterations(3600)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (auto status = engine::platform::RunInVirtualDisplayIfNeeded(argc, argv)) return *status;
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return bench::RunWindowBenchmarks(argc, argv); }

@@ -18,7 +18,6 @@
 #include "engine/core/RectTransform.h"
 #include "engine/core/Time.h"
 #include "engine/platform/GLRenderer.h"
-#include "engine/platform/VirtualDisplay.h"
 #include "engine/platform/WindowApp.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -260,11 +259,4 @@ BENCHMARK(ScoreChangesEveryTenFrames)
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (auto status = engine::platform::RunInVirtualDisplayIfNeeded(argc, argv)) return *status;
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return bench::RunWindowBenchmarks(argc, argv); }

@@ -1,6 +1,7 @@
 #pragma once
-// Runs a benchmark's iterations as frames of the window and reports their time (median and
-// 99th percentile), the heap allocations per frame and what the renderer drew in the last.
+// Window benchmarks: a benchmark's iterations run as frames of the window, reported as their
+// time (median and 99th percentile), the heap allocations per frame and what the renderer
+// drew in the last.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include "bench/common/AllocationCounter.h"
 #include "bench/common/FrameTimes.h"
 #include "engine/platform/GLRenderer.h"
+#include "engine/platform/VirtualDisplay.h"
 #include "engine/platform/WindowApp.h"
 
 namespace bench {
@@ -43,6 +45,16 @@ void MeasureWindowFrames(benchmark::State& state, engine::platform::WindowApp& w
   state.counters["drawn"] = stats.instances;
   state.counters["draw_calls"] = stats.drawCalls;
   state.counters["ui_draw_calls"] = stats.uiDrawCalls;
+}
+
+// The main of a window benchmark: without a display it runs itself in a virtual one.
+inline int RunWindowBenchmarks(int argc, char** argv) {
+  if (auto status = engine::platform::RunInVirtualDisplayIfNeeded(argc, argv)) return *status;
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
 }
 
 }  // namespace bench
