@@ -1,9 +1,12 @@
 #include "content/testtrack/TestTrack.h"
 
+#include "content/art/Look.h"
 #include "content/audio/Sounds.h"
 #include "content/runner/Player.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
 #include "progress/AudiosManager.h"
 
 namespace content {
@@ -13,23 +16,31 @@ namespace {
 // Obstacles are triggers: the runner meets them only through its rays, so it never gets stuck
 // on one that a ray did not find.
 engine::GameObject* Box(const char* name, const char* tag, engine::Vector3 center,
-                        engine::Vector3 size) {
+                        engine::Vector3 size, engine::Color color) {
   auto* go = engine::GameObject::Create(name);
   go->SetTag(tag);
   go->transform()->SetPosition(center);
   go->AddComponent<engine::BoxCollider>(size)->SetIsTrigger(std::string_view(tag) == "Blocks");
+  // Plainly lit, so that a window shows what the checks run into.
+  art::Solid(go, "Look", art::Shape::Cube, {0, 0, 0}, size, art::Lit(std::string("Test") + name, color));
   return go;
 }
 
 void Build() {
   // Floor tiles the length of a track segment, as the real track has.
+  namespace pal = art::palette;
   for (int i = 0; i < 20; ++i)
-    Box("Floor", "Untagged", {0, -0.5f, -20 + 50.f * static_cast<float>(i) + 25}, {8, 1, 50});
-  Box("LowBlock", "Blocks", {0, 0.8f, kTestLowBlockZ + 1}, {1.8f, 1.6f, 2});
-  Box("Bar", "Blocks", {0, 2.95f, kTestBarZ + 0.5f}, {1.8f, 3.3f, 1});
-  Box("SideBlockL", "Blocks", {-2, 2, kTestSideBlocksZ + 20}, {1.8f, 4, 40});
-  Box("SideBlockR", "Blocks", {2, 2, kTestSideBlocksZ + 20}, {1.8f, 4, 40});
-  Box("BlockAhead", "Blocks", {0, 2.5f, kTestBlockAheadZ + 2}, {1.8f, 5, 4});
+    Box("Floor", "Untagged", {0, -0.5f, -20 + 50.f * static_cast<float>(i) + 25}, {8, 1, 50},
+        i % 2 ? pal::kStone : pal::kLaneA);
+  Box("LowBlock", "Blocks", {0, 0.8f, kTestLowBlockZ + 1}, {1.8f, 1.6f, 2}, pal::kBarrier);
+  Box("Bar", "Blocks", {0, 2.95f, kTestBarZ + 0.5f}, {1.8f, 3.3f, 1}, pal::kBarrier);
+  Box("SideBlockL", "Blocks", {-2, 2, kTestSideBlocksZ + 20}, {1.8f, 4, 40}, pal::kTrain);
+  Box("SideBlockR", "Blocks", {2, 2, kTestSideBlocksZ + 20}, {1.8f, 4, 40}, pal::kTrain);
+  Box("BlockAhead", "Blocks", {0, 2.5f, kTestBlockAheadZ + 2}, {1.8f, 5, 4}, pal::kTrain);
+
+  engine::GameObject* light = engine::GameObject::Create("Directional Light");
+  light->transform()->SetEulerAngles({50, -30, 0});
+  light->AddComponent<engine::Light>();
 
   auto* audio = engine::GameObject::Create("AudiosManager")->AddComponent<AudiosManager>();
   audio->backgroundClip = sounds::RunMusic();
@@ -37,7 +48,14 @@ void Build() {
                        {sounds::Hit(), "Hit", 0.75f},
                        {sounds::Coin(), "Coin", 0.5f},
                        {sounds::Power(), "Power", 0.75f}};
-  BuildPlayer();
+  engine::GameObject* player = BuildPlayer();
+  // A plain camera riding behind the runner: this scene checks movement, not the run's camera.
+  engine::GameObject* cam = engine::GameObject::Create("Main Camera", player->transform());
+  cam->SetTag("MainCamera");
+  cam->transform()->SetLocalPosition({0, 4, -7});
+  cam->transform()->SetLocalEulerAngles({15, 0, 0});
+  auto* camera = cam->AddComponent<engine::Camera>();
+  camera->SetBackgroundColor(art::palette::kSky);
 }
 
 }  // namespace
