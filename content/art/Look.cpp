@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "engine/render/Light.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Primitives.h"
@@ -105,6 +106,16 @@ engine::GameObject* Solid(engine::GameObject* parent, const char* name, Shape sh
   go->transform()->SetLocalScale(size);
   Draw(go, shape, std::move(material));
   return go;
+}
+
+engine::GameObject* AddSun() {
+  engine::GameObject* sun = engine::GameObject::Create("Directional Light");
+  sun->transform()->SetEulerAngles({50, -30, 0});
+  auto* light = sun->AddComponent<engine::Light>();
+  light->SetColor({1, 0.96f, 0.88f, 1});
+  light->SetIntensity(0.85f);
+  engine::RenderSettings::SetAmbientLight({0.42f, 0.40f, 0.40f, 1});
+  return sun;
 }
 
 }  // namespace content::art

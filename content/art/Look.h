@@ -43,6 +43,10 @@ void Draw(engine::GameObject* object, Shape shape, std::shared_ptr<engine::Mater
 void Draw(engine::GameObject* object, std::shared_ptr<engine::Mesh> mesh,
           std::shared_ptr<engine::Material> material);
 
+// The scenes' light: a warm sun from the front left and a sky light that keeps the faces
+// turned away from it readable.
+engine::GameObject* AddSun();
+
 namespace palette {
 inline constexpr engine::Color kSand{0.87f, 0.74f, 0.52f, 1};
 inline constexpr engine::Color kStone{0.72f, 0.62f, 0.50f, 1};

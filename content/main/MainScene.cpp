@@ -208,9 +208,7 @@ void Build() {
   AddPickupsTo(items);
   AddPlayerVolumes(player);
 
-  GameObject* light = GameObject::Create("Directional Light");
-  light->transform()->SetEulerAngles({50, -30, 0});
-  light->AddComponent<engine::Light>();
+  art::AddSun();
 
   GameObject* cam = GameObject::Create("Main Camera");
   cam->SetTag("MainCamera");

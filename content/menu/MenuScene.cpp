@@ -100,9 +100,7 @@ void Build() {
   mainCamera->AddComponent<engine::AudioListener>();
   s.cameraSecond = Camera("CameraSecond", {0, 2.3f, -5}, 4, 1);
   s.cameraSecond->SetActive(false);
-  GameObject* light = GameObject::Create("Directional Light");
-  light->transform()->SetEulerAngles({50, -30, 0});
-  light->AddComponent<engine::Light>();
+  art::AddSun();
 
   BuildPreviewStand();
   BuildPreview(s);

@@ -38,9 +38,7 @@ void Build() {
   Box("SideBlockR", "Blocks", {2, 2, kTestSideBlocksZ + 20}, {1.8f, 4, 40}, pal::kTrain);
   Box("BlockAhead", "Blocks", {0, 2.5f, kTestBlockAheadZ + 2}, {1.8f, 5, 4}, pal::kTrain);
 
-  engine::GameObject* light = engine::GameObject::Create("Directional Light");
-  light->transform()->SetEulerAngles({50, -30, 0});
-  light->AddComponent<engine::Light>();
+  art::AddSun();
 
   auto* audio = engine::GameObject::Create("AudiosManager")->AddComponent<AudiosManager>();
   audio->backgroundClip = sounds::RunMusic();
