@@ -10,7 +10,7 @@
 #include <set>
 #include <string>
 
-#include "../engine/platform/WindowFixture.h"
+#include "tests/engine/platform/WindowFixture.h"
 #include "app/App.h"
 #include "content/art/Look.h"
 #include "engine/core/GameObject.h"
