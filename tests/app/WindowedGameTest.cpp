@@ -10,7 +10,6 @@
 #include <set>
 #include <string>
 
-#include "tests/engine/platform/WindowFixture.h"
 #include "app/App.h"
 #include "content/art/Look.h"
 #include "engine/core/GameObject.h"
@@ -22,6 +21,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "run/Controller.h"
+#include "tests/engine/platform/WindowFixture.h"
 
 namespace {
 
