@@ -148,9 +148,9 @@ void UIRenderer::Rebuild(const ui::DrawItem& item, Entry& entry) {
   entry.mesh.vertices.clear();
   entry.mesh.indices.clear();
   if (auto* image = dynamic_cast<const Image*>(g)) {
-    entry.mesh = image->BuildMesh(item.placement);
+    image->BuildMesh(item.placement, entry.mesh);
   } else if (auto* raw = dynamic_cast<const RawImage*>(g)) {
-    entry.mesh = raw->BuildMesh(item.placement);
+    raw->BuildMesh(item.placement, entry.mesh);
   } else if (auto* text = dynamic_cast<const Text*>(g)) {
     text_.Build(text->text(), text->font().get(), text->LayoutIn(item.placement), entry.mesh);
     // The atlas may have started again while this text was laid out.

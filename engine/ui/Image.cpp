@@ -1,6 +1,7 @@
 #include "engine/ui/Image.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace engine {
@@ -53,12 +54,20 @@ Vector2 ExitPoint(Vector2 c, float degrees) {
 }
 
 // The filled part of the unit square as a fan about the radial centre, counter-clockwise.
-std::vector<Vector2> RadialPolygon(const Radial& r, float amount, bool clockwise) {
+// The centre, then the rim from the sweep's start to its end: at most the two exits and the
+// four corners. Fixed-size, since a draining fill is rebuilt every frame.
+struct Fan {
+  std::array<Vector2, 7> at{};
+  size_t count = 0;
+};
+
+Fan RadialPolygon(const Radial& r, float amount, bool clockwise) {
   float sweep = r.total * amount;
   float lo = clockwise ? r.clockwiseStart - sweep : r.clockwiseStart - r.total;
   float hi = lo + sweep;
-  std::vector<std::pair<float, Vector2>> rim;
-  rim.push_back({lo, ExitPoint(r.center, lo)});
+  std::array<std::pair<float, Vector2>, 6> rim{};
+  size_t n = 0;
+  rim[n++] = {lo, ExitPoint(r.center, lo)};
   constexpr Vector2 kCorners[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
   constexpr float kEps = 1e-3f;
   for (Vector2 corner : kCorners) {
@@ -67,13 +76,15 @@ std::vector<Vector2> RadialPolygon(const Radial& r, float amount, bool clockwise
     float a = std::atan2(d.y, d.x) * math::kRad2Deg;
     while (a < lo) a += 360;
     while (a >= lo + 360) a -= 360;
-    if (a > lo + kEps && a < hi - kEps) rim.push_back({a, corner});
+    if (a > lo + kEps && a < hi - kEps) rim[n++] = {a, corner};
   }
-  rim.push_back({hi, ExitPoint(r.center, hi)});
-  std::sort(rim.begin() + 1, rim.end() - 1,
-            [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::vector<Vector2> out{r.center};
-  for (auto& [angle, p] : rim) out.push_back(p);
+  rim[n++] = {hi, ExitPoint(r.center, hi)};
+  // The corners between the exits, in angle order (at most four: an insertion sort).
+  for (size_t i = 2; i + 1 < n; ++i)
+    for (size_t j = i; j > 1 && rim[j].first < rim[j - 1].first; --j) std::swap(rim[j], rim[j - 1]);
+  Fan out;
+  out.at[out.count++] = r.center;
+  for (size_t i = 0; i < n; ++i) out.at[out.count++] = rim[i].second;
   return out;
 }
 
@@ -107,6 +118,13 @@ ui::Rect Image::DrawingRect(Vector2 size) const {
 
 UIMesh Image::BuildMesh(const ui::RectPlacement& placement) const {
   UIMesh mesh;
+  BuildMesh(placement, mesh);
+  return mesh;
+}
+
+void Image::BuildMesh(const ui::RectPlacement& placement, UIMesh& mesh) const {
+  mesh.vertices.clear();
+  mesh.indices.clear();
   ui::Rect d = DrawingRect(placement.size);
   Vector2 uv0{0, 0}, uv1{1, 1};
   if (sprite_ && sprite_->texture) {
@@ -127,9 +145,9 @@ UIMesh Image::BuildMesh(const ui::RectPlacement& placement) const {
 
   if (type_ != Type::Filled) {
     quad({0, 0}, {1, 1});
-    return mesh;
+    return;
   }
-  if (fillAmount_ <= 0) return mesh;
+  if (fillAmount_ <= 0) return;
   switch (fillMethod_) {
     case FillMethod::Horizontal:
       if (fillOrigin_ == static_cast<int>(OriginHorizontal::Right))
@@ -144,19 +162,17 @@ UIMesh Image::BuildMesh(const ui::RectPlacement& placement) const {
         quad({0, 0}, {1, fillAmount_});
       break;
     default: {
-      std::vector<Vector2> fan =
-          RadialPolygon(RadialFor(fillMethod_, fillOrigin_), fillAmount_, fillClockwise_);
-      uint32_t center = mesh.AddVertex(vertex(fan[0]));
-      uint32_t prev = mesh.AddVertex(vertex(fan[1]));
-      for (size_t i = 2; i < fan.size(); ++i) {
-        uint32_t next = mesh.AddVertex(vertex(fan[i]));
+      Fan fan = RadialPolygon(RadialFor(fillMethod_, fillOrigin_), fillAmount_, fillClockwise_);
+      uint32_t center = mesh.AddVertex(vertex(fan.at[0]));
+      uint32_t prev = mesh.AddVertex(vertex(fan.at[1]));
+      for (size_t i = 2; i < fan.count; ++i) {
+        uint32_t next = mesh.AddVertex(vertex(fan.at[i]));
         mesh.AddTriangle(center, prev, next);
         prev = next;
       }
       break;
     }
   }
-  return mesh;
 }
 
 }  // namespace engine

@@ -46,6 +46,8 @@ class Image : public Graphic {
   // The triangles to draw for this image at the given placement. Sliced images draw as simple
   // ones: sprites carry no border to slice by.
   UIMesh BuildMesh(const ui::RectPlacement& placement) const;
+  // Into `mesh`, whose storage is kept.
+  void BuildMesh(const ui::RectPlacement& placement, UIMesh& mesh) const;
 
  private:
   std::shared_ptr<Sprite> sprite_;

@@ -4,6 +4,13 @@ namespace engine {
 
 UIMesh RawImage::BuildMesh(const ui::RectPlacement& placement) const {
   UIMesh mesh;
+  BuildMesh(placement, mesh);
+  return mesh;
+}
+
+void RawImage::BuildMesh(const ui::RectPlacement& placement, UIMesh& mesh) const {
+  mesh.vertices.clear();
+  mesh.indices.clear();
   Color c = drawColor();
   auto vertex = [&](float tx, float ty) {
     return UIVertex{placement.ToScreen(placement.size * Vector2{tx, ty}),
@@ -11,7 +18,6 @@ UIMesh RawImage::BuildMesh(const ui::RectPlacement& placement) const {
                     c};
   };
   mesh.AddQuad(vertex(0, 0), vertex(1, 0), vertex(1, 1), vertex(0, 1));
-  return mesh;
 }
 
 }  // namespace engine

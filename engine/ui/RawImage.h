@@ -19,6 +19,8 @@ class RawImage : public Graphic {
   void SetUvRect(ui::Rect r) { uvRect_ = r; }
 
   UIMesh BuildMesh(const ui::RectPlacement& placement) const;
+  // Into `mesh`, whose storage is kept.
+  void BuildMesh(const ui::RectPlacement& placement, UIMesh& mesh) const;
 
  private:
   std::shared_ptr<Texture2D> texture_;

@@ -1,5 +1,5 @@
 #pragma once
-#include <vector>
+#include <array>
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Graphic.h"
@@ -22,8 +22,13 @@ class Shadow : public Behaviour {
   bool useGraphicAlpha() const { return useGraphicAlpha_; }
   void SetUseGraphicAlpha(bool value) { useGraphicAlpha_ = value; }
 
-  // Canvas-unit offsets of the copies.
-  virtual std::vector<Vector2> Offsets() const { return {effectDistance_}; }
+  // Canvas-unit offsets of the copies: at most four, without a heap, since a text's effects
+  // run again whenever its words change.
+  struct OffsetList {
+    std::array<Vector2, 4> at{};
+    int count = 0;
+  };
+  virtual OffsetList Offsets() const { return {{effectDistance_}, 1}; }
   // Puts the copies before the original vertices, so they are drawn first.
   void ModifyMesh(UIMesh& mesh, Vector2 pixelsPerUnit) const;
 
@@ -38,7 +43,7 @@ class Outline : public Shadow {
  public:
   Outline() = default;
   Outline(const Outline&) = default;
-  std::vector<Vector2> Offsets() const override;
+  OffsetList Offsets() const override;
 };
 
 namespace ui {

@@ -156,6 +156,7 @@ TEST_F(ImageMesh, ShadowEffectsStackInComponentOrderBeneathTheOriginal) {
   image_->SetColor({1, 1, 1, 0.5f});
 
   UIMesh mesh = image_->BuildMesh(placement_);
+  const std::vector<uint32_t> quadIndices = mesh.indices;
   engine::ui::ApplyMeshEffects(*image_, mesh, {2, 2});
   // Outline: four copies and the original; the shadow then copies all five once more.
   ASSERT_EQ(mesh.vertices.size(), 4u * 10);
@@ -169,6 +170,10 @@ TEST_F(ImageMesh, ShadowEffectsStackInComponentOrderBeneathTheOriginal) {
   const UIVertex& shadowed = mesh.vertices[16];  // shadow (1, -1) of the original
   EXPECT_EQ(shadowed.position, Vector2(12, 18));
   EXPECT_EQ(shadowed.color.a, 0.5f) << "without useGraphicAlpha the effect's alpha is kept";
+  // Every copy draws its own four vertices with the quad's triangles.
+  for (uint32_t copy = 0; copy < 10; ++copy)
+    for (size_t i = 0; i < quadIndices.size(); ++i)
+      ASSERT_EQ(mesh.indices[copy * 6 + i], copy * 4 + quadIndices[i]) << "copy " << copy;
 
   shadow->SetEnabled(false);
   UIMesh onlyOutline = image_->BuildMesh(placement_);
