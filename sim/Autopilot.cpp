@@ -19,8 +19,10 @@ constexpr float kHighRay = 3.2f;
 
 // Distance to the nearest obstacle along one ray, or a large number.
 float Nearest(engine::Vector3 from, float range) {
+  thread_local std::vector<engine::RaycastHit> hits;  // kept: the bot looks every frame
+  engine::Physics::RaycastAll(from, {0, 0, 1}, hits, range);
   float best = 1e9f;
-  for (const auto& hit : engine::Physics::RaycastAll(from, {0, 0, 1}, range))
+  for (const auto& hit : hits)
     if (hit.collider && hit.collider->CompareTag("Blocks") && hit.collider->gameObject()->activeInHierarchy())
       best = std::min(best, hit.distance);
   return best;

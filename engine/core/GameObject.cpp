@@ -204,21 +204,24 @@ bool GameObject::SendMessage(std::string_view operation, const std::string* text
 namespace {
 
 template <class Visit>
+bool WalkTree(GameObject* go, Visit& visit) {
+  if (visit(go)) return true;
+  for (Transform* child : go->transform()->children())
+    if (WalkTree(child->gameObject(), visit)) return true;
+  return false;
+}
+
+// Pre-order over every object of the loaded scenes, kept objects last, until `visit` says
+// stop. Without a heap: lookups run every frame.
+template <class Visit>
 bool WalkLoaded(Visit&& visit) {
-  Engine& e = Engine::Get();
-  auto& in = e.internals();
-  std::vector<Scene*> scenes;
-  for (auto& s : in.scenes) scenes.push_back(s.get());
-  if (in.keptScene) scenes.push_back(in.keptScene.get());
-  std::function<bool(GameObject*)> walk = [&](GameObject* go) {
-    if (visit(go)) return true;
-    for (Transform* child : go->transform()->children())
-      if (walk(child->gameObject())) return true;
-    return false;
-  };
-  for (Scene* s : scenes)
-    for (GameObject* root : s->rootObjects())
-      if (walk(root)) return true;
+  auto& in = Engine::Get().internals();
+  for (auto& scene : in.scenes)
+    for (GameObject* root : scene->rootObjects())
+      if (WalkTree(root, visit)) return true;
+  if (in.keptScene)
+    for (GameObject* root : in.keptScene->rootObjects())
+      if (WalkTree(root, visit)) return true;
   return false;
 }
 

@@ -189,6 +189,11 @@ std::vector<RaycastHit> Physics::RaycastAll(const Vector3& origin, const Vector3
   return Engine::Get().module<PhysicsWorld>().RaycastAll(origin, direction, maxDistance, layerMask);
 }
 
+void Physics::RaycastAll(const Vector3& origin, const Vector3& direction,
+                         std::vector<RaycastHit>& hits, float maxDistance, int layerMask) {
+  Engine::Get().module<PhysicsWorld>().RaycastAll(origin, direction, hits, maxDistance, layerMask);
+}
+
 std::vector<Collider*> Physics::OverlapSphere(const Vector3& center, float radius, int layerMask) {
   return Engine::Get().module<PhysicsWorld>().OverlapSphere(center, radius, layerMask);
 }

@@ -34,6 +34,10 @@ class Physics {
   static std::vector<RaycastHit> RaycastAll(const Vector3& origin, const Vector3& direction,
                                             float maxDistance = math::kInfinity,
                                             int layerMask = kDefaultRaycastLayers);
+  // The same into `hits`, whose storage is kept: for callers that cast every frame.
+  static void RaycastAll(const Vector3& origin, const Vector3& direction,
+                         std::vector<RaycastHit>& hits, float maxDistance = math::kInfinity,
+                         int layerMask = kDefaultRaycastLayers);
   // Colliders that touch or lie inside the sphere.
   static std::vector<Collider*> OverlapSphere(const Vector3& center, float radius,
                                               int layerMask = kAllLayers);

@@ -538,12 +538,19 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
 
 std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction,
                                                  float maxDistance, int layerMask) {
-  Impl& w = *impl_;
   std::vector<RaycastHit> hits;
-  if (w.entries.empty()) return hits;
+  RaycastAll(origin, direction, hits, maxDistance, layerMask);
+  return hits;
+}
+
+void PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction,
+                              std::vector<RaycastHit>& hits, float maxDistance, int layerMask) {
+  Impl& w = *impl_;
+  hits.clear();
+  if (w.entries.empty()) return;
   w.SyncMoved();
   Ray ray;
-  if (!MakeRay(w.broadphase, origin, direction, maxDistance, ray)) return hits;
+  if (!MakeRay(w.broadphase, origin, direction, maxDistance, ray)) return;
   AllRays cb(layerMask, &ray.from, ray.from, ray.to);
   cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
   w.world.rayTest(ray.from, ray.to, cb);
@@ -552,7 +559,6 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vector3& origin, const Ve
                            cb.m_hitNormalWorld[i], ray.length));
   std::sort(hits.begin(), hits.end(),
             [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
-  return hits;
 }
 
 std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float radius,

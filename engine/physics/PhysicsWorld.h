@@ -40,6 +40,8 @@ class PhysicsWorld : public EngineModule {
                int layerMask);
   std::vector<RaycastHit> RaycastAll(const Vector3& origin, const Vector3& direction,
                                      float maxDistance, int layerMask);
+  void RaycastAll(const Vector3& origin, const Vector3& direction, std::vector<RaycastHit>& hits,
+                  float maxDistance, int layerMask);
   std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, int layerMask);
 
   size_t colliderCount() const;
