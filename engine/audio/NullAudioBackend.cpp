@@ -8,6 +8,17 @@
 
 namespace engine {
 
+namespace {
+// Drops the older half once the record holds twice what it keeps: amortized constant time.
+template <class T>
+void Remember(std::vector<T>& record, T entry) {
+  if (record.size() >= 2 * NullAudioBackend::kKeptRecords)
+    record.erase(record.begin(),
+                 record.begin() + static_cast<std::ptrdiff_t>(NullAudioBackend::kKeptRecords));
+  record.push_back(std::move(entry));
+}
+}  // namespace
+
 NullAudioBackend::Voice* NullAudioBackend::Find(VoiceId id) {
   for (Voice& v : voices_)
     if (v.id == id) return &v;
@@ -22,7 +33,7 @@ void NullAudioBackend::Note(const char* what, const Voice& v, const std::string&
   std::string line =
       fmt::format("{} {}#{}", what, v.params.clip ? v.params.clip->name() : "?", v.id);
   if (!detail.empty()) line += " " + detail;
-  events_.push_back(std::move(line));
+  Remember(events_, std::move(line));
 }
 
 void NullAudioBackend::StartVoice(VoiceId id, const VoiceParams& params) {
@@ -31,8 +42,9 @@ void NullAudioBackend::StartVoice(VoiceId id, const VoiceParams& params) {
   v.params = params;
   Note("start", v, "on " + params.sourceName);
   if (params.kind != VoiceKind::Source)
-    oneShots_.push_back({params.clip ? params.clip->name() : std::string(), params.sourceName,
-                         params.position, params.volume, EffectiveVolume(v)});
+    Remember(oneShots_, OneShot{params.clip ? params.clip->name() : std::string(),
+                                params.sourceName, params.position, params.volume,
+                                EffectiveVolume(v)});
 }
 
 void NullAudioBackend::StopVoice(VoiceId id) {
@@ -89,7 +101,7 @@ void NullAudioBackend::SetListener(const ListenerState& listener) {
   listener_ = listener;
   listenerKnown_ = true;
   if (noted) return;
-  events_.push_back(fmt::format("listener {} volume {:.2f}{}", listener.present ? "on" : "off",
+  Remember(events_, fmt::format("listener {} volume {:.2f}{}", listener.present ? "on" : "off",
                                 listener.volume, listener.paused ? " paused" : ""));
 }
 

@@ -47,6 +47,9 @@ class NullAudioBackend : public AudioBackend {
   float EffectiveVolume(const Voice& voice) const;
   // Of the source's own clip; 0 when it does not play.
   float EffectiveVolumeOf(const AudioSource& source) const;
+  // The records below keep the most recent entries only (at least kKeptRecords of them), so a
+  // headless run that goes on for hours does not grow without end.
+  static constexpr size_t kKeptRecords = 1024;
   const std::vector<OneShot>& oneShots() const { return oneShots_; }
   const ListenerState& listener() const { return listener_; }
   double secondsMixed() const { return secondsMixed_; }

@@ -208,6 +208,21 @@ TEST_F(AudioTest, OneShotsMixOverTheClipFollowTheSourceAndEndOnTheirOwn) {
   EXPECT_TRUE(mixer.ClipsPlayingOn(*sfx).empty());
 }
 
+TEST_F(AudioTest, TheRecordOfAHeadlessSessionKeepsTheLatestEntriesAndStaysBounded) {
+  AudioSource* sfx = Source("Sfx", nullptr);
+  constexpr size_t kShots = 3 * engine::NullAudioBackend::kKeptRecords + 7;
+  for (size_t i = 0; i < kShots; ++i) {
+    sfx->PlayOneShot(jump, static_cast<float>(i % 100) / 100);
+    engine.Step();  // earlier shots end as they would
+  }
+  EXPECT_GE(mixer.oneShots().size(), engine::NullAudioBackend::kKeptRecords);
+  EXPECT_LE(mixer.oneShots().size(), 2 * engine::NullAudioBackend::kKeptRecords);
+  EXPECT_FLOAT_EQ(mixer.oneShots().back().volume, static_cast<float>((kShots - 1) % 100) / 100)
+      << "the newest shot is the last one kept";
+  EXPECT_LE(mixer.events().size(), 2 * engine::NullAudioBackend::kKeptRecords);
+  EXPECT_EQ(mixer.events().back().rfind("st", 0), 0u) << "a start or stop of the last shots";
+}
+
 TEST_F(AudioTest, PlayingWithoutAClipOrOnADisabledSourceIsRefused) {
   engine::ScopedLogCapture log;
   AudioSource* empty = Source("Empty", nullptr);
