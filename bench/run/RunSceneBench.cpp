@@ -18,16 +18,20 @@ long ResidentKb() {
   return -1;
 }
 
+constexpr int64_t kWarmFrames = 10000;
+
 void RunSceneFrame(benchmark::State& state) {
   bench::EndlessRun run;
   run.Start();
   const long kbStart = ResidentKb();
+  long kbWarm = -1;  // once the track, the effects and the caches have all been met
   size_t minObjects = SIZE_MAX, maxObjects = 0;
   long long allocsBefore = bench::AllocationCount();
   int64_t frames = 0;
   for (auto _ : state) {
     run.Frame();
     ++frames;
+    if (frames == kWarmFrames) kbWarm = ResidentKb();
     size_t n = run.engine().liveObjectCount();
     if (frames > 600) {  // past the first segments
       minObjects = std::min(minObjects, n);
@@ -37,6 +41,7 @@ void RunSceneFrame(benchmark::State& state) {
   state.counters["objects_min"] = static_cast<double>(minObjects);
   state.counters["objects_max"] = static_cast<double>(maxObjects);
   state.counters["rss_kb_start"] = static_cast<double>(kbStart);
+  state.counters["rss_kb_warm"] = static_cast<double>(kbWarm);
   state.counters["rss_kb_end"] = static_cast<double>(ResidentKb());
   state.counters["distance"] = Controller::Distance;
   state.counters["allocs/frame"] =
