@@ -217,7 +217,11 @@ void Build() {
   camera->SetFarClipPlane(260);
   camera->SetBackgroundColor(art::palette::kSky);
   cam->AddComponent<engine::AudioListener>();
-  cam->AddComponent<CameraPos>();
+  // High and steep enough that the runner (four units tall) fills the lower third of the
+  // screen and the track ahead shows above its head, still five units behind it.
+  auto* follow = cam->AddComponent<CameraPos>();
+  follow->startPos = {0, 7.5f, -5};
+  follow->angle = 32;
 
   auto* gen = GameObject::Create("Generation")->AddComponent<Generation>();
   gen->buildPrefs = SceneryTemplates();

@@ -51,7 +51,8 @@ TEST_F(RunCamera, FollowsLockedFiveUnitsBehindAndEasesSideways) {
   engine.RunFrames(120);
   EXPECT_NEAR(cam->transform()->position().x, 2, 0.05f);
   engine.RunFrames(480);
-  EXPECT_NEAR(cam->transform()->eulerAngles().x, 20, 0.1f) << "tilted down, eased in";
+  EXPECT_NEAR(cam->transform()->eulerAngles().x, cam->GetComponent<CameraPos>()->angle, 0.1f)
+      << "tilted down, eased in";
   EXPECT_EQ(engine::Time::targetFrameRate(), 60);
   EXPECT_EQ(engine::Time::vSyncCount(), 0);
 }
