@@ -110,7 +110,11 @@ float ProtectedPrefs::GetFloat(std::string_view k, float defaultValue) {
   return plain ? engine::codec::ParseFloat(*plain).value_or(defaultValue) : defaultValue;
 }
 
-bool ProtectedPrefs::HasKey(std::string_view k) { return engine::PlayerPrefs::HasKey(CachedHiddenName(k)); }
-void ProtectedPrefs::DeleteKey(std::string_view k) { engine::PlayerPrefs::DeleteKey(CachedHiddenName(k)); }
+bool ProtectedPrefs::HasKey(std::string_view k) {
+  return engine::PlayerPrefs::HasKey(CachedHiddenName(k));
+}
+void ProtectedPrefs::DeleteKey(std::string_view k) {
+  engine::PlayerPrefs::DeleteKey(CachedHiddenName(k));
+}
 void ProtectedPrefs::DeleteAll() { engine::PlayerPrefs::DeleteAll(); }
 void ProtectedPrefs::Save() { engine::PlayerPrefs::Save(); }

@@ -42,9 +42,9 @@ void NullAudioBackend::StartVoice(VoiceId id, const VoiceParams& params) {
   v.params = params;
   Note("start", v, "on " + params.sourceName);
   if (params.kind != VoiceKind::Source)
-    Remember(oneShots_, OneShot{params.clip ? params.clip->name() : std::string(),
-                                params.sourceName, params.position, params.volume,
-                                EffectiveVolume(v)});
+    Remember(oneShots_,
+             OneShot{params.clip ? params.clip->name() : std::string(), params.sourceName,
+                     params.position, params.volume, EffectiveVolume(v)});
 }
 
 void NullAudioBackend::StopVoice(VoiceId id) {

@@ -145,8 +145,7 @@ bool UIRenderer::MakeKey(const ui::DrawItem& item, Key& key, GLuint& texture) {
 void UIRenderer::Rebuild(const ui::DrawItem& item, Entry& entry) {
   ++rebuilds_;
   const Graphic* g = item.graphic;
-  entry.mesh.vertices.clear();
-  entry.mesh.indices.clear();
+  entry.mesh.Clear();
   if (auto* image = dynamic_cast<const Image*>(g)) {
     image->BuildMesh(item.placement, entry.mesh);
   } else if (auto* raw = dynamic_cast<const RawImage*>(g)) {

@@ -22,6 +22,10 @@ struct UIMesh {
   std::vector<uint32_t> indices;  // triangles
 
   bool empty() const { return indices.empty(); }
+  void Clear() {
+    vertices.clear();
+    indices.clear();
+  }
   uint32_t AddVertex(const UIVertex& v) {
     vertices.push_back(v);
     return static_cast<uint32_t>(vertices.size() - 1);

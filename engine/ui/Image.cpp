@@ -53,7 +53,6 @@ Vector2 ExitPoint(Vector2 c, float degrees) {
   return {math::Clamp01(p.x), math::Clamp01(p.y)};
 }
 
-// The filled part of the unit square as a fan about the radial centre, counter-clockwise.
 // The centre, then the rim from the sweep's start to its end: at most the two exits and the
 // four corners. Fixed-size, since a draining fill is rebuilt every frame.
 struct Fan {
@@ -61,6 +60,7 @@ struct Fan {
   size_t count = 0;
 };
 
+// The filled part of the unit square as a fan about the radial centre, counter-clockwise.
 Fan RadialPolygon(const Radial& r, float amount, bool clockwise) {
   float sweep = r.total * amount;
   float lo = clockwise ? r.clockwiseStart - sweep : r.clockwiseStart - r.total;
@@ -123,8 +123,7 @@ UIMesh Image::BuildMesh(const ui::RectPlacement& placement) const {
 }
 
 void Image::BuildMesh(const ui::RectPlacement& placement, UIMesh& mesh) const {
-  mesh.vertices.clear();
-  mesh.indices.clear();
+  mesh.Clear();
   ui::Rect d = DrawingRect(placement.size);
   Vector2 uv0{0, 0}, uv1{1, 1};
   if (sprite_ && sprite_->texture) {

@@ -9,8 +9,7 @@ UIMesh RawImage::BuildMesh(const ui::RectPlacement& placement) const {
 }
 
 void RawImage::BuildMesh(const ui::RectPlacement& placement, UIMesh& mesh) const {
-  mesh.vertices.clear();
-  mesh.indices.clear();
+  mesh.Clear();
   Color c = drawColor();
   auto vertex = [&](float tx, float ty) {
     return UIVertex{placement.ToScreen(placement.size * Vector2{tx, ty}),

@@ -17,8 +17,7 @@ void Shadow::ModifyMesh(UIMesh& mesh, Vector2 pixelsPerUnit) const {
   mesh.indices.resize(indexCount * (copies + 1));
   std::copy_backward(mesh.vertices.begin(), mesh.vertices.begin() + vertexCount,
                      mesh.vertices.end());
-  std::copy_backward(mesh.indices.begin(), mesh.indices.begin() + indexCount,
-                     mesh.indices.end());
+  std::copy_backward(mesh.indices.begin(), mesh.indices.begin() + indexCount, mesh.indices.end());
   const UIVertex* original = mesh.vertices.data() + copies * vertexCount;
   const uint32_t* originalIndices = mesh.indices.data() + copies * indexCount;
   for (size_t c = 0; c < copies; ++c) {
@@ -32,7 +31,8 @@ void Shadow::ModifyMesh(UIMesh& mesh, Vector2 pixelsPerUnit) const {
       mesh.vertices[c * vertexCount + i] = v;
     }
     auto base = static_cast<uint32_t>(c * vertexCount);
-    for (size_t i = 0; i < indexCount; ++i) mesh.indices[c * indexCount + i] = base + originalIndices[i];
+    for (size_t i = 0; i < indexCount; ++i)
+      mesh.indices[c * indexCount + i] = base + originalIndices[i];
   }
   auto base = static_cast<uint32_t>(copies * vertexCount);
   for (size_t i = 0; i < indexCount; ++i) mesh.indices[copies * indexCount + i] += base;
