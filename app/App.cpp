@@ -1,6 +1,7 @@
 #include "app/App.h"
 
 #include <charconv>
+#include <filesystem>
 #include <iostream>
 #include <nlohmann/json.hpp>
 
@@ -11,6 +12,7 @@
 #include "engine/platform/WindowApp.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
+#include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/host/HostBridge.h"
@@ -74,8 +76,10 @@ Session::Session(const Options& o, bool window) : options_(o) {
   (void)described;
   OpenSettings(o);
   if (!o.noHost) {
-    sim::HostProfile profile = o.hostProfile.empty() ? sim::HostProfile::Default()
-                                                     : sim::HostProfile::Load(o.hostProfile);
+    sim::HostProfile profile =
+        sim::HostProfile::Load(o.hostProfile.empty()
+                                   ? engine::Resources::dataRoot() / "host-default.json"
+                                   : std::filesystem::path(o.hostProfile));
     host_ = std::make_shared<sim::DesktopHost>(std::move(profile));
   }
   engine::EngineConfig config;

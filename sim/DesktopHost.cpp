@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "host/HostActivity.h"
 #include "sim/AdOverlay.h"
 
 namespace sim {
@@ -46,13 +47,12 @@ std::set<std::string> MethodList(const json& j, const std::string& key, const st
 }  // namespace
 
 const std::vector<std::string>& HostProfile::AllMethods() {
-  static const std::vector<std::string> all = {
-      "ShowADOnPlay", "ShowADOnAnyWhere", "ShowADOnStart", "ShowADOnSetting", "ShowADOnFinish",
-      "ShowADOnPause", "ShowADOnBack", "ShowOPPO", "ShowVIVO", "ShowOV", "Show233", "ShowSanXing",
-      "ShowTestNative", "ShowTestChaPing", "ShowTestTable", "MoreGame", "Policy", "adPause",
-      "adQuit", "BagGift", "VespExit", "CleanPackageData", "RealName", "ShowVideo", "SetEmail",
-      "SetMoreGame", "SetPolicy", "SetMorGame", "charSelect", "capSelect", "knifSelect",
-      "otherSelect", "GetServiceEmail", "GetPlayerID", "getEmailCode"};
+  // The stand-in answers every method the game may call, no more.
+  static const std::vector<std::string> all = [] {
+    std::vector<std::string> names;
+    for (const HostActivity::Method& m : HostActivity::Methods()) names.emplace_back(m.name);
+    return names;
+  }();
   return all;
 }
 

@@ -39,7 +39,8 @@ struct HostProfile {
 
   // Every method the game may call on a host.
   static const std::vector<std::string>& AllMethods();
-  // The shipped profile: a cooperative host.
+  // A cooperative host: what a profile's missing settings mean. The game starts with the
+  // shipped profile file of the data folder, which spells the same answers out.
   static HostProfile Default();
   // Reads a profile file; throws std::runtime_error naming the file and the fault.
   static HostProfile Load(const std::filesystem::path& file);

@@ -117,14 +117,26 @@ TEST(Game, RunsTheRewardFlowWithoutAnyHost) {
 }
 
 TEST(Game, RefusesABadHostProfileNamingTheFile) {
-  std::string file = testing::TempDir() + "bad-profile-" + std::to_string(::getpid()) + ".json";
-  std::ofstream(file) << R"({"ShowVideo": {"reward": 1}})";
-  Result r = RunGame("--headless --host-profile " + file);
+  // Given on the command line, or the shipped default in the data folder, which is what the
+  // game answers with when no profile is given.
+  std::string dir = testing::TempDir() + "bad-profile-" + std::to_string(::getpid());
+  std::filesystem::create_directories(dir);
+  std::string given = dir + "/given.json", shipped = dir + "/host-default.json";
+  std::ofstream(given) << R"({"ShowVideo": {"reward": 1}})";
+  std::ofstream(shipped) << R"({"ShowVideo": {"reward": 1}})";
+  Result r = RunGame("--headless --host-profile " + given);
   EXPECT_NE(r.status, 0);
-  EXPECT_NE(r.output.find("host profile " + file + ": \"ShowVideo.reward\" must be true or false"),
+  EXPECT_NE(r.output.find("host profile " + given + ": \"ShowVideo.reward\" must be true or false"),
             std::string::npos)
       << r.output;
-  std::filesystem::remove(file);
+
+  setenv("LANERUNNER_DATA_ROOT", dir.c_str(), 1);
+  r = RunGame("--headless --frames 1");
+  unsetenv("LANERUNNER_DATA_ROOT");
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.output.find("host profile " + shipped + ": \"ShowVideo.reward\""), std::string::npos)
+      << r.output;
+  std::filesystem::remove_all(dir);
 }
 
 TEST(Game, PlaysTheTestTrackToADeathWithTheHostsAdCalls) {

@@ -44,7 +44,12 @@ TEST(HostProfile, TheShippedDefaultIsACooperativeHostWithEveryMethod) {
   sim::HostProfile p = sim::HostProfile::Load(file);
   EXPECT_EQ(p.methods.size(), sim::HostProfile::AllMethods().size());
   EXPECT_TRUE(p.videoRewards);
-  EXPECT_NE(p.setEmail, "-1");
+  for (const std::string& shown : {p.setEmail, p.setMorGame, p.setMoreGame, p.setPolicy})
+    EXPECT_NE(shown, "-1") << "nothing hidden";
+  for (const auto& [method, grants] : p.purchases) EXPECT_TRUE(grants) << method;
+  EXPECT_EQ(p.realName, "none") << "an adult player with a real name";
+  EXPECT_TRUE(p.emailCode.has_value());
+  EXPECT_FALSE(p.playerId.empty());
 }
 
 class Receiver : public engine::Behaviour {
