@@ -63,7 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
         SwipeCase{"straight_down", {0, 0}, {0, -200}, SwipeDirection::Duck},
         SwipeCase{"diagonal_45_up_right", {0, 0}, {200, 200}, SwipeDirection::Null},
         SwipeCase{"diagonal_45_down_left", {0, 0}, {-200, -200}, SwipeDirection::Null},
-        SwipeCase{"diagonal_45_up_left", {0, 0}, {-200, 200}, SwipeDirection::Null}),
+        SwipeCase{"diagonal_45_up_left", {0, 0}, {-200, 200}, SwipeDirection::Null},
+        SwipeCase{"diagonal_45_down_right", {0, 0}, {200, -200}, SwipeDirection::Null}),
     [](const auto& p) { return std::string(p.param.name); });
 
 // A player on a floor of segment-sized tiles, with the desktop host taking its calls.
@@ -243,16 +244,22 @@ TEST_F(Runner, ARollShrinksTheCapsuleForThreeQuartersOfASecond) {
   EXPECT_FLOAT_EQ(cc->height(), 1.f);
   EXPECT_EQ(cc->center(), Vector3(0, 0.5f, 0));
   EXPECT_EQ(c->ShadowPlane->localScale(), Vector3(2.3f, 2.3f, 1.2f));
-  SwipeDown();
-  EXPECT_TRUE(c->iRoll) << "a second roll changes nothing";
-  // The roll began two frames into the first swipe; five frames have passed since.
-  engine.RunGameSeconds(0.6);
+  // The roll began during the swipe; t counts from there.
+  engine.RunGameSeconds(0.4);  // t = 0.43
+  SwipeDown();                 // t = 0.48: ignored while rolling
+  engine.RunGameSeconds(0.2);  // t = 0.68
   EXPECT_TRUE(c->iRoll);
-  engine.RunGameSeconds(0.1);
+  engine.RunGameSeconds(0.1);  // t = 0.78
   EXPECT_FALSE(c->iRoll);
   EXPECT_FLOAT_EQ(cc->height(), 4.f);
   EXPECT_EQ(cc->center(), Vector3(0, 2, 0));
   EXPECT_EQ(c->ShadowPlane->localScale(), Vector3(2, 2, 1.2f));
+  SwipeDown();                 // a new roll from t = 0.8 to 1.55
+  engine.RunGameSeconds(0.5);  // t = 1.33
+  EXPECT_TRUE(c->iRoll) << "the ignored roll left no timer behind to end this one at t = 1.23";
+  EXPECT_FLOAT_EQ(cc->height(), 1.f);
+  engine.RunGameSeconds(0.3);
+  ASSERT_FALSE(c->iRoll);
   // After a slam the capsule is restored all the same.
   SwipeUp();
   engine.RunFrames(10);
@@ -279,7 +286,7 @@ TEST_F(Runner, AFlightRisesToTheCeilingAndLastsFlyTimePlus3Point1Seconds) {
   Controller::iFly = true;
   double start = engine::Time::time();
   float highest = 0;
-  bool propHiddenWhileFlying = false;
+  double propFirstSeen = -1, propLastSeen = -1;
   while (Controller::iFly && engine::Time::time() - start < 20) {
     engine.Step();
     highest = std::max(highest, y());
@@ -287,12 +294,17 @@ TEST_F(Runner, AFlightRisesToTheCeilingAndLastsFlyTimePlus3Point1Seconds) {
     if (t > 2 && t < 12.9) {
       EXPECT_FLOAT_EQ(y(), 30.f) << "at the ceiling at " << t;
     }
-    if (Controller::iFly && !c->jpuckObject->activeSelf()) propHiddenWhileFlying = true;
+    if (Controller::iFly && c->jpuckObject->activeSelf()) {
+      if (propFirstSeen < 0) propFirstSeen = t;
+      propLastSeen = t;
+    }
   }
   double lasted = engine::Time::time() - start;
   EXPECT_NEAR(lasted, 13.1, 0.05);
   EXPECT_LE(highest, 30.f);
-  EXPECT_TRUE(propHiddenWhileFlying) << "the prop goes 0.1 s before the flight ends";
+  EXPECT_GE(propFirstSeen, 0) << "the jetpack shows during the flight";
+  EXPECT_LT(propFirstSeen, 0.1);
+  EXPECT_NEAR(lasted - propLastSeen, 0.1, 0.02) << "the prop goes 0.1 s before the flight ends";
   EXPECT_FALSE(Controller::coinIsVisible);
   EXPECT_FLOAT_EQ(c->gravity, 140.f);
   for (int i = 0; i < 600 && !cc->isGrounded(); ++i) engine.Step();
@@ -355,6 +367,15 @@ TEST_F(Runner, TheShieldLetsARunnerThroughABlockThatKillsAfterwards) {
   RunUntilZ(45);
   EXPECT_FALSE(Controller::iDie);
   EXPECT_FALSE(first->activeSelf()) << "the revive volume cleared it away";
+  // Without the volume the block stays in the way; the shield alone keeps the runner alive.
+  player->transform()->Find("ReviveClearer")->gameObject()->SetActive(false);
+  auto* second = Block({0, 2.5f, z() + 20});
+  host->TakeCalls();
+  RunUntilZ(z() + 30);
+  EXPECT_TRUE(second->activeSelf());
+  ASSERT_TRUE(GameControll::SaveMe);
+  EXPECT_EQ(CallsOf("ShowADOnFinish"), 0) << "the ray ahead does not kill under the shield";
+  player->transform()->Find("ReviveClearer")->gameObject()->SetActive(true);
   engine.RunGameSeconds(4);
   ASSERT_FALSE(GameControll::SaveMe);
   Block({0, 2.5f, z() + 30});
@@ -375,6 +396,11 @@ TEST(RunnerDeaths, TheSecondDeathAnimationComesAboutOneTimeInThree) {
     c->StartRoutine("Dead");
     EXPECT_TRUE(Controller::iDie);
     twos += Controller::kd == 2;
+    if (seed == 1) {  // a second death while dead draws nothing and changes nothing
+      Controller::kd = 7;
+      c->StartRoutine("Dead");
+      EXPECT_EQ(Controller::kd, 7);
+    }
   }
   // Binomial(300, 1/3): mean 100, sd 8.2; 70..130 is beyond 3.5 sd either way.
   EXPECT_GT(twos, 70);
