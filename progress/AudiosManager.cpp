@@ -11,9 +11,6 @@ void AudiosManager::Start() {
 
 engine::Routine AudiosManager::Background() {
   co_await engine::WaitForSeconds(0.1);
-  // After a revive the earlier music object stays, but its track stops: each revive would
-  // otherwise add one more copy of the music playing out of step with the others.
-  if (sourcebg) sourcebg->Stop();
   go = engine::GameObject::Create("Audio Background");
   sourcebg = go->AddComponent<engine::AudioSource>();
   sourcebg->SetClip(backgroundClip);

@@ -1,7 +1,5 @@
 #include "progress/ProtectedPrefs.h"
 
-#include <unordered_map>
-
 #include "engine/codec/Codec.h"
 #include "engine/store/PlayerPrefs.h"
 
@@ -25,40 +23,12 @@ const std::string ProtectedPrefs::secretKey = LANERUNNER_SECRET_KEY;
 const std::array<uint8_t, 8> ProtectedPrefs::key = FromHex(LANERUNNER_CIPHER_KEY);
 const std::array<uint8_t, 8> ProtectedPrefs::iv = FromHex(LANERUNNER_CIPHER_IV);
 
-namespace {
-
-std::string HiddenName(std::string_view logicalKey) {
+std::string ProtectedPrefs::md5(std::string_view logicalKey) {
   std::string text;
   const std::string device = engine::SystemInfo::deviceUniqueIdentifier();
-  text.reserve(logicalKey.size() + ProtectedPrefs::secretKey.size() + device.size());
-  text.append(logicalKey).append(ProtectedPrefs::secretKey).append(device);
+  text.reserve(logicalKey.size() + secretKey.size() + device.size());
+  text.append(logicalKey).append(secretKey).append(device);
   return engine::codec::Md5Hex(text);
-}
-
-struct NameHash {
-  using is_transparent = void;
-  size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-};
-
-// Several components read their keys every frame; the digest of a name only changes with the
-// device identifier, so it is worked out once per key and identifier.
-const std::string& CachedHiddenName(std::string_view logicalKey) {
-  thread_local uint64_t generation = ~uint64_t{0};
-  thread_local std::unordered_map<std::string, std::string, NameHash, std::equal_to<>> names;
-  uint64_t current = engine::SystemInfo::deviceIdentifierGeneration();
-  if (generation != current) {
-    names.clear();
-    generation = current;
-  }
-  auto it = names.find(logicalKey);
-  if (it == names.end()) it = names.emplace(std::string(logicalKey), HiddenName(logicalKey)).first;
-  return it->second;
-}
-
-}  // namespace
-
-std::string ProtectedPrefs::md5(std::string_view logicalKey) {
-  return CachedHiddenName(logicalKey);
 }
 
 std::string ProtectedPrefs::encrypt(std::string_view text) {
@@ -75,13 +45,13 @@ std::optional<std::string> ProtectedPrefs::decrypt(std::string_view text) {
 }
 
 void ProtectedPrefs::SetString(std::string_view k, std::string_view value) {
-  engine::PlayerPrefs::SetString(CachedHiddenName(k), encrypt(value));
+  engine::PlayerPrefs::SetString(md5(k), encrypt(value));
 }
 
 namespace {
 // The decrypted text of a key, or nullopt when it is missing or does not decrypt.
 std::optional<std::string> Read(std::string_view k) {
-  const std::string& name = CachedHiddenName(k);
+  std::string name = ProtectedPrefs::md5(k);
   if (!engine::PlayerPrefs::HasKey(name)) return std::nullopt;
   return ProtectedPrefs::decrypt(engine::PlayerPrefs::GetString(name));
 }
@@ -110,11 +80,7 @@ float ProtectedPrefs::GetFloat(std::string_view k, float defaultValue) {
   return plain ? engine::codec::ParseFloat(*plain).value_or(defaultValue) : defaultValue;
 }
 
-bool ProtectedPrefs::HasKey(std::string_view k) {
-  return engine::PlayerPrefs::HasKey(CachedHiddenName(k));
-}
-void ProtectedPrefs::DeleteKey(std::string_view k) {
-  engine::PlayerPrefs::DeleteKey(CachedHiddenName(k));
-}
+bool ProtectedPrefs::HasKey(std::string_view k) { return engine::PlayerPrefs::HasKey(md5(k)); }
+void ProtectedPrefs::DeleteKey(std::string_view k) { engine::PlayerPrefs::DeleteKey(md5(k)); }
 void ProtectedPrefs::DeleteAll() { engine::PlayerPrefs::DeleteAll(); }
 void ProtectedPrefs::Save() { engine::PlayerPrefs::Save(); }

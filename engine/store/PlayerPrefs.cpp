@@ -1,6 +1,5 @@
 #include "engine/store/PlayerPrefs.h"
 
-#include <atomic>
 #include <mutex>
 
 #include "engine/store/SettingsStore.h"
@@ -11,7 +10,6 @@ namespace {
 std::mutex g_mutex;
 std::shared_ptr<SettingsStore> g_store;
 std::string g_deviceId = "00000000000000000000000000000000";
-std::atomic<uint64_t> g_deviceIdGeneration{0};
 
 // A shared copy, so a store swapped out meanwhile lives until the call is done.
 std::shared_ptr<SettingsStore> Current() {
@@ -50,14 +48,10 @@ std::string PlayerPrefs::GetString(std::string_view key, std::string_view def) {
 void SystemInfo::SetDeviceUniqueIdentifier(std::string id) {
   std::lock_guard lock(g_mutex);
   g_deviceId = std::move(id);
-  g_deviceIdGeneration.fetch_add(1, std::memory_order_release);
 }
 std::string SystemInfo::deviceUniqueIdentifier() {
   std::lock_guard lock(g_mutex);
   return g_deviceId;
-}
-uint64_t SystemInfo::deviceIdentifierGeneration() {
-  return g_deviceIdGeneration.load(std::memory_order_acquire);
 }
 
 }  // namespace engine

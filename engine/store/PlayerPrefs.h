@@ -32,8 +32,6 @@ class SystemInfo {
  public:
   static void SetDeviceUniqueIdentifier(std::string id);
   static std::string deviceUniqueIdentifier();
-  // Grows whenever the identifier is set, so what was derived from it can tell it is stale.
-  static uint64_t deviceIdentifierGeneration();
 };
 
 }  // namespace engine
