@@ -5,8 +5,9 @@ set(LANERUNNER_CIPHER_KEY "4c52756e4b657931" CACHE STRING "DES key of protected 
 set(LANERUNNER_CIPHER_IV "5269765665633221" CACHE STRING "DES IV of protected values, 8 bytes as 16 hex digits")
 
 string(LENGTH "${LANERUNNER_SECRET_KEY}" _len)
-if(NOT _len EQUAL 12 OR NOT LANERUNNER_SECRET_KEY MATCHES "^[A-Za-z0-9_.:;!?@#$%&*+=/-]+$")
-  message(FATAL_ERROR "LANERUNNER_SECRET_KEY must be exactly 12 ASCII letters, digits or _.:;!?@#$%&*+=/-")
+# No ';': CMake would split the value into a list on its way to the compiler.
+if(NOT _len EQUAL 12 OR NOT LANERUNNER_SECRET_KEY MATCHES "^[A-Za-z0-9_.:!?@#$%&*+=/-]+$")
+  message(FATAL_ERROR "LANERUNNER_SECRET_KEY must be exactly 12 ASCII letters, digits or _.:!?@#$%&*+=/-")
 endif()
 foreach(_var LANERUNNER_CIPHER_KEY LANERUNNER_CIPHER_IV)
   if(NOT ${_var} MATCHES "^[0-9A-Fa-f]+$")
