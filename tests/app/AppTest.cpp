@@ -160,7 +160,9 @@ TEST(Game, PlaysTheTestTrackToADeathWithTheHostsAdCalls) {
 }
 
 TEST(Game, TheStandInPlayerRunsToGameOverAndTheNextRunStartsAfresh) {
-  Result r = RunGame("--headless --quiet --seed 3 --script " + Scenario("demo_two_runs.txt"));
+  // Seed 1: the first death draws the second death animation (kd 2), so a start-up that reset
+  // the draw would show.
+  Result r = RunGame("--headless --quiet --seed 1 --script " + Scenario("demo_two_runs.txt"));
   ASSERT_EQ(r.status, 0) << r.output;
   std::vector<nlohmann::json> players, objects;
   for (auto& l : JsonLines(r.stdoutOnly)) {
@@ -174,15 +176,8 @@ TEST(Game, TheStandInPlayerRunsToGameOverAndTheNextRunStartsAfresh) {
   EXPECT_TRUE(players[0]["iDie"].get<bool>());
   EXPECT_FLOAT_EQ(players[1]["speed"].get<float>(), 10.f);
   EXPECT_LT(players[1]["Distance"].get<float>(), 1.f);
-  EXPECT_EQ(players[1]["kd"], players[0]["kd"]) << "the previous death's draw carries over";
-}
-
-TEST(Game, TheHeadlessDemoPrintsTheGameOverPanel) {
-  Result r = RunGame("--headless --quiet --seed 3");
-  ASSERT_EQ(r.status, 0) << r.output;
-  EXPECT_NE(r.stdoutOnly.find("金币: "), std::string::npos) << r.stdoutOnly;
-  EXPECT_NE(r.stdoutOnly.find("分数: "), std::string::npos);
-  EXPECT_NE(r.stdoutOnly.find("最高分数: "), std::string::npos);
+  ASSERT_EQ(players[0]["kd"], 2);
+  EXPECT_EQ(players[1]["kd"], 2) << "the previous death's draw carries over";
 }
 
 // Runs the game in a data folder the caller keeps (to look at the saved store afterwards).
@@ -227,10 +222,30 @@ TEST(Prefs, TheToolWritesProtectedEntriesAndReadsThemBack) {
   std::filesystem::remove_all(dir);
 }
 
-TEST(Game, ASeededRunCollectsCoinsAndTreasuresThatTheStoreKeeps) {
+TEST(Game, TheHeadlessDemoPrintsTheGameOverPanelAsTheStoreKeepsIt) {
+  std::string dir = testing::TempDir() + "lanerunner-demo-" + std::to_string(::getpid());
+  std::filesystem::remove_all(dir);
+  Result r = RunIn(dir, "--headless --quiet --seed 3");
+  ASSERT_EQ(r.status, 0) << r.output;
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(r.stdoutOnly, m,
+                                std::regex("金币: (\\d+)\n分数: (\\d+)\n最高分数: (\\d+)\n")))
+      << r.stdoutOnly;
+  Result dump = RunIn(dir, "--quiet prefs dump");
+  ASSERT_EQ(dump.status, 0);
+  auto prefs = nlohmann::json::parse(dump.stdoutOnly);
+  EXPECT_EQ(std::stoi(m[1]), prefs["Coins"].get<int>()) << "a fresh store holds the run's coins";
+  EXPECT_GT(std::stoi(m[1]), 0);
+  EXPECT_EQ(m[2], m[3]) << "the first run is the record";
+  EXPECT_EQ(std::stoi(m[3]), static_cast<int>(prefs["HighScore"].get<float>()) * 10);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(Game, ASeededRunCollectsCoinsAPowerUpAndTreasuresThatTheStoreKeeps) {
   std::string dir = testing::TempDir() + "lanerunner-treasure-" + std::to_string(::getpid());
   std::filesystem::remove_all(dir);
-  ASSERT_EQ(RunIn(dir, "--headless --quiet --seed 3").status, 0);
+  Result run = RunIn(dir, "--headless --quiet --seed 3 --script " + Scenario("seeded_pickups.txt"));
+  ASSERT_EQ(run.status, 0) << run.output;
   Result dump = RunIn(dir, "--quiet prefs dump");
   ASSERT_EQ(dump.status, 0);
   auto prefs = nlohmann::json::parse(dump.stdoutOnly);
