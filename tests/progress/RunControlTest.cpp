@@ -91,12 +91,20 @@ TEST_F(RunControl, TheReviveOfferDrainsForTenSecondsThenTheRunEnds) {
   ASSERT_TRUE(Shown(game->SaveLifePanel));
   engine.RunGameSeconds(5);
   EXPECT_NEAR(game->sl->fillAmount(), 0.5f, 0.02f);
-  engine.RunGameSeconds(5.1);
+  engine.RunGameSeconds(4.9);
+  ASSERT_TRUE(Shown(game->SaveLifePanel));
+  EXPECT_LT(game->sl->fillAmount(), 0.03f) << "drained to empty";
+  engine.RunGameSeconds(0.2);
   EXPECT_FALSE(Shown(game->SaveLifePanel));
   EXPECT_FLOAT_EQ(game->sl->fillAmount(), 1.f);
   EXPECT_TRUE(GameControll::loadS);
-  engine.RunGameSeconds(0.6);
+  host->TakeCalls();
+  engine.RunGameSeconds(0.35);
+  EXPECT_FALSE(Shown(game->GameOverPanel)) << "half a second after the timeout";
+  engine.RunGameSeconds(0.25);
   EXPECT_TRUE(Shown(game->GameOverPanel));
+  engine.RunGameSeconds(2);
+  EXPECT_EQ(Calls("ShowADOnFinish"), 1) << "one game over for a timed-out offer";
   EXPECT_EQ(ProtectedPrefs::GetInt("mLamp"), 2) << "no press, no lamp spent";
 }
 
@@ -181,6 +189,12 @@ TEST_F(RunControl, PauseSilencesAndTellsTheHostAndNothingMovesUntilContinue) {
   EXPECT_THROW(game->isPause(), engine::NoSuchHostMethod);
   EXPECT_TRUE(GameControll::pause);
   EXPECT_FALSE(listener->enabled());
+
+  // Leaving for the menu from the pause: the next scene does not start paused.
+  game->isMainMenu();
+  EXPECT_FALSE(GameControll::pause);
+  engine.RunFrames(2);
+  EXPECT_EQ(engine::SceneManager::GetActiveScene()->name(), "menu");
 }
 
 TEST_F(RunControl, TheGiftPackButtonStopsGameTime) {
