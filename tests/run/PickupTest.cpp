@@ -68,10 +68,9 @@ TEST_F(Pickups, ASecondPickupOfARunningPowerUpAddsOneDurationAndNoEntry) {
   Collect("Magnet");
   ASSERT_TRUE(Controller::iMagnet);
   EXPECT_EQ(Entries(), 1);
-  engine.RunGameSeconds(5);
-  float elapsed = Controller::cM;
+  Controller::cM = 5;  // five seconds into it (the runner, and its timers, stand still here)
   Collect("Magnet");
-  EXPECT_NEAR(Controller::magnetTime - Controller::cM, 15 - elapsed + 15, 0.1f) << "25 s left";
+  EXPECT_NEAR(Controller::magnetTime - Controller::cM, 25, 0.1f) << "25 s left";
   EXPECT_EQ(Entries(), 1);
   EXPECT_EQ(ProtectedPrefs::GetInt("m_LvL"), 1) << "a pickup spends no stock";
 }
@@ -105,11 +104,10 @@ TEST_F(Pickups, AStockUseDuringAPickedUpPowerUpStacksAnotherEntryWithoutResettin
   ProtectedPrefs::SetInt("m_LvL", 3);
   Load();
   Collect("Magnet");
-  engine.RunGameSeconds(2);
-  float elapsed = Controller::cM;
+  Controller::cM = 2;  // two seconds into it
   ASSERT_EQ(engine::PlayerPrefs::GetInt("1"), 2) << "no stock-started magnet runs";
   items->CiTie();
-  EXPECT_NEAR(Controller::cM, elapsed, 0.02f);
+  EXPECT_FLOAT_EQ(Controller::cM, 2) << "the running magnet is not started again";
   EXPECT_EQ(Entries(), 2);
 }
 
