@@ -12,6 +12,7 @@ void Zelk_BgmManager::EditorDefaults() {
   if (!source) source = gameObject()->AddComponent<engine::AudioSource>();
   _aud = source;
   source->SetLoop(true);
+  source->SetIgnoreListenerPause(true);
 }
 
 void Zelk_BgmManager::Awake() {

@@ -34,6 +34,10 @@ class AudioSource : public Behaviour {
   // 0 plays flat, 1 from the object's position. Read when a voice starts.
   float spatialBlend() const { return spatialBlend_; }
   void SetSpatialBlend(float blend);
+  // Goes on playing while the listener is paused (AudioListener::SetPause), as music behind a
+  // paused game does. Read when a voice starts.
+  bool ignoreListenerPause() const { return ignoreListenerPause_; }
+  void SetIgnoreListenerPause(bool value) { ignoreListenerPause_ = value; }
 
   // Starts the clip from the beginning (restarting it when it plays) and ends a pause.
   void Play();
@@ -69,6 +73,7 @@ class AudioSource : public Behaviour {
   bool mute_ = false;
   bool playOnAwake_ = true;
   float spatialBlend_ = 0;
+  bool ignoreListenerPause_ = false;
   VoiceId voice_ = 0;  // the clip's voice; 0 when it does not play
   bool paused_ = false;
   bool atPoint_ = false;  // the temporary source of PlayClipAtPoint

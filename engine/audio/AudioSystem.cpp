@@ -43,6 +43,7 @@ VoiceParams AudioSystem::ParamsOf(const Voice& v) const {
     p.loop = v.kind == VoiceKind::Source && s->loop_;
     p.mute = s->mute_;
     p.spatialBlend = s->spatialBlend_;
+    p.ignoreListenerPause = s->ignoreListenerPause_;
   }
   return p;
 }
@@ -179,7 +180,8 @@ void AudioSystem::EndOfFrame() {
       backend_->StopVoice(id);
       continue;
     }
-    if (!v.paused && !listenerPaused_ && v.startFrame != frame)
+    const bool held = v.paused || (listenerPaused_ && !source->ignoreListenerPause_);
+    if (!held && v.startFrame != frame)
       v.cursor += static_cast<double>(dt) * source->pitch_;
     double length = v.clip->length();
     if (v.cursor >= length) {

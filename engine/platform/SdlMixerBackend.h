@@ -72,6 +72,7 @@ class SdlMixerBackend : public AudioBackend {
     float volume = 1;
     bool mute = false, loop = false, paused = false;
     float spatialBlend = 0;
+    bool ignoreListenerPause = false;
     Vector3 position{0};
   };
 

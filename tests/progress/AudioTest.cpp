@@ -127,6 +127,8 @@ TEST(ShellMusic, OneManagerSurvivesScenesAndASecondCopyDoesNotRestartTheMusic) {
   engine.RunFrames(2);
   ASSERT_TRUE(Zelk_BgmManager::instance);
   Zelk_BgmManager* first = Zelk_BgmManager::instance.get();
+  EXPECT_TRUE(first->_aud->loop());
+  EXPECT_TRUE(first->_aud->ignoreListenerPause()) << "it plays through a paused listener";
   EXPECT_TRUE(first->_aud->isPlaying());
   EXPECT_EQ(engine::PlayerPrefs::GetInt("BGM_TYPE", -1), 1);
   EXPECT_TRUE(log.Contains("BGM 开启"));

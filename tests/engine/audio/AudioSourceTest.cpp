@@ -158,9 +158,12 @@ INSTANTIATE_TEST_SUITE_P(
                       VolumeCase{"volume_above_one_is_clamped", 2, false, true, 1, 1}),
     [](const auto& p) { return std::string(p.param.name); });
 
-TEST_F(AudioTest, ListenerPauseHoldsEveryClockAndReleasesIt) {
+TEST_F(AudioTest, ListenerPauseHoldsEveryClockButTheIgnoringSourcesAndReleasesThem) {
   AudioSource* src = Source("Speaker", music);
+  AudioSource* bgm = Source("Music", music);
+  bgm->SetIgnoreListenerPause(true);
   src->Play();
+  bgm->Play();
   engine::Time::SetTimeScale(0);
   engine.RunFrames(30);
   EXPECT_NEAR(src->time(), 0.5f, kNear) << "sound does not stand still with the game";
@@ -169,6 +172,8 @@ TEST_F(AudioTest, ListenerPauseHoldsEveryClockAndReleasesIt) {
   EXPECT_TRUE(mixer.listener().paused);
   engine.RunFrames(30);
   EXPECT_NEAR(src->time(), 0.5f, kNear);
+  EXPECT_NEAR(bgm->time(), 1, kNear) << "music behind a paused game plays on";
+  EXPECT_TRUE(mixer.voices().back().params.ignoreListenerPause) << "the backend is told too";
   AudioListener::SetPause(false);
   engine.RunFrames(30);
   EXPECT_NEAR(src->time(), 1, kNear);
