@@ -226,18 +226,23 @@ bool Session::RunScript() {
 
 int Session::RunWindow() {
   if (!OpenScene(options_.scene.empty() ? DefaultScene() : options_.scene)) return 2;
+  // Loading the scene takes the first frame; --frames and --seconds count it.
+  if (options_.script.empty() && options_.frames == 0) return Finish();
   window_->RunFrame();
   if (!options_.script.empty()) {
     if (!RunScript()) return 1;
   } else if (options_.frames >= 0) {
-    window_->Run(options_.frames);
+    window_->Run(options_.frames - 1);
   } else if (options_.seconds >= 0) {
-    double end = engine::Time::time() + options_.seconds;
-    while (engine::Time::time() < end && window_->RunFrame()) {
+    while (engine::Time::time() < options_.seconds && window_->RunFrame()) {
     }
   } else {
     window_->Run();  // until the player closes the window or the host quits
   }
+  return Finish();
+}
+
+int Session::Finish() {
   if (!options_.screenshot.empty() && !Screenshot(options_.screenshot)) return 1;
   return 0;
 }
@@ -253,10 +258,12 @@ int Session::Run() {
               options_.seconds < 0;
   if (!OpenScene(options_.scene.empty() ? (demo ? "main" : DefaultScene()) : options_.scene))
     return 2;
-  engine_->Step();
-  if (!options_.script.empty() && !RunScript()) return 1;
-  if (options_.frames >= 0) engine_->RunFrames(options_.frames);
-  if (options_.seconds >= 0) engine_->RunGameSeconds(options_.seconds);
+  // Loading the scene takes the first frame; --frames and --seconds count it.
+  const bool script = !options_.script.empty();
+  if (script || options_.frames != 0) engine_->Step();
+  if (script && !RunScript()) return 1;
+  if (options_.frames >= 0) engine_->RunFrames(script ? options_.frames : options_.frames - 1);
+  if (options_.seconds >= 0) engine_->RunGameSeconds(options_.seconds - engine::Time::time());
   if (demo && !PlayDemoRun(600)) {
     std::cerr << "lanerunner: the demo run did not end within its time\n";
     return 1;

@@ -68,6 +68,7 @@ class Session {
   bool OpenScene(const std::string& scene);  // false, with a message, when there is none
   bool RunScript();                          // false, with a message, when a command fails
   int RunWindow();
+  int Finish();  // after the window's frames: the screenshot, if one was asked for
   bool Screenshot(const std::string& path);
 
   std::unique_ptr<engine::Engine> engine_;

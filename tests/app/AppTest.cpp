@@ -6,6 +6,7 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <cstdio>
 #include <nlohmann/json.hpp>
@@ -54,10 +55,48 @@ Result RunGame(const std::string& args) {
 
 std::string Scenario(const char* name) { return std::string(SCENARIO_DIR) + "/" + name; }
 
-TEST(Game, RunsHeadlessForAGivenNumberOfFrames) {
-  Result r = RunGame("--headless --quiet --frames 600");
+TEST(Game, RunsHeadlessForAGivenNumberOfFramesOrSecondsCountingTheFirst) {
+  struct Case {
+    std::string args, ran;
+  } cases[] = {
+      {"--frames 600", "ran 600 frames, 10 s of game time"},
+      {"--frames 1", "ran 1 frames, 0.0166667 s"},
+      {"--frames 0", "ran 0 frames, 0 s"},
+      {"--seconds 2", "ran 120 frames, 2 s of game time"},
+  };
+  for (auto& c : cases) {
+    Result r = RunGame("--headless --quiet " + c.args);
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.stderrOnly.find(c.ran), std::string::npos) << c.args << "\n" << r.stderrOnly;
+  }
+}
+
+TEST(Game, WritesTheLogToAFileAlsoWhenQuiet) {
+  std::string file = testing::TempDir() + "lanerunner-log-" + std::to_string(::getpid()) + ".txt";
+  std::filesystem::remove(file);
+  Result r = RunGame("--headless --quiet --log " + file + " --script " +
+                     Scenario("sandbox_swipes.txt"));
+  ASSERT_EQ(r.status, 0) << r.output;
+  std::ifstream in(file);
+  std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(log.find("sandbox ready\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("swipe left\n"), std::string::npos) << log;
+  EXPECT_EQ(r.stderrOnly.find("swipe left"), std::string::npos) << "quiet keeps stderr free of it";
+  std::filesystem::remove(file);
+}
+
+TEST(Game, WithoutADisplayItSaysSoAndRunsHeadless) {
+  std::string display = getenv("DISPLAY") ? getenv("DISPLAY") : "";
+  std::string wayland = getenv("WAYLAND_DISPLAY") ? getenv("WAYLAND_DISPLAY") : "";
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
+  Result r = RunGame("--frames 3");
+  if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
+  if (!wayland.empty()) setenv("WAYLAND_DISPLAY", wayland.c_str(), 1);
   EXPECT_EQ(r.status, 0) << r.output;
-  EXPECT_NE(r.output.find("frames"), std::string::npos);
+  EXPECT_NE(r.stderrOnly.find("no display ("), std::string::npos) << r.stderrOnly;
+  EXPECT_NE(r.stderrOnly.find("running headless"), std::string::npos);
+  EXPECT_NE(r.stderrOnly.find("ran 3 frames"), std::string::npos);
 }
 
 TEST(Game, PlaysAScenarioOnTheSandboxScene) {
@@ -216,6 +255,11 @@ TEST(Prefs, TheToolWritesProtectedEntriesAndReadsThemBack) {
   pclose(q);
   std::smatch m;
   ASSERT_TRUE(std::regex_match(table, m, std::regex("([0-9a-f]{32})\\|([A-Za-z0-9+/]{11}=)\n"))) << table;
+  // The entry names are bound to the device: another identifier sees nothing of it.
+  EXPECT_EQ(RunIn(dir, "--quiet --device-id 0123456789abcdef prefs get Coins").status, 3);
+  EXPECT_EQ(RunIn(dir, "--quiet --device-id 0123456789abcdef prefs set Coins 9").status, 0);
+  EXPECT_EQ(RunIn(dir, "--quiet prefs get Coins").stdoutOnly, "5\n") << "the saved identifier's own";
+  EXPECT_EQ(RunIn(dir, "--quiet --device-id 0123456789abcdef prefs get Coins").stdoutOnly, "9\n");
   EXPECT_EQ(RunIn(dir, "--quiet prefs set Coins many").status, 2);
   EXPECT_EQ(RunIn(dir, "--quiet prefs delete Coins").status, 0);
   EXPECT_EQ(RunIn(dir, "--quiet prefs get Coins").status, 3) << "not set";
