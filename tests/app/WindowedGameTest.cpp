@@ -1,10 +1,12 @@
 // The game as a player meets it: its own scenes in a real window, read back from the frames,
 // and driven with SDL's mouse events.
 #include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <set>
@@ -236,6 +238,51 @@ TEST_F(WindowedGame, AMouseDragIsASwipe) {
   Frames(40);
   EXPECT_GT(controller->curPosition, 0) << "a drag to the right changes to the right lane";
   EXPECT_NEAR(player->transform()->position().x, 2, 0.3);
+}
+
+// What --screenshot and the scenario command write: the last frame, whole, as PNG.
+TEST(GameScreenshots, TheOptionAndTheScenarioCommandWriteTheFrameAsPng) {
+  windowtest::RequireDisplay();
+  if (testing::Test::IsSkipped() || testing::Test::HasFailure()) return;
+  std::string dir = testing::TempDir() + "lanerunner-shots-" + std::to_string(::getpid());
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir + "/shot.txt") << "frames 10\nscreenshot " << dir << "/by-command.png\n";
+  struct Case {
+    const char* name;
+    std::function<void(app::Options&)> ask;
+    std::string file;
+  } cases[] = {
+      {"option", [&](app::Options& o) { o.frames = 10; o.screenshot = dir + "/by-option.png"; },
+       dir + "/by-option.png"},
+      {"command", [&](app::Options& o) { o.script = dir + "/shot.txt"; }, dir + "/by-command.png"},
+  };
+  for (auto& c : cases) {
+    app::Options o;
+    o.dataDir = dir + "/data";
+    o.quiet = true;
+    o.hostAdsInLog = true;
+    c.ask(o);
+    {
+      app::Session session(o, true);
+      ASSERT_EQ(session.Run(), 0) << c.name;
+    }
+    SDL_Surface* png = IMG_Load(c.file.c_str());
+    ASSERT_NE(png, nullptr) << c.name << ": " << IMG_GetError();
+    EXPECT_EQ(png->w, 1280) << c.name;
+    EXPECT_EQ(png->h, 720) << c.name;
+    // The menu, not an empty frame: many colours across the picture.
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(png, SDL_PIXELFORMAT_ABGR8888, 0);
+    ASSERT_NE(rgba, nullptr);
+    std::set<uint32_t> colours;
+    for (int y = 0; y < rgba->h; y += 7)
+      for (int x = 0; x < rgba->w; x += 7)
+        colours.insert(static_cast<const uint32_t*>(rgba->pixels)[y * rgba->pitch / 4 + x]);
+    EXPECT_GT(colours.size(), 50u) << c.name;
+    SDL_FreeSurface(rgba);
+    SDL_FreeSurface(png);
+  }
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
