@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "sim/AdOverlay.h"
+#include "engine/ui/Text.h"
 #include "sim/DesktopHost.h"
 
 namespace {
@@ -128,6 +129,12 @@ TEST(DesktopHostInAWindow, ShowsTheVideoAndGrantsOnlyWhenItPlaysToTheEnd) {
   EXPECT_FALSE(overlay.showing()) << "after an interstitial the host rests before the next";
   host.Invoke("ShowADOnPlay", {});
   EXPECT_FALSE(overlay.showing()) << "in-play calls are a toast, not a cover";
+  engine::GameObject* toast = engine::GameObject::Find("Toast");
+  ASSERT_NE(toast, nullptr) << "the toast shows";
+  EXPECT_EQ(toast->transform()->Find("Text")->gameObject()->GetComponent<engine::Text>()->text(),
+            "宿主: ShowADOnPlay()");
+  engine.RunGameSeconds(2);
+  EXPECT_EQ(engine::GameObject::Find("Toast"), nullptr) << "and goes by itself";
 }
 
 }  // namespace

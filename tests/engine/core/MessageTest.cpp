@@ -46,10 +46,14 @@ TEST_P(HostMessages, AreDeliveredBetweenFramesOrLoggedAndDropped) {
   engine.RunFrames(2);
   EXPECT_EQ(r->got, c.received);
   EXPECT_TRUE(hidden->got.empty());
+  EXPECT_EQ(engine.pendingHostMessages(), 0u);
+  // A dropped message is one line in the log, not one per frame or per component.
+  const std::vector<std::string> lines = log.Lines();
   if (*c.logged) {
-    EXPECT_TRUE(log.Contains(c.logged)) << c.logged;
+    ASSERT_EQ(lines.size(), 1u) << c.logged;
+    EXPECT_NE(lines[0].find(c.logged), std::string::npos) << lines[0];
   } else {
-    EXPECT_TRUE(log.Lines().empty());
+    EXPECT_TRUE(lines.empty());
   }
 }
 

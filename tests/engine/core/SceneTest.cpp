@@ -57,6 +57,31 @@ TEST_F(Scenes, LoadedEventComesAfterWakingAndBeforeStarting) {
   SceneManager::sceneLoaded().Remove(token);
 }
 
+TEST_F(Scenes, BackgroundLoadByBuildNumberRaisesTheLoadedEventOnceItIsDone) {
+  std::shared_ptr<engine::AsyncOperation> op;
+  std::vector<std::string> raisedFor;
+  float progressAtEvent = -1;
+  bool doneAtEvent = false;
+  auto token = SceneManager::sceneLoaded().Add([&](engine::Scene* s) {
+    raisedFor.push_back(s->name() + "#" + std::to_string(s->buildIndex()));
+    progressAtEvent = op->progress();
+    doneAtEvent = op->isDone();
+  });
+  op = SceneManager::LoadSceneAsync(2);
+  ASSERT_NE(op, nullptr);
+  for (int frames = 0; !op->isDone() && frames < 200; ++frames) {
+    EXPECT_TRUE(raisedFor.empty()) << "raised at progress " << op->progress();
+    engine.Step();
+  }
+  ASSERT_TRUE(op->isDone());
+  EXPECT_EQ(raisedFor, (std::vector<std::string>{"main#2"}));
+  EXPECT_FLOAT_EQ(progressAtEvent, 1.f);
+  EXPECT_TRUE(doneAtEvent);
+  engine.RunFrames(40);
+  EXPECT_EQ(raisedFor.size(), 1u) << "a finished load is not reported again";
+  SceneManager::sceneLoaded().Remove(token);
+}
+
 TEST_F(Scenes, LoadingReplacesTheSceneButKeepsKeptObjects) {
   SceneManager::LoadScene("menu");
   engine.Step();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -84,8 +86,12 @@ INSTANTIATE_TEST_SUITE_P(
                       TimingCase{"real_1", WaitKind::Real, 1, 61},
                       TimingCase{"real_half", WaitKind::Real, 0.5f, 61},
                       TimingCase{"real_frozen", WaitKind::Real, 0, 61},
-                      TimingCase{"next_frame", WaitKind::NextFrame, 0, 1},
-                      TimingCase{"end_of_frame", WaitKind::EndOfFrame, 1, 0},
+                      TimingCase{"next_frame_1", WaitKind::NextFrame, 1, 1},
+                      TimingCase{"next_frame_half", WaitKind::NextFrame, 0.5f, 1},
+                      TimingCase{"next_frame_frozen", WaitKind::NextFrame, 0, 1},
+                      TimingCase{"end_of_frame_1", WaitKind::EndOfFrame, 1, 0},
+                      TimingCase{"end_of_frame_half", WaitKind::EndOfFrame, 0.5f, 0},
+                      TimingCase{"end_of_frame_frozen", WaitKind::EndOfFrame, 0, 0},
                       TimingCase{"invoke_1", WaitKind::Invoke, 1, 60},
                       TimingCase{"invoke_half", WaitKind::Invoke, 0.5f, 120},
                       TimingCase{"invoke_frozen", WaitKind::Invoke, 0, -1}),
@@ -139,6 +145,81 @@ TEST(Routines, RunSideBySideAndStopByNameOrWithTheirObject) {
   go->SetActive(true);
   engine.RunFrames(2);
   EXPECT_EQ(c->ticks, 8);
+}
+
+// Counts the fixed steps of each frame and what the clock said inside them.
+class FixedCounter : public engine::Behaviour {
+ public:
+  int steps = 0;
+  std::vector<int> perFrame;
+  std::vector<float> fixedDeltas;
+  float updateDelta = -1;
+  void FixedUpdate() override {
+    ++steps;
+    fixedDeltas.push_back(Time::deltaTime());
+  }
+  void Update() override { updateDelta = Time::deltaTime(); }
+  void LateUpdate() override {
+    perFrame.push_back(steps);
+    steps = 0;
+  }
+};
+
+struct FixedCase {
+  const char* name;
+  double frameSeconds;
+  float timeScale;
+  std::vector<int> stepsPerFrame;
+};
+
+class FixedSteps : public ::testing::TestWithParam<FixedCase> {};
+
+// Fixed steps are 0.02 s of game time; what a frame leaves over is carried to the next one,
+// so physics keeps pace with game time whatever the frame length.
+TEST_P(FixedSteps, RunAsManyWholeStepsAsGameTimeHasAccumulated) {
+  const FixedCase& c = GetParam();
+  engine::Engine engine(engine::EngineConfig{.frameSeconds = c.frameSeconds});
+  Time::SetTimeScale(c.timeScale);
+  auto* counter = GameObject::Create("physics")->AddComponent<FixedCounter>();
+  engine.RunFrames(static_cast<int64_t>(c.stepsPerFrame.size()));
+  EXPECT_EQ(counter->perFrame, c.stepsPerFrame);
+  for (float d : counter->fixedDeltas) EXPECT_FLOAT_EQ(d, 0.02f);
+  EXPECT_FLOAT_EQ(counter->updateDelta, static_cast<float>(c.frameSeconds) * c.timeScale)
+      << "the frame's own delta is back once the fixed steps are over";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, FixedSteps,
+    ::testing::Values(FixedCase{"one_step_a_frame", 0.02, 1, {1, 1, 1, 1}},
+                      FixedCase{"remainder_carried", 0.05, 1, {2, 3, 2, 3, 2, 3}},
+                      FixedCase{"short_frames_add_up", 0.01, 1, {0, 1, 0, 1, 0, 1}},
+                      FixedCase{"half_speed", 0.05, 0.5f, {1, 1, 1, 2, 1, 1, 1, 2}},
+                      FixedCase{"paused", 0.05, 0, {0, 0, 0, 0}}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// A hitch must not make the next frames slower still: however long a frame, game time
+// moves by at most the longest frame the clock admits (a third of a second), and only the
+// 16 whole steps that fit in it run; the rest is dropped rather than owed.
+TEST(FixedStepCap, AVeryLongFrameRunsOnlyTheStepsOfTheLongestAdmittedFrame) {
+  engine::Engine engine(engine::EngineConfig{.frameSeconds = 10});
+  auto* counter = GameObject::Create("physics")->AddComponent<FixedCounter>();
+  engine.RunFrames(3);
+  EXPECT_EQ(counter->perFrame, (std::vector<int>{16, 16, 16}));
+  EXPECT_NEAR(Time::time(), 1.0, 1e-5);
+}
+
+TEST(FixedStepCap, FramesAfterAHitchRunTheirUsualStepsWithoutABacklog) {
+  engine::Engine engine(engine::EngineConfig{.frameSeconds = 0.05});
+  auto* counter = GameObject::Create("physics")->AddComponent<FixedCounter>();
+  Time::SetTimeScale(100);  // 5 s of game time asked for in one frame
+  engine.Step();
+  Time::SetTimeScale(1);
+  engine.RunFrames(4);
+  ASSERT_EQ(counter->perFrame.size(), 5u);
+  EXPECT_EQ(counter->perFrame[0], 16);
+  // A third of a second less 16 steps leaves 1/75 s, which the following 0.05 s frames carry.
+  EXPECT_EQ(std::vector<int>(counter->perFrame.begin() + 1, counter->perFrame.end()),
+            (std::vector<int>{3, 2, 3, 2}));
 }
 
 }  // namespace
