@@ -204,8 +204,17 @@ TEST_F(WindowedGame, TheRunShowsItsLanesTheFogAheadAndTheHud) {
   auto* caption = GameObject::Find("DistanceCaption")->GetComponent<engine::Text>();
   const Rgb gold = ToRgb(caption->color());
   EXPECT_GT(InkIn(*frame, RectOf("distance"), [](Rgb c) { return c.brightness() > 740; }).count, 400);
-  EXPECT_GT(InkIn(*frame, RectOf("DistanceCaption"), [&](Rgb c) { return Distance(c, gold) < 40; }).count,
-            150);
+  auto goldInk = [&](const engine::Texture2D& f) {
+    return InkIn(f, RectOf("DistanceCaption"), [&](Rgb c) { return Distance(c, gold) < 40; }).count;
+  };
+  const int dense = goldInk(*frame);
+  EXPECT_GT(dense, 150);
+  // Drawn with the glyphs themselves: single strokes ink far less (missing glyphs would draw the
+  // same boxes for both).
+  ASSERT_EQ(caption->text(), "分数");
+  caption->SetText("一一");
+  Frames(1);
+  EXPECT_LT(goldInk(*Frame()) * 2, dense);
 }
 
 TEST_F(WindowedGame, AClickOnTheMenusPlayButtonStartsARun) {
