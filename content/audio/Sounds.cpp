@@ -60,7 +60,8 @@ std::shared_ptr<const engine::AudioClip> Swipe() {
 std::shared_ptr<const engine::AudioClip> Hit() {
   static auto clip = engine::AudioClip::Synthesize("Hit", 0.3f, kRate, [](float t) {
     float f = 120 - 200 * t;
-    return 0.8f * Envelope(t, 0.005f, 0.3f) * (std::sin(kTau * f * t) + 0.3f * Noise(t));
+    // 0.75: the sine and the noise together stay within full scale.
+    return 0.75f * Envelope(t, 0.005f, 0.3f) * (std::sin(kTau * f * t) + 0.3f * Noise(t));
   });
   return clip;
 }

@@ -14,7 +14,7 @@ namespace {
 using engine::AnimationClip;
 using engine::WrapMode;
 
-// A character with one clip per state, each a second long.
+// A character with one clip per state, each clipLength seconds long.
 class Animated : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -54,7 +54,7 @@ class Animated : public ::testing::Test {
     };
     for (auto& c : clips) {
       auto clip = AnimationClip::Create(c.name, c.wrap);
-      clip->SetLength(1);
+      clip->SetLength(clipLength);
       anim->AddClip(clip);
       (manager->*c.set) = {c.name, 1};
     }
@@ -73,6 +73,7 @@ class Animated : public ::testing::Test {
   }
   float TimeOf(const char* clip) { return anim->state(clip)->normalizedTime(); }
 
+  float clipLength = 1;
   engine::Engine engine;
   engine::GameObject* player = nullptr;
   engine::Animation* anim = nullptr;
@@ -144,6 +145,87 @@ TEST_F(Animated, DuringAPauseThePoseStandsAndAfterwardsGoesOnFromTheSameTime) {
   GameControll::pause = false;
   engine.RunFrames(5);
   EXPECT_NEAR(TimeOf("turnL"), before + 5.f / 60, 1e-3);
+}
+
+// Clips of 0.62 s advance 1/37.2 of their length a frame, so no frame lands on a threshold
+// (0.9, 0.95, 0.99 or 1): the last frame before a follow-up reads a time just below it and
+// the frame of the follow-up one just past it, whichever comparison the state makes.
+class AnimatedThresholds : public Animated {
+ protected:
+  AnimatedThresholds() { clipLength = 0.62f; }
+
+  struct Crossing {
+    float before = -1;  // the clip time read in the last frame that kept the state
+    float at = -1;      // the clip time read in the frame that handed over
+    std::string next;
+  };
+  // Runs frames until the state leaves `from`. A state reads its clip's time in its update,
+  // before the frame advances the clip, so the time seen between frames is the one it reads.
+  Crossing Cross(const std::string& from, const char* clip, int limit = 200) {
+    Crossing c;
+    for (int n = 0; n < limit && State() == from; ++n) {
+      float t = TimeOf(clip);
+      engine.Step();
+      (State() == from ? c.before : c.at) = t;
+    }
+    c.next = State();
+    return c;
+  }
+};
+
+TEST_F(AnimatedThresholds, AFollowUpWaitsForItsThresholdAndComesInTheFrameThatPassesIt) {
+  using M = AnimationManager;
+  struct Case {
+    AnimationHandle::State state;
+    const char* clip;
+    bool iJump, doubleJump;
+    float threshold;
+    bool inclusive;  // t >= threshold rather than t > threshold
+    const char* next;
+  } cases[] = {
+      {&M::Idle2, "idle2", false, false, 0.95f, false, "Idle"},
+      {&M::Select, "select", false, false, 0.99f, false, "Idle"},
+      {&M::TurnLeft, "turnL", false, false, 0.95f, false, "Run"},
+      {&M::TurnRight, "turnR", false, false, 0.95f, false, "Run"},
+      {&M::Roll, "roll", false, false, 1.f, true, "Run"},
+      // The first jump clip reaches the loop only in a jump with shoes on, and earlier than
+      // it would reach the landing; shoes alone, or a jump alone, land at 95 %.
+      {&M::JumpStart, "jump", true, true, 0.9f, false, "JumpLoop"},
+      {&M::JumpStart, "jump", true, false, 0.95f, false, "JumpEnd"},
+      {&M::JumpStart, "jump", false, true, 0.95f, false, "JumpEnd"},
+      {&M::JumpStart, "jump", false, false, 0.95f, false, "JumpEnd"},
+      // The second one goes on to the loop whenever the jump is still on, shoes or not.
+      {&M::JumpStart2, "jump2", true, false, 0.9f, false, "JumpLoop"},
+      {&M::JumpStart2, "jump2", true, true, 0.9f, false, "JumpLoop"},
+      {&M::JumpStart2, "jump2", false, true, 0.95f, false, "JumpEnd"},
+      {&M::JumpLoop, "jumpLoop", false, false, 0.95f, false, "JumpEnd"},
+      // In the air, so only the clip's time ends the landing.
+      {&M::JumpEnd, "jumpEnd", false, false, 0.9f, false, "Run"},
+      {&M::FlyUp, "flyUp", false, false, 0.95f, false, "Fly"},
+      {&M::FlyLeft, "flyL", false, false, 0.95f, false, "Fly"},
+      {&M::FlyRight, "flyR", false, false, 0.95f, false, "Fly"},
+  };
+  ASSERT_FALSE(cc->isGrounded());
+  for (auto& c : cases) {
+    Select(&M::Run);
+    engine.Step();
+    Controller::iJump = c.iJump;
+    Controller::doubleJump = c.doubleJump;
+    const std::string from(AnimationManager::StateName(c.state));
+    SCOPED_TRACE(from + " iJump " + std::to_string(c.iJump) + " doubleJump " +
+                 std::to_string(c.doubleJump));
+    Select(c.state);
+    Crossing x = Cross(from, c.clip);
+    EXPECT_EQ(x.next, c.next);
+    ASSERT_GE(x.before, 0.f) << "left in the frame it was selected";
+    if (c.inclusive) {
+      EXPECT_LT(x.before, c.threshold) << "stayed until the time reached the threshold";
+      EXPECT_GE(x.at, c.threshold);
+    } else {
+      EXPECT_LE(x.before, c.threshold) << "stayed until the time passed the threshold";
+      EXPECT_GT(x.at, c.threshold);
+    }
+  }
 }
 
 TEST(AnimatedMenu, ThePreviewGoesFromIdle2ToIdleAndSelectBackToIdle) {
