@@ -21,24 +21,20 @@
 #include "progress/Shops.h"
 #include "progress/characterCustomization.h"
 #include "sim/DesktopHost.h"
+#include "tests/sim/HostedTest.h"
 
 namespace {
 
 using engine::GameObject;
 
-class MenuScene : public ::testing::Test {
+class MenuScene : public simtest::HostedTest {
  protected:
   MenuScene() {
-    engine::PlayerPrefs::SetStore(engine::SettingsStore::InMemory());
-    engine::SystemInfo::SetDeviceUniqueIdentifier("menu-scene-device");
-    host = std::make_shared<sim::DesktopHost>();
-    engine::HostBridge::SetActivity(host);
     engine.module<sim::DesktopHostClock>().SetHost(host);
     engine::Clock::Set(*engine::ParseDateTime("2026-12-22T10:00:00"));
     content::RegisterAll();
   }
   ~MenuScene() override {
-    engine::HostBridge::SetActivity(nullptr);
     engine::Clock::UseDeviceClock();
     Shops::store = false;
   }
@@ -87,7 +83,6 @@ class MenuScene : public ::testing::Test {
   }
 
   engine::Engine engine;
-  std::shared_ptr<sim::DesktopHost> host;
 };
 
 TEST_F(MenuScene, ThePreviewAndTheRunnerOfARunCarryEveryOutfitObject) {

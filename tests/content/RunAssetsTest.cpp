@@ -21,32 +21,23 @@
 #include "run/AnimationManager.h"
 #include "run/Controller.h"
 #include "sim/DesktopHost.h"
+#include "tests/sim/HostedTest.h"
 
 namespace {
 
 using engine::GameObject;
 using engine::WrapMode;
 
-class RunAssets : public ::testing::Test {
+class RunAssets : public simtest::HostedTest {
  protected:
-  RunAssets() {
-    engine::PlayerPrefs::SetStore(engine::SettingsStore::InMemory());
-    engine::SystemInfo::SetDeviceUniqueIdentifier("run-assets-device");
-    host = std::make_shared<sim::DesktopHost>();
-    engine::HostBridge::SetActivity(host);
-    ResetRun();
-  }
-  ~RunAssets() override {
-    engine::HostBridge::SetActivity(nullptr);
-    ResetRun();
-  }
+  RunAssets() { ResetRun(); }
+  ~RunAssets() override { ResetRun(); }
   static void ResetRun() {
     Controller::iFly = Controller::iJump = Controller::doubleJump = Controller::iDie = false;
     GameControll::pause = GameControll::SaveMe = false;
   }
 
   engine::Engine engine;
-  std::shared_ptr<sim::DesktopHost> host;
 };
 
 // What a state needs of its clip's time running on past the clip's length.

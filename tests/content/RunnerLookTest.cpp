@@ -19,6 +19,7 @@
 #include "engine/store/SettingsStore.h"
 #include "run/Controller.h"
 #include "sim/DesktopHost.h"
+#include "tests/sim/HostedTest.h"
 
 namespace {
 
@@ -26,15 +27,8 @@ using content::art::ActiveLink;
 using engine::GameObject;
 using engine::Vector3;
 
-class RunnerLook : public ::testing::Test {
+class RunnerLook : public simtest::HostedTest {
  protected:
-  RunnerLook() {
-    engine::PlayerPrefs::SetStore(engine::SettingsStore::InMemory());
-    engine::SystemInfo::SetDeviceUniqueIdentifier("runner-look-device");
-    host = std::make_shared<sim::DesktopHost>();
-    engine::HostBridge::SetActivity(host);
-  }
-  ~RunnerLook() override { engine::HostBridge::SetActivity(nullptr); }
 
   // A figure dressed in every outfit object, as the menu's preview builds it.
   GameObject* Figure(Outfit& outfit, content::art::Finish finish) {
@@ -98,7 +92,6 @@ class RunnerLook : public ::testing::Test {
   }
 
   engine::Engine engine;
-  std::shared_ptr<sim::DesktopHost> host;
 };
 
 TEST_F(RunnerLook, EveryOutfitObjectAndCharacterBodyDrawsSomething) {

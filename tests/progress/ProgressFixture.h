@@ -17,19 +17,15 @@
 #include "host/ZelkRewardManager.h"
 #include "progress/Shops.h"
 #include "sim/DesktopHost.h"
+#include "tests/sim/HostedTest.h"
 
-class ProgressFixture : public ::testing::Test {
+class ProgressFixture : public simtest::HostedTest {
  protected:
   ProgressFixture() {
-    engine::PlayerPrefs::SetStore(engine::SettingsStore::InMemory());
-    engine::SystemInfo::SetDeviceUniqueIdentifier("progress-test-device");
-    host = std::make_shared<sim::DesktopHost>();
-    engine::HostBridge::SetActivity(host);
     engine.module<sim::DesktopHostClock>().SetHost(host);
     ZelkRewardManager::rewardAction = nullptr;
   }
   ~ProgressFixture() override {
-    engine::HostBridge::SetActivity(nullptr);
     ZelkRewardManager::rewardAction = nullptr;
     engine::Clock::UseDeviceClock();
     Shops::store = false;
@@ -60,5 +56,4 @@ class ProgressFixture : public ::testing::Test {
 
   engine::Engine engine;
   engine::ScopedLogCapture log;
-  std::shared_ptr<sim::DesktopHost> host;
 };
