@@ -80,6 +80,8 @@ TEST_F(Track, OpensWithTwoEmptyFloorsAndKeepsSevenAndFourSegmentsAsThePlayerRuns
     }
     if (frame == 1000) objects = engine.liveObjectCount();
   }
+  ASSERT_FALSE(Controller::iDie) << "the run ended early; the rows were not watched for long";
+  EXPECT_GT(player->transform()->position().z, -99000 + 20 * 49.65f) << "many segments recycled";
   EXPECT_LT(engine.liveObjectCount(), objects + objects / 5) << "recycling keeps the scene bounded";
 }
 
