@@ -141,6 +141,7 @@ TEST_F(Runner, StartsInTheCentreLaneWithTheStartUpValues) {
   Controller::Distance = 55;
   Controller::kd = 2;
   Controller::iJump = true;
+  Controller::coinIsVisible = true;
   ProtectedPrefs::SetInt("m_LvL", 5);
   ProtectedPrefs::SetInt("k_LvL", 6);
   ProtectedPrefs::SetInt("b_LvL", 1);
@@ -148,12 +149,17 @@ TEST_F(Runner, StartsInTheCentreLaneWithTheStartUpValues) {
   EXPECT_FLOAT_EQ(Controller::speed, 10.f);
   EXPECT_LT(Controller::Distance, 1.f);
   EXPECT_EQ(Controller::kd, 2) << "kept from the previous run";
+  EXPECT_TRUE(Controller::coinIsVisible) << "kept from the previous run";
+  EXPECT_TRUE(Controller::iJump) << "carried into the run until its first landing";
+  Controller::coinIsVisible = false;
   EXPECT_FLOAT_EQ(Controller::jumpHeight, 43.f);
   EXPECT_FLOAT_EQ(Controller::magnetTime, 35.f);
   EXPECT_FLOAT_EQ(Controller::flyTime, 10.f) << "6 is beyond the table";
   EXPECT_FLOAT_EQ(Controller::doubleJumpTime, 15.f);
   EXPECT_FLOAT_EQ(Controller::doubleCoinTime, 10.f) << "missing key";
   EXPECT_EQ(c->curPosition, 0.f);
+  engine.RunFrames(120);
+  EXPECT_FALSE(Controller::iJump) << "the first landing ends it";
 }
 
 TEST_F(Runner, LaneChangesEaseOverAndTheOuterLaneBumps) {
