@@ -24,14 +24,15 @@ std::string Payload(int i) { return fmt::format("{}:{}", i, std::string(300, cha
 // Every tenth step deletes the item written five steps before it.
 bool DeletedBy(int item, int step) { return item % 10 == 4 && step >= item + 5; }
 
-// Step i writes its item and the counter, and sometimes deletes an older item; after the step it
-// sends i down the pipe. Runs until killed.
+// Step i writes its item, sometimes deletes an older item, and writes the counter last, so that
+// a writer started again after a kill redoes a step it had not finished; after the step it sends
+// i down the pipe. Runs until killed.
 [[noreturn]] void Writer(const std::filesystem::path& file, int reportFd) {
   const auto store = SettingsStore::Open(file);
   for (int i = store->GetInt("last step", -1) + 1;; ++i) {
     store->SetString(Key(i), Payload(i));
-    store->SetInt("last step", i);
     if (i % 10 == 9) store->DeleteKey(Key(i - 5));
+    store->SetInt("last step", i);
     if (!store->IsPersistent()) std::_Exit(3);
     const int32_t report = i;
     if (write(reportFd, &report, sizeof report) != sizeof report) std::_Exit(4);
