@@ -298,16 +298,20 @@ GameObject* Instantiate(const GameObject* original, Transform* parent) {
   CollectPreOrder(const_cast<GameObject*>(original), sources);
 
   detail::CloneMap map;
+  size_t count = 0;
+  for (GameObject* go : sources) count += 1 + go->components().size();
+  map.ids.reserve(count);
   for (GameObject* go : sources) {
-    map.ids[go->id()] = detail::Reserve();
-    for (Component* c : go->components()) map.ids[c->id()] = detail::Reserve();
+    map.Add(go->id(), detail::Reserve());
+    for (Component* c : go->components()) map.Add(c->id(), detail::Reserve());
   }
+  map.Seal();
 
   std::vector<GameObject*> copies;
   copies.reserve(sources.size());
   detail::activeCloneMap = &map;
   for (GameObject* src : sources) {
-    auto* go = new GameObject(src->name(), Object::AdoptId{map.ids[src->id()]});
+    auto* go = new GameObject(src->name(), Object::AdoptId{map.Find(src->id())});
     go->tag_ = src->tag_;
     go->layer_ = src->layer_;
     go->activeSelf_ = src->activeSelf_;
@@ -319,7 +323,7 @@ GameObject* Instantiate(const GameObject* original, Transform* parent) {
     e.internals().objects.push_back(go);
     if (src != original) {
       Transform* srcParent = src->transform()->parent();
-      auto* parentCopy = static_cast<Transform*>(detail::Resolve(map.ids[srcParent->id()]));
+      auto* parentCopy = static_cast<Transform*>(detail::Resolve(map.Find(srcParent->id())));
       t->parent_ = parentCopy;
       parentCopy->children_.push_back(t);
     }

@@ -2,7 +2,10 @@
 #include <cstdint>
 #include <string>
 #include <type_traits>
+#include <algorithm>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -31,15 +34,29 @@ ObjectId Reserve();
 void Bind(ObjectId id, Object* object);
 
 // While a hierarchy is cloned, ids of the originals map to the ids reserved for their copies,
-// so references between cloned objects point at the clones.
+// so references between cloned objects point at the clones. A sorted array: built once per
+// copy with one allocation, where a hash map would take one per object and component.
 struct CloneMap {
-  std::unordered_map<ObjectId, ObjectId, ObjectIdHash> ids;
+  std::vector<std::pair<ObjectId, ObjectId>> ids;  // (original, copy), by original once sealed
+
+  void Add(ObjectId original, ObjectId copy) { ids.emplace_back(original, copy); }
+  void Seal() { std::sort(ids.begin(), ids.end(), [](const auto& a, const auto& b) { return Less(a.first, b.first); }); }
+  // The copy's id, or an invalid id when the original is not part of the copy.
+  ObjectId Find(ObjectId original) const {
+    auto it = std::lower_bound(ids.begin(), ids.end(), original,
+                               [](const auto& entry, ObjectId id) { return Less(entry.first, id); });
+    return it != ids.end() && it->first == original ? it->second : ObjectId{};
+  }
+
+ private:
+  static bool Less(ObjectId a, ObjectId b) {
+    return a.index != b.index ? a.index < b.index : a.generation < b.generation;
+  }
 };
 extern thread_local CloneMap* activeCloneMap;
 inline ObjectId Remap(ObjectId id) {
   if (activeCloneMap) {
-    auto it = activeCloneMap->ids.find(id);
-    if (it != activeCloneMap->ids.end()) return it->second;
+    if (ObjectId copy = activeCloneMap->Find(id); copy.valid()) return copy;
   }
   return id;
 }
