@@ -22,6 +22,7 @@
 #include "progress/characterCustomization.h"
 #include "sim/DesktopHost.h"
 #include "tests/sim/HostedTest.h"
+#include "tests/progress/OutfitSlots.h"
 
 namespace {
 
@@ -70,15 +71,7 @@ class MenuScene : public simtest::HostedTest {
   }
   static std::set<std::string> Names(const Outfit& o) {
     std::set<std::string> out;
-    auto add = [&](const engine::Ref<GameObject>& r) { out.insert(r ? r->name() : "(unset)"); };
-    for (auto& r : o.characters) add(r);
-    for (auto& r : o.caps) add(r);
-    add(o.capChar3);
-    for (auto& r : o.knifes) add(r);
-    for (auto& r : o.jacket) add(r);
-    add(o.bear);
-    for (auto& r : o.belt) add(r);
-    for (auto* r : {&o.ocular, &o.ak47, &o.clock, &o.MaskAnonim}) add(*r);
+    for (const auto* r : outfittest::AllSlots(o)) out.insert(*r ? (*r)->name() : "(unset)");
     return out;
   }
 

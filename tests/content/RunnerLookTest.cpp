@@ -20,6 +20,7 @@
 #include "run/Controller.h"
 #include "sim/DesktopHost.h"
 #include "tests/sim/HostedTest.h"
+#include "tests/progress/OutfitSlots.h"
 
 namespace {
 
@@ -70,19 +71,6 @@ class RunnerLook : public simtest::HostedTest {
     return out;
   }
 
-  static std::vector<const engine::Ref<GameObject>*> All(const Outfit& o) {
-    std::vector<const engine::Ref<GameObject>*> out;
-    for (auto& r : o.characters) out.push_back(&r);
-    for (auto& r : o.caps) out.push_back(&r);
-    out.push_back(&o.capChar3);
-    for (auto& r : o.knifes) out.push_back(&r);
-    for (auto& r : o.jacket) out.push_back(&r);
-    out.push_back(&o.bear);
-    for (auto& r : o.belt) out.push_back(&r);
-    for (auto* r : {&o.ocular, &o.ak47, &o.clock, &o.MaskAnonim}) out.push_back(r);
-    return out;
-  }
-
   static std::vector<GameObject*> Linked(GameObject* o) {
     std::vector<GameObject*> out;
     if (auto* link = o->GetComponent<ActiveLink>())
@@ -98,7 +86,7 @@ TEST_F(RunnerLook, EveryOutfitObjectAndCharacterBodyDrawsSomething) {
   for (auto finish : {content::art::Finish::Curved, content::art::Finish::Lit}) {
     Outfit outfit;
     Figure(outfit, finish);
-    for (const engine::Ref<GameObject>* r : All(outfit)) {
+    for (const engine::Ref<GameObject>* r : outfittest::AllSlots(outfit)) {
       ASSERT_TRUE(*r);
       EXPECT_FALSE(Drawing(r->get()).empty()) << (*r)->name() << " shows nothing";
     }

@@ -13,6 +13,7 @@
 #include "progress/Shops.h"
 #include "run/AnimationManager.h"
 #include "tests/progress/ProgressFixture.h"
+#include "tests/progress/OutfitSlots.h"
 
 class ShopFixture : public ProgressFixture {
  protected:
@@ -54,17 +55,8 @@ class ShopFixture : public ProgressFixture {
   std::set<std::string> Shown() const { return ShownOf(outfit); }
   static std::set<std::string> ShownOf(const Outfit& o) {
     std::set<std::string> out;
-    auto note = [&](const engine::Ref<engine::GameObject>& r) {
-      if (r && r->activeSelf()) out.insert(r->name());
-    };
-    for (auto& r : o.characters) note(r);
-    for (auto& r : o.caps) note(r);
-    note(o.capChar3);
-    for (auto& r : o.knifes) note(r);
-    for (auto& r : o.jacket) note(r);
-    note(o.bear);
-    for (auto& r : o.belt) note(r);
-    for (auto* r : {&o.ocular, &o.ak47, &o.clock, &o.MaskAnonim}) note(*r);
+    for (const auto* r : outfittest::AllSlots(o))
+      if (*r && (*r)->activeSelf()) out.insert((*r)->name());
     return out;
   }
   // Every saved whole-number key that exists, with its value.
