@@ -8,25 +8,25 @@
 #include "app/Inspect.h"
 #include "content/Content.h"
 #include "engine/audio/AudioSystem.h"
-#include "engine/platform/SdlMixerBackend.h"
-#include "engine/platform/WindowApp.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/host/HostBridge.h"
+#include "engine/platform/SdlMixerBackend.h"
+#include "engine/platform/WindowApp.h"
 #include "engine/scenario/ScenarioRunner.h"
 #include "engine/store/DataDir.h"
 #include "engine/store/PlayerPrefs.h"
 #include "engine/store/SettingsStore.h"
-#include "sim/Autopilot.h"
-#include "sim/Swipe.h"
-#include "sim/DesktopHost.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Interaction.h"
 #include "engine/ui/Scrollbar.h"
 #include "engine/ui/Text.h"
+#include "sim/Autopilot.h"
+#include "sim/DesktopHost.h"
+#include "sim/Swipe.h"
 
 namespace app {
 
@@ -76,10 +76,9 @@ Session::Session(const Options& o, bool window) : options_(o) {
   (void)described;
   OpenSettings(o);
   if (!o.noHost) {
-    sim::HostProfile profile =
-        sim::HostProfile::Load(o.hostProfile.empty()
-                                   ? engine::Resources::dataRoot() / "host-default.json"
-                                   : std::filesystem::path(o.hostProfile));
+    sim::HostProfile profile = sim::HostProfile::Load(
+        o.hostProfile.empty() ? engine::Resources::dataRoot() / "host-default.json"
+                              : std::filesystem::path(o.hostProfile));
     host_ = std::make_shared<sim::DesktopHost>(std::move(profile));
   }
   engine::EngineConfig config;
@@ -144,7 +143,8 @@ void Session::RegisterCommands(engine::ScenarioRunner& runner) {
   });
   runner.Register("screenshot", "screenshot FILE", [this](const Args& a, const std::string&) {
     if (a.size() != 1) throw engine::ScenarioError("usage: screenshot FILE");
-    if (!window_) throw engine::ScenarioError("screenshots need the window (run without --headless)");
+    if (!window_)
+      throw engine::ScenarioError("screenshots need the window (run without --headless)");
     std::string error;
     if (!window_->SaveScreenshot(a[0], &error)) throw engine::ScenarioError(error);
     return nlohmann::json{{"screenshot", a[0]}};
@@ -254,8 +254,8 @@ int Session::Run() {
     return 2;
   }
   // A headless run without instructions is the demo: the stand-in player's run to game over.
-  bool demo = options_.headless && options_.script.empty() && options_.frames < 0 &&
-              options_.seconds < 0;
+  bool demo =
+      options_.headless && options_.script.empty() && options_.frames < 0 && options_.seconds < 0;
   if (!OpenScene(options_.scene.empty() ? (demo ? "main" : DefaultScene()) : options_.scene))
     return 2;
   // Loading the scene takes the first frame; --frames and --seconds count it.

@@ -30,10 +30,10 @@ struct Options {
   int width = 1280, height = 720;
   std::string logFile;
   bool quiet = false;
-  std::string hostProfile;  // empty: the shipped default profile
-  bool noHost = false;      // --host none: no host activity at all
-  bool autoplay = false;    // the stand-in player plays
-  std::string screenshot;   // write the last frame as PNG (needs the window)
+  std::string hostProfile;    // empty: the shipped default profile
+  bool noHost = false;        // --host none: no host activity at all
+  bool autoplay = false;      // the stand-in player plays
+  std::string screenshot;     // write the last frame as PNG (needs the window)
   bool hostAdsInLog = false;  // --host-ads log: the desktop host's ads go to the log only
 };
 

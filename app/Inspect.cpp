@@ -81,25 +81,25 @@ ordered_json DumpPrefs() {
 
 ordered_json DescribePlayer() {
   ordered_json out = {{"speed", Controller::speed},
-          {"Distance", Controller::Distance},
-          {"jumpHeight", Controller::jumpHeight},
-          {"kd", Controller::kd},
-          {"iFly", Controller::iFly},
-          {"iDie", Controller::iDie},
-          {"iJump", Controller::iJump},
-          {"iMagnet", Controller::iMagnet},
-          {"doubleJump", Controller::doubleJump},
-          {"coinIsVisible", Controller::coinIsVisible},
-          {"cF", Controller::cF},
-          {"cJ", Controller::cJ},
-          {"cM", Controller::cM},
-          {"magnetTime", Controller::magnetTime},
-          {"flyTime", Controller::flyTime},
-          {"doubleJumpTime", Controller::doubleJumpTime},
-          {"doubleCoinTime", Controller::doubleCoinTime},
-          {"coin", GameControll::coin},
-          {"pause", GameControll::pause},
-          {"SaveMe", GameControll::SaveMe}};
+                      {"Distance", Controller::Distance},
+                      {"jumpHeight", Controller::jumpHeight},
+                      {"kd", Controller::kd},
+                      {"iFly", Controller::iFly},
+                      {"iDie", Controller::iDie},
+                      {"iJump", Controller::iJump},
+                      {"iMagnet", Controller::iMagnet},
+                      {"doubleJump", Controller::doubleJump},
+                      {"coinIsVisible", Controller::coinIsVisible},
+                      {"cF", Controller::cF},
+                      {"cJ", Controller::cJ},
+                      {"cM", Controller::cM},
+                      {"magnetTime", Controller::magnetTime},
+                      {"flyTime", Controller::flyTime},
+                      {"doubleJumpTime", Controller::doubleJumpTime},
+                      {"doubleCoinTime", Controller::doubleCoinTime},
+                      {"coin", GameControll::coin},
+                      {"pause", GameControll::pause},
+                      {"SaveMe", GameControll::SaveMe}};
   if (engine::GameObject* p = engine::GameObject::FindWithTag("Player"))
     if (auto* c = p->GetComponent<Controller>()) {
       nlohmann::json state = c->Describe();
@@ -129,7 +129,8 @@ int RunPrefs(const std::string& action, const std::vector<std::string>& args) {
   };
   auto find = [&](const std::string& key) -> const SavedKey* {
     const SavedKey* k = FindSavedKey(key);
-    if (!k) std::cerr << "lanerunner: unknown key \"" << key << "\"; known keys: " << KnownKeys() << "\n";
+    if (!k)
+      std::cerr << "lanerunner: unknown key \"" << key << "\"; known keys: " << KnownKeys() << "\n";
     return k;
   };
   if (action == "dump") {
@@ -142,7 +143,8 @@ int RunPrefs(const std::string& action, const std::vector<std::string>& args) {
     const SavedKey* k = find(args[0]);
     if (!k) return 2;
     if (!Exists(*k)) {
-      std::cerr << "lanerunner: \"" << args[0] << "\" is not set (readers use " << k->missing << ")\n";
+      std::cerr << "lanerunner: \"" << args[0] << "\" is not set (readers use " << k->missing
+                << ")\n";
       return 3;
     }
     std::string raw;
@@ -163,19 +165,23 @@ int RunPrefs(const std::string& action, const std::vector<std::string>& args) {
       case SavedType::Int: {
         auto v = engine::codec::ParseInt(value);
         if (!v) {
-          std::cerr << "lanerunner: \"" << args[0] << "\" holds a whole number, got \"" << value << "\"\n";
+          std::cerr << "lanerunner: \"" << args[0] << "\" holds a whole number, got \"" << value
+                    << "\"\n";
           return 2;
         }
-        k->isProtected ? ProtectedPrefs::SetInt(k->key, *v) : engine::PlayerPrefs::SetInt(k->key, *v);
+        k->isProtected ? ProtectedPrefs::SetInt(k->key, *v)
+                       : engine::PlayerPrefs::SetInt(k->key, *v);
         break;
       }
       case SavedType::Float: {
         auto v = engine::codec::ParseFloat(value);
         if (!v) {
-          std::cerr << "lanerunner: \"" << args[0] << "\" holds a number, got \"" << value << "\"\n";
+          std::cerr << "lanerunner: \"" << args[0] << "\" holds a number, got \"" << value
+                    << "\"\n";
           return 2;
         }
-        k->isProtected ? ProtectedPrefs::SetFloat(k->key, *v) : engine::PlayerPrefs::SetFloat(k->key, *v);
+        k->isProtected ? ProtectedPrefs::SetFloat(k->key, *v)
+                       : engine::PlayerPrefs::SetFloat(k->key, *v);
         break;
       }
       case SavedType::String:

@@ -37,7 +37,8 @@ int main(int argc, char** argv) {
   app::Options o;
   std::string size, hostKind;
   cli.add_flag("--headless", o.headless, "run without a window (null renderer and audio)");
-  cli.add_option("--frames", o.frames, "run this many frames, then quit")->check(CLI::NonNegativeNumber);
+  cli.add_option("--frames", o.frames, "run this many frames, then quit")
+      ->check(CLI::NonNegativeNumber);
   cli.add_option("--seconds", o.seconds, "run this many seconds of game time, then quit")
       ->check(CLI::NonNegativeNumber);
   cli.add_option("--script", o.script, "run a scenario file (one command a line)")
@@ -54,7 +55,8 @@ int main(int argc, char** argv) {
   cli.add_flag("--autoplay", o.autoplay, "let the stand-in player play (synthetic swipes)");
   cli.add_option("--screenshot", o.screenshot, "write the last frame as PNG (window only)");
   std::string hostAds;
-  cli.add_option("--host-ads", hostAds, "\"log\": the desktop host's ads in the log only; \"show\": in the window")
+  cli.add_option("--host-ads", hostAds,
+                 "\"log\": the desktop host's ads in the log only; \"show\": in the window")
       ->check(CLI::IsMember({"log", "show"}));
   cli.add_option("--host", hostKind, "\"none\": run without any host activity")
       ->check(CLI::IsMember({"none", "desktop"}));
@@ -62,7 +64,8 @@ int main(int argc, char** argv) {
   std::string prefsAction;
   std::vector<std::string> prefsArgs;
   CLI::App* prefs = cli.add_subcommand("prefs", "read and change the saved progress");
-  prefs->add_option("action", prefsAction, "get KEY | set KEY VALUE | dump | delete KEY")->required();
+  prefs->add_option("action", prefsAction, "get KEY | set KEY VALUE | dump | delete KEY")
+      ->required();
   prefs->add_option("args", prefsArgs, "the key (and value)");
   prefs->fallthrough();
 

@@ -7,7 +7,8 @@
 #include "engine/core/Resources.h"
 
 ADList::ADList() {
-  for (int i = 0; i < kADTypeCount; ++i) 按钮列表[static_cast<size_t>(i)] = BtnList(static_cast<ADType>(i));
+  for (int i = 0; i < kADTypeCount; ++i)
+    按钮列表[static_cast<size_t>(i)] = BtnList(static_cast<ADType>(i));
 }
 
 std::string ADList::ToJson() const {
@@ -29,7 +30,8 @@ ADList ADList::FromJson(std::string_view text) {
   ADList out;
   auto flag = [&](const char* key, bool& field) {
     if (!j.contains(key)) return;
-    if (!j[key].is_boolean()) throw std::runtime_error(std::string("\"") + key + "\" is not true/false");
+    if (!j[key].is_boolean())
+      throw std::runtime_error(std::string("\"") + key + "\" is not true/false");
     field = j[key].get<bool>();
   };
   flag("关闭Log", out.关闭Log);
@@ -48,7 +50,8 @@ ADList ADList::FromJson(std::string_view text) {
     BtnList& b = out.按钮列表[i];
     b.name = l["name"].get<std::string>();
     for (const auto& n : l["按钮列表"]) {
-      if (!n.is_string()) throw std::runtime_error("list " + std::to_string(i) + " holds a non-text name");
+      if (!n.is_string())
+        throw std::runtime_error("list " + std::to_string(i) + " holds a non-text name");
       b.按钮列表.push_back(n.get<std::string>());
     }
   }

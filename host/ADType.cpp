@@ -4,8 +4,9 @@ namespace {
 constexpr std::string_view kTypeNames[kADTypeCount] = {
     "OV都弹广告按钮", "OPPO广告的按钮", "VIVO广告的按钮", "测试原生的按钮", "测试插屏的按钮",
     "游戏操作的按钮", "激励广告的按钮", "不接广告的按钮", "更新列表的按钮"};
-constexpr std::string_view kClassNames[] = {"ShowTestNative", "ShowTestTable", "ShowADOnPlay",
-                                            "ShowADOnAnyWhere", "ShowOPPO", "ShowVIVO", "ShowOV"};
+constexpr std::string_view kClassNames[] = {
+    "ShowTestNative", "ShowTestTable", "ShowADOnPlay", "ShowADOnAnyWhere",
+    "ShowOPPO",       "ShowVIVO",      "ShowOV"};
 }  // namespace
 
 std::string_view ADTypeName(ADType type) {

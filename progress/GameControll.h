@@ -18,7 +18,8 @@ class GameControll : public engine::Behaviour {
   engine::Ref<engine::Text> coine, distance;
   engine::Ref<engine::Text> goCoin, goScore, goBScore;
   engine::Ref<engine::Text> lamlCount;
-  engine::Ref<engine::GameObject> MainMenuPanel, GameOverPanel, powerPanel, SaveLifePanel, GiftPanel;
+  engine::Ref<engine::GameObject> MainMenuPanel, GameOverPanel, powerPanel, SaveLifePanel,
+      GiftPanel;
   engine::Ref<engine::AudioListener> al;
   engine::Ref<engine::GameObject> saveButton;
   engine::Ref<engine::Image> sl;

@@ -117,14 +117,22 @@ std::string_view AnimationManager::StateName(AnimationHandle::State state) {
     std::string_view name;
   };
   static const Entry table[] = {
-      {&AnimationManager::Idle, "Idle"},           {&AnimationManager::Idle2, "Idle2"},
-      {&AnimationManager::Select, "Select"},       {&AnimationManager::Run, "Run"},
-      {&AnimationManager::TurnLeft, "TurnLeft"},   {&AnimationManager::TurnRight, "TurnRight"},
-      {&AnimationManager::Roll, "Roll"},           {&AnimationManager::JumpStart, "JumpStart"},
-      {&AnimationManager::JumpStart2, "JumpStart2"}, {&AnimationManager::JumpLoop, "JumpLoop"},
-      {&AnimationManager::JumpEnd, "JumpEnd"},     {&AnimationManager::FlyUp, "FlyUp"},
-      {&AnimationManager::Fly, "Fly"},             {&AnimationManager::FlyLeft, "FlyLeft"},
-      {&AnimationManager::FlyRight, "FlyRight"},   {&AnimationManager::Die, "Die"},
+      {&AnimationManager::Idle, "Idle"},
+      {&AnimationManager::Idle2, "Idle2"},
+      {&AnimationManager::Select, "Select"},
+      {&AnimationManager::Run, "Run"},
+      {&AnimationManager::TurnLeft, "TurnLeft"},
+      {&AnimationManager::TurnRight, "TurnRight"},
+      {&AnimationManager::Roll, "Roll"},
+      {&AnimationManager::JumpStart, "JumpStart"},
+      {&AnimationManager::JumpStart2, "JumpStart2"},
+      {&AnimationManager::JumpLoop, "JumpLoop"},
+      {&AnimationManager::JumpEnd, "JumpEnd"},
+      {&AnimationManager::FlyUp, "FlyUp"},
+      {&AnimationManager::Fly, "Fly"},
+      {&AnimationManager::FlyLeft, "FlyLeft"},
+      {&AnimationManager::FlyRight, "FlyRight"},
+      {&AnimationManager::Die, "Die"},
       {&AnimationManager::Die2, "Die2"},
   };
   for (const Entry& e : table)

@@ -39,9 +39,9 @@ class AnimationManager : public engine::Behaviour {
  public:
   bool isMenu = false;
   AnimationSet idleAnimation, idleAnimation2, selectAnimation, runAnimation, turnLeftAnimation,
-      turnRightAnimation, rollAnimation, jumpStartAnimation, jumpStartAnimation2,
-      jumpLoopAnimation, jumpEndAnimation, flyAnimation, flyUpAnimation, flyLeftAnimation,
-      flyRightAnimation, die2Animation, dieAnimation;
+      turnRightAnimation, rollAnimation, jumpStartAnimation, jumpStartAnimation2, jumpLoopAnimation,
+      jumpEndAnimation, flyAnimation, flyUpAnimation, flyLeftAnimation, flyRightAnimation,
+      die2Animation, dieAnimation;
 
   AnimationHandle animationState;
   engine::Ref<engine::CharacterController> cc;

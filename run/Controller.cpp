@@ -81,8 +81,9 @@ SwipeDirection Controller::swipeDirection() {
   inputX = fFinalX - fInitialX;
   inputY = fFinalY - fInitialY;
   const float dx = inputX, dy = inputY;
-  slope = dx != 0 ? dy / dx : (dy >= 0 ? std::numeric_limits<float>::infinity()
-                                       : -std::numeric_limits<float>::infinity());
+  slope = dx != 0 ? dy / dx
+                  : (dy >= 0 ? std::numeric_limits<float>::infinity()
+                             : -std::numeric_limits<float>::infinity());
   fDistance = std::sqrt(dx * dx + dy * dy);
   if (fDistance <= static_cast<float>(engine::Screen::width()) / fSensitivity)
     return SwipeDirection::Null;
@@ -271,13 +272,14 @@ void Controller::FixedUpdate() {
   if (raycast) {
     const engine::Vector3 origin = raycast->position();
     engine::RaycastHit hit;
-    if (engine::Physics::Raycast(origin, {1, 0, 0}, hit, 0.5f) && hit.collider->CompareTag("Blocks"))
+    if (engine::Physics::Raycast(origin, {1, 0, 0}, hit, 0.5f) &&
+        hit.collider->CompareTag("Blocks"))
       StartRoutine("Left");
     if (engine::Physics::Raycast(origin, {-1, 0, 0}, hit, 0.5f) &&
         hit.collider->CompareTag("Blocks"))
       StartRoutine("Right");
-    if (engine::Physics::Raycast(origin, {0, 0, 1}, hit, 0.5f) && hit.collider->CompareTag("Blocks") &&
-        !GameControll::SaveMe) {
+    if (engine::Physics::Raycast(origin, {0, 0, 1}, hit, 0.5f) &&
+        hit.collider->CompareTag("Blocks") && !GameControll::SaveMe) {
       ZelkADManager::ShowADOnFinish();
       StartRoutine("Dead");
     }
@@ -406,8 +408,7 @@ nlohmann::json Controller::Describe() const {
           {"jumpUsed", jumpUsed},
           {"gravity", gravity},
           {"routines", RunningRoutines()},
-          {"animation", animationManager
-                            ? std::string(AnimationManager::StateName(
-                                  animationManager->animationState.state()))
-                            : std::string()}};
+          {"animation", animationManager ? std::string(AnimationManager::StateName(
+                                               animationManager->animationState.state()))
+                                         : std::string()}};
 }

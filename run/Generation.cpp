@@ -22,7 +22,8 @@ void Generation::Start() {
   if (tPlayer) tPlayer->SetPosition(startPosition);
   for (int i = 0; i < 7; ++i) {
     float z = startPosition.z + static_cast<float>(i) * buildLength;
-    if (auto* t = Spawn(Pick(buildPrefs), {newPosition.x, newPosition.y, z})) buildings.push_back(t);
+    if (auto* t = Spawn(Pick(buildPrefs), {newPosition.x, newPosition.y, z}))
+      buildings.push_back(t);
   }
   for (int i = 0; i < 4; ++i) {
     float z = startPosition.z + static_cast<float>(i) * obstracleLength;
@@ -32,7 +33,8 @@ void Generation::Start() {
 }
 
 void Generation::Recycle(std::list<engine::Ref<engine::Transform>>& row, float length,
-                         float threshold, const std::vector<engine::Ref<engine::GameObject>>& prefs) {
+                         float threshold,
+                         const std::vector<engine::Ref<engine::GameObject>>& prefs) {
   if (row.empty() || !tPlayer) return;
   engine::Transform* first = row.front().get();
   engine::Transform* last = row.back().get();

@@ -20,8 +20,8 @@ engine::Routine Magnet::Pull() {
       const float step = engine::Time::smoothDeltaTime();
       engine::Vector3 target = magnetAbsorbPos->transform()->position();
       t->SetPosition(engine::math::Lerp(t->position(), target, Controller::speed * step));
-      t->SetLocalScale(
-          engine::math::Lerp(t->localScale(), engine::Vector3(0.25f), Controller::speed / 6 * step));
+      t->SetLocalScale(engine::math::Lerp(t->localScale(), engine::Vector3(0.25f),
+                                          Controller::speed / 6 * step));
       if (engine::math::Distance(t->position(), target) < 4) isLoop = false;
     } else {
       isLoop = false;

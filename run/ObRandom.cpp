@@ -7,7 +7,8 @@ void ObRandom::Start() {
   engine::GameObject* player = engine::GameObject::FindWithTag("Player");
   tPlayer = player ? player->transform() : nullptr;
   if (!coinLine.empty()) {
-    auto& row = coinLine[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(coinLine.size())))];
+    auto& row =
+        coinLine[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(coinLine.size())))];
     if (row) row->SetActive(true);
   }
   if (engine::Random::Range(0, 3) == 2) {

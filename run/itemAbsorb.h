@@ -50,7 +50,8 @@ class itemAbsorb : public engine::Behaviour {
 
  private:
   // A copy of the template at the player's position plus the offset, with its rotation.
-  engine::GameObject* SpawnAt(const engine::Ref<engine::GameObject>& prefab, engine::Vector3 offset);
+  engine::GameObject* SpawnAt(const engine::Ref<engine::GameObject>& prefab,
+                              engine::Vector3 offset);
   // Makes a panel entry and fills its two images.
   void Entry(engine::Ref<engine::GameObject>& panel, engine::Ref<engine::Image>& icon2,
              const std::shared_ptr<engine::Texture2D>& picture, engine::Ref<engine::Image>& icon,

@@ -18,7 +18,8 @@ namespace {
 using engine::GameObject;
 using engine::Vector2;
 
-GameObject* Rect(GameObject* parent, const char* name, Vector2 anchor, Vector2 offset, Vector2 size) {
+GameObject* Rect(GameObject* parent, const char* name, Vector2 anchor, Vector2 offset,
+                 Vector2 size) {
   GameObject* go = GameObject::CreateUI(name, parent->transform());
   auto* rt = static_cast<engine::RectTransform*>(go->transform());
   rt->SetAnchors(anchor, anchor);
@@ -55,8 +56,8 @@ AdOverlay::Kind AdOverlay::KindOf(const std::string& method) {
   static const std::set<std::string> interstitial = {
       "ShowADOnAnyWhere", "ShowADOnStart", "ShowADOnSetting", "ShowADOnFinish",
       "ShowADOnPause",    "ShowADOnBack",  "ShowTestChaPing", "ShowTestTable"};
-  static const std::set<std::string> native = {"ShowTestNative", "ShowOPPO", "ShowVIVO", "ShowOV",
-                                               "Show233", "ShowSanXing"};
+  static const std::set<std::string> native = {"ShowTestNative", "ShowOPPO", "ShowVIVO",
+                                               "ShowOV",         "Show233",  "ShowSanXing"};
   if (method == "ShowVideo") return Kind::Video;
   if (interstitial.count(method)) return Kind::Interstitial;
   if (native.count(method)) return Kind::Native;
@@ -79,7 +80,8 @@ void AdOverlay::Build() {
   title_ = Caption(Rect(panel, "Title", {0.5f, 1}, {0, -20}, {700, 70}), "Text", "", 40);
   body_ = Caption(Rect(panel, "Body", {0.5f, 0.5f}, {0, 10}, {700, 200}), "Text", "", 32);
   Button(panel, "Close", "关闭", {1, 0}, {-20, 20}, {0.8f, 0.3f, 0.2f, 1}, [this] { Close(); });
-  skip_ = Button(panel, "Skip", "跳过", {0, 0}, {20, 20}, {0.35f, 0.35f, 0.4f, 1}, [this] { Skip(); });
+  skip_ =
+      Button(panel, "Skip", "跳过", {0, 0}, {20, 20}, {0.35f, 0.35f, 0.4f, 1}, [this] { Skip(); });
   panel->SetActive(false);
   panel_ = panel;
 
@@ -116,7 +118,9 @@ void AdOverlay::Show(Kind kind, const std::string& method, double videoSeconds,
   skip_->SetActive(kind == Kind::Video);
   videoRunning_ = kind == Kind::Video;
   videoEnd_ = now + videoSeconds;
-  const char* what = kind == Kind::Interstitial ? "插屏广告" : kind == Kind::Native ? "原生广告" : "激励视频";
+  const char* what = kind == Kind::Interstitial ? "插屏广告"
+                     : kind == Kind::Native     ? "原生广告"
+                                                : "激励视频";
   title_->SetText(std::string(what) + " · " + method);
   body_->SetText(kind == Kind::Video ? "" : "这是桌面宿主展示的广告");
 }

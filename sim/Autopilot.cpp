@@ -23,7 +23,8 @@ float Nearest(engine::Vector3 from, float range) {
   engine::Physics::RaycastAll(from, {0, 0, 1}, hits, range);
   float best = 1e9f;
   for (const auto& hit : hits)
-    if (hit.collider && hit.collider->CompareTag("Blocks") && hit.collider->gameObject()->activeInHierarchy())
+    if (hit.collider && hit.collider->CompareTag("Blocks") &&
+        hit.collider->gameObject()->activeInHierarchy())
       best = std::min(best, hit.distance);
   return best;
 }
@@ -121,7 +122,8 @@ void Autopilot::Decide() {
   // a little ahead: by the time the runner is half way over, it has passed what is there now.
   auto freeBeside = [&](int l) {
     for (float dz : {1.5f, 3.f, 4.5f})
-      for (engine::Collider* c : engine::Physics::OverlapSphere({kLanes[l], kMidRay, p.z + dz}, 0.7f))
+      for (engine::Collider* c :
+           engine::Physics::OverlapSphere({kLanes[l], kMidRay, p.z + dz}, 0.7f))
         if (c->CompareTag("Blocks") && c->gameObject()->activeInHierarchy()) return false;
     return true;
   };

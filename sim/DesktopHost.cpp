@@ -93,7 +93,8 @@ HostProfile HostProfile::Parse(const std::string& text, const std::string& sourc
     } else if (key == "SetPolicy") {
       p.setPolicy = Text(v, key, source);
     } else if (key == "ShowVideo") {
-      if (!v.is_object()) Fault(source, "\"ShowVideo\" must be an object {\"reward\", \"afterSeconds\"}");
+      if (!v.is_object())
+        Fault(source, "\"ShowVideo\" must be an object {\"reward\", \"afterSeconds\"}");
       for (auto& [k, w] : v.items()) {
         if (k == "reward") {
           p.videoRewards = Flag(w, "ShowVideo.reward", source);
@@ -243,7 +244,8 @@ void DesktopHost::Invoke(std::string_view methodView, const std::vector<std::str
   } else if (method == "GetPlayerID") {
     Answer(arg(0), args.size() >= 2 ? arg(1) : "SendEmailWork", p.playerId);
   } else if (method == "getEmailCode") {
-    if (p.emailCode) Answer(arg(0), args.size() >= 2 ? arg(1) : "getEmailCodeCallBack", *p.emailCode);
+    if (p.emailCode)
+      Answer(arg(0), args.size() >= 2 ? arg(1) : "getEmailCodeCallBack", *p.emailCode);
   } else if (method == "CleanPackageData") {
     if (p.cleanPackageAnswers) Answer("Zelk_LogOutButton", "CleanPackageCallBack", "");
   } else if (method == "adQuit" || method == "VespExit") {

@@ -30,8 +30,11 @@ struct HostProfile {
   std::string realName = "none";  // none, notRealName, notAdult
   std::string realNameObject = "Anti_addiction";
   std::vector<std::pair<std::string, std::string>> serviceEmail{
-      {"EmailWork1", "客服邮箱："}, {"EmailWork2", "lanerunner.service"}, {"EmailWork3", ""},
-      {"AppNameWork", "三道跑酷"}, {"AppChannelWork", "桌面"}};
+      {"EmailWork1", "客服邮箱："},
+      {"EmailWork2", "lanerunner.service"},
+      {"EmailWork3", ""},
+      {"AppNameWork", "三道跑酷"},
+      {"AppChannelWork", "桌面"}};
   std::string playerId = "desktop-player-1";
   std::optional<std::string> emailCode = "desktop-auth-code";
   bool cleanPackageAnswers = true;

@@ -9,10 +9,18 @@ namespace sim {
 void Swipe::Start(Way way, const engine::Engine& e) {
   const float w = static_cast<float>(e.screenWidth()), h = static_cast<float>(e.screenHeight());
   switch (way) {
-    case Way::Left: by_ = {-w / 4, 0}; break;
-    case Way::Right: by_ = {w / 4, 0}; break;
-    case Way::Up: by_ = {0, h / 4}; break;  // pointer y grows upwards
-    case Way::Down: by_ = {0, -h / 4}; break;
+    case Way::Left:
+      by_ = {-w / 4, 0};
+      break;
+    case Way::Right:
+      by_ = {w / 4, 0};
+      break;
+    case Way::Up:
+      by_ = {0, h / 4};
+      break;  // pointer y grows upwards
+    case Way::Down:
+      by_ = {0, -h / 4};
+      break;
   }
   frame_ = 0;
 }

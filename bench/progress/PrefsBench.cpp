@@ -12,8 +12,8 @@
 namespace {
 
 struct FileStore {
-  std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                              ("lr-prefs-bench-" + std::to_string(::getpid()));
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("lr-prefs-bench-" + std::to_string(::getpid()));
   FileStore() {
     std::filesystem::remove_all(dir);
     engine::PlayerPrefs::SetStore(engine::SettingsStore::Open(dir / "prefs.sqlite3"));
@@ -55,7 +55,8 @@ void PlainSetIntChanged(benchmark::State& state) {
   for (auto _ : state) engine::PlayerPrefs::SetInt("BGM_TYPE", ++v & 1);
 }
 
-#define LR_MEDIAN(f) BENCHMARK(f)->Repetitions(7)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond)
+#define LR_MEDIAN(f) \
+  BENCHMARK(f)->Repetitions(7)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond)
 LR_MEDIAN(ProtectedGetInt);
 LR_MEDIAN(ProtectedSetIntChanged);
 LR_MEDIAN(ProtectedSetIntUnchanged);

@@ -50,7 +50,11 @@ void RunSceneFrame(benchmark::State& state) {
 
 // 100 000 frames: about 28 minutes of play.
 BENCHMARK(RunSceneFrame)->Iterations(100000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(RunSceneFrame)->Iterations(5000)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RunSceneFrame)
+    ->Iterations(5000)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -7,7 +7,24 @@
 
 namespace content::art {
 
-enum class Glyph { Disc, Ring, Magnet, Wing, Shoe, Star, Book, Pipe, Gem, Bar, Kalyan, Lamp, Urn, Vase, Pause, Gift };
+enum class Glyph {
+  Disc,
+  Ring,
+  Magnet,
+  Wing,
+  Shoe,
+  Star,
+  Book,
+  Pipe,
+  Gem,
+  Bar,
+  Kalyan,
+  Lamp,
+  Urn,
+  Vase,
+  Pause,
+  Gift
+};
 // A square picture: a coloured glyph on a transparent ground, made once per name.
 std::shared_ptr<engine::Texture2D> Icon(const std::string& name, Glyph glyph, engine::Color color,
                                         int size = 64);

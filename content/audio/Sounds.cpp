@@ -52,7 +52,8 @@ std::shared_ptr<const engine::AudioClip> Music(const char* name, const int* melo
 std::shared_ptr<const engine::AudioClip> Swipe() {
   static auto clip = engine::AudioClip::Synthesize("Swipe", 0.18f, kRate, [](float t) {
     float sweep = 400 + 2400 * t / 0.18f;
-    return 0.35f * Envelope(t, 0.03f, 0.18f) * (0.6f * Noise(t) + 0.4f * std::sin(kTau * sweep * t));
+    return 0.35f * Envelope(t, 0.03f, 0.18f) *
+           (0.6f * Noise(t) + 0.4f * std::sin(kTau * sweep * t));
   });
   return clip;
 }
@@ -79,7 +80,8 @@ std::shared_ptr<const engine::AudioClip> Power() {
     static constexpr int kSteps[5] = {3, 7, 10, 15, 19};
     int i = static_cast<int>(t / 0.1f);
     float f = Note(kSteps[i > 4 ? 4 : i]);
-    return 0.25f * Envelope(t, 0.01f, 0.5f) * (std::sin(kTau * f * t) + 0.4f * Square(kTau * f * t));
+    return 0.25f * Envelope(t, 0.01f, 0.5f) *
+           (std::sin(kTau * f * t) + 0.4f * Square(kTau * f * t));
   });
   return clip;
 }

@@ -110,7 +110,8 @@ Hud BuildHud(GameControll* game, itemAbsorb* items) {
   static_cast<engine::RectTransform*>(controls->transform())->Stretch();
   game->MainMenuPanel = controls;
 
-  ui::Picture(controls, "CoinIcon", {{0, 1}, {24, -20}, {56, 56}}, art::Icon("HudCoin", art::Glyph::Disc, art::palette::kGold));
+  ui::Picture(controls, "CoinIcon", {{0, 1}, {24, -20}, {56, 56}},
+              art::Icon("HudCoin", art::Glyph::Disc, art::palette::kGold));
   game->coine = ui::Label(controls, "coine", {{0, 1}, {90, -22}, {300, 56}}, "0", 44, kGoldText,
                           engine::TextAnchor::MiddleLeft);
   ui::Outlined(game->coine.get());
@@ -127,16 +128,17 @@ Hud BuildHud(GameControll* game, itemAbsorb* items) {
 
   GameObject* pausePanel = ui::Panel(canvas, "PausePanel", ui::Fill(), {0, 0, 0, 0.55f});
   ui::Label(pausePanel, "Title", {{0.5f, 0.5f}, {0, 120}, {600, 90}}, "暂停", 72);
-  auto* resume = ui::MakeButton(pausePanel, "ContinueButton", {{0.5f, 0.5f}, {0, -40}, {300, 90}}, "继续游戏",
-                                kButton, game, "isContinue");
+  auto* resume = ui::MakeButton(pausePanel, "ContinueButton", {{0.5f, 0.5f}, {0, -40}, {300, 90}},
+                                "继续游戏", kButton, game, "isContinue");
   auto* pauseSwitch = pausePanel->AddComponent<engine::ActiveSwitch>();
   resume->onClick.AddPersistentCall(pauseSwitch, "Hide");
   pausePanel->SetActive(false);
 
-  auto* pause = ui::MakeButton(controls, "PauseButton", {{1, 1}, {-24, -100}, {80, 80}}, "", kPanelDark,
-                               game, "isPause");
+  auto* pause = ui::MakeButton(controls, "PauseButton", {{1, 1}, {-24, -100}, {80, 80}}, "",
+                               kPanelDark, game, "isPause");
   pause->onClick.AddPersistentCall(pauseSwitch, "Show");
-  ui::Picture(pause->gameObject(), "Icon", {{0.5f, 0.5f}, {0, 0}, {60, 60}}, art::Icon("HudPause", art::Glyph::Pause, engine::Color::White()));
+  ui::Picture(pause->gameObject(), "Icon", {{0.5f, 0.5f}, {0, 0}, {60, 60}},
+              art::Icon("HudPause", art::Glyph::Pause, engine::Color::White()));
 
   struct Stock {
     const char* name;
@@ -148,16 +150,22 @@ Hud BuildHud(GameControll* game, itemAbsorb* items) {
                 {"ShoesButton", "Botss", "Bots", &Hud::TEXT2}};
   float y = 40;
   for (auto& s : stocks) {
-    auto* b = ui::MakeButton(controls, s.name, {{1, 0}, {-24, y}, {96, 96}}, "", kPanelDark, items, s.operation);
+    auto* b = ui::MakeButton(controls, s.name, {{1, 0}, {-24, y}, {96, 96}}, "", kPanelDark, items,
+                             s.operation);
     ui::Picture(b->gameObject(), "Icon", {{0.5f, 0.5f}, {0, 6}, {66, 66}}, PickupPicture(s.kind));
-    hud.*s.count = ui::Label(b->gameObject(), std::string("TEXT") + (s.count == &Hud::TEXT1 ? "1" : s.count == &Hud::TEXT2 ? "2" : "3"),
+    hud.*s.count = ui::Label(b->gameObject(),
+                             std::string("TEXT") + (s.count == &Hud::TEXT1   ? "1"
+                                                    : s.count == &Hud::TEXT2 ? "2"
+                                                                             : "3"),
                              {{1, 0}, {-4, 2}, {60, 34}}, "0", 28, engine::Color::White(),
                              engine::TextAnchor::LowerRight);
     ui::Outlined(hud.*s.count);
     y += 110;
   }
-  auto* gift = ui::MakeButton(controls, "GiftButton", {{0, 0}, {24, 40}, {96, 96}}, "", kButtonBlue, game, "OpenGift");
-  ui::Picture(gift->gameObject(), "Icon", {{0.5f, 0.5f}, {0, 0}, {66, 66}}, art::Icon("HudGift", art::Glyph::Gift, kGoldText));
+  auto* gift = ui::MakeButton(controls, "GiftButton", {{0, 0}, {24, 40}, {96, 96}}, "", kButtonBlue,
+                              game, "OpenGift");
+  ui::Picture(gift->gameObject(), "Icon", {{0.5f, 0.5f}, {0, 0}, {66, 66}},
+              art::Icon("HudGift", art::Glyph::Gift, kGoldText));
 
   GameObject* power = GameObject::CreateUI("powerPanel", canvas->transform());
   static_cast<engine::RectTransform*>(power->transform())->Stretch();
@@ -173,13 +181,14 @@ Hud BuildHud(GameControll* game, itemAbsorb* items) {
 
   GameObject* revive = ui::Panel(canvas, "SaveLifePanel", ui::Fill(), {0, 0, 0, 0.5f});
   ui::Label(revive, "Title", {{0.5f, 0.5f}, {0, 170}, {700, 80}}, "用神灯复活？", 60, kGoldText);
-  auto* saveButton = ui::MakeButton(revive, "saveButton", {{0.5f, 0.5f}, {0, 0}, {220, 220}}, "", {1, 0.75f, 0.2f, 1},
-                                    game, "SaveLife");
+  auto* saveButton = ui::MakeButton(revive, "saveButton", {{0.5f, 0.5f}, {0, 0}, {220, 220}}, "",
+                                    {1, 0.75f, 0.2f, 1}, game, "SaveLife");
   auto* ring = saveButton->GetComponent<engine::Image>();
   ring->SetSprite(engine::Sprite::Create(art::Fill("ReviveRing", engine::Color::White())));
   ring->SetType(engine::Image::Type::Filled);
   ring->SetFillMethod(engine::Image::FillMethod::Radial360);
-  ui::Picture(saveButton->gameObject(), "Lamp", {{0.5f, 0.5f}, {0, 0}, {130, 130}}, PickupPicture("Lamp"));
+  ui::Picture(saveButton->gameObject(), "Lamp", {{0.5f, 0.5f}, {0, 0}, {130, 130}},
+              PickupPicture("Lamp"));
   game->saveButton = saveButton->gameObject();
   revive->SetActive(false);
   game->SaveLifePanel = revive;
@@ -188,9 +197,12 @@ Hud BuildHud(GameControll* game, itemAbsorb* items) {
   ui::Label(over, "Title", {{0.5f, 0.5f}, {0, 220}, {700, 90}}, "游戏结束", 76, kGoldText);
   game->goCoin = ui::Label(over, "goCoin", {{0.5f, 0.5f}, {0, 100}, {700, 60}}, "", 48);
   game->goScore = ui::Label(over, "goScore", {{0.5f, 0.5f}, {0, 30}, {700, 60}}, "", 48);
-  game->goBScore = ui::Label(over, "goBScore", {{0.5f, 0.5f}, {0, -40}, {700, 60}}, "", 40, kGoldText);
-  ui::MakeButton(over, "RestartButton", {{0.5f, 0.5f}, {-170, -170}, {300, 90}}, "重新开始", kButton, game, "isRestart");
-  ui::MakeButton(over, "MenuButton", {{0.5f, 0.5f}, {170, -170}, {300, 90}}, "主菜单", kButtonBlue, game, "isMainMenu");
+  game->goBScore =
+      ui::Label(over, "goBScore", {{0.5f, 0.5f}, {0, -40}, {700, 60}}, "", 40, kGoldText);
+  ui::MakeButton(over, "RestartButton", {{0.5f, 0.5f}, {-170, -170}, {300, 90}}, "重新开始",
+                 kButton, game, "isRestart");
+  ui::MakeButton(over, "MenuButton", {{0.5f, 0.5f}, {170, -170}, {300, 90}}, "主菜单", kButtonBlue,
+                 game, "isMainMenu");
   over->SetActive(false);
   game->GameOverPanel = over;
 

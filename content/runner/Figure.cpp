@@ -20,8 +20,8 @@ GameObject* Part(GameObject* parent, const char* name, Vector3 at) {
 
 // Swings of the limbs over one stride; angles in degrees about x (forward is negative).
 struct Pose {
-  float hipsY = kHipHeight, hipsPitch = 0, torsoPitch = 0, legL = 0, legR = 0, shinL = 0,
-        shinR = 0, armL = 0, armR = 0, foreL = 0, foreR = 0, roll = 0, ray = kRayStanding;
+  float hipsY = kHipHeight, hipsPitch = 0, torsoPitch = 0, legL = 0, legR = 0, shinL = 0, shinR = 0,
+        armL = 0, armR = 0, foreL = 0, foreR = 0, roll = 0, ray = kRayStanding;
 };
 
 // A clip through the given poses at the given times.
@@ -143,6 +143,7 @@ void AddRunnerClips(engine::Animation& player, AnimationManager& m) {
     float speed;
   };
   Pose s = Stand();
+  // clang-format off
   Entry entries[] = {
       {&AnimationManager::idleAnimation,
        Clip("Idle", WrapMode::Loop, {{0, s}, {1, [] { Pose p; p.hipsY -= 0.03f; p.armL = 5; p.armR = -5; return p; }()}, {2, s}}), 1},
@@ -181,6 +182,7 @@ void AddRunnerClips(engine::Animation& player, AnimationManager& m) {
       {&AnimationManager::die2Animation,
        Clip("Die2", WrapMode::ClampForever, {{0, Passing()}, {0.4f, Fallen(1)}, {0.8f, Fallen(1)}}), 1},
   };
+  // clang-format on
   for (auto& e : entries) {
     player.AddClip(e.clip);
     (m.*e.set) = {e.clip->name(), e.speed};

@@ -1,8 +1,8 @@
 #include "content/sandbox/SandboxScene.h"
 
+#include <cmath>
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
-#include <cmath>
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -25,8 +25,8 @@ class SandboxProbe : public engine::Behaviour {
       auto p = Input::mousePosition();
       engine::Vector2 d = engine::Vector2(p.x, p.y) - from_;
       if (glm::length(d) < engine::Screen::width() / 15.f) return;
-      const char* dir = std::abs(d.x) > std::abs(d.y) ? (d.x > 0 ? "right" : "left")
-                                                       : (d.y > 0 ? "up" : "down");
+      const char* dir =
+          std::abs(d.x) > std::abs(d.y) ? (d.x > 0 ? "right" : "left") : (d.y > 0 ? "up" : "down");
       engine::Log::Info(std::string("swipe ") + dir);
     }
   }
@@ -44,9 +44,8 @@ class SandboxProbe : public engine::Behaviour {
 }  // namespace
 
 void RegisterSandbox() {
-  engine::SceneManager::Register("sandbox", -1, [] {
-    engine::GameObject::Create("Sandbox")->AddComponent<SandboxProbe>();
-  });
+  engine::SceneManager::Register(
+      "sandbox", -1, [] { engine::GameObject::Create("Sandbox")->AddComponent<SandboxProbe>(); });
 }
 
 }  // namespace content

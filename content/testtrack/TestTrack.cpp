@@ -22,7 +22,8 @@ engine::GameObject* Box(const char* name, const char* tag, engine::Vector3 cente
   go->transform()->SetPosition(center);
   go->AddComponent<engine::BoxCollider>(size)->SetIsTrigger(std::string_view(tag) == "Blocks");
   // Plainly lit, so that a window shows what the checks run into.
-  art::Solid(go, "Look", art::Shape::Cube, {0, 0, 0}, size, art::Lit(std::string("Test") + name, color));
+  art::Solid(go, "Look", art::Shape::Cube, {0, 0, 0}, size,
+             art::Lit(std::string("Test") + name, color));
   return go;
 }
 

@@ -173,17 +173,26 @@ void RegisterPickups() {
     const Kind* kind = &k;
     engine::Resources::RegisterTemplate(k.tag, [kind] { return Pickup(*kind); });
   }
-  engine::Resources::RegisterTemplate("CoinDie", [] { return Burst("CoinDie", art::palette::kGold, 0.4f, 6); });
-  engine::Resources::RegisterTemplate("TapDie", [] { return Burst("TapDie", {0.35f, 0.85f, 0.3f, 1}, 0.6f, 8); });
-  engine::Resources::RegisterTemplate("DoubleDie", [] { return Burst("DoubleDie", {1, 0.85f, 0.1f, 1}, 0.6f, 8); });
-  engine::Resources::RegisterTemplate("MagnetDie", [] { return Burst("MagnetDie", {0.9f, 0.15f, 0.15f, 1}, 0.6f, 8); });
+  engine::Resources::RegisterTemplate(
+      "CoinDie", [] { return Burst("CoinDie", art::palette::kGold, 0.4f, 6); });
+  engine::Resources::RegisterTemplate("TapDie", [] {
+    return Burst("TapDie", {0.35f, 0.85f, 0.3f, 1}, 0.6f, 8);
+  });
+  engine::Resources::RegisterTemplate("DoubleDie", [] {
+    return Burst("DoubleDie", {1, 0.85f, 0.1f, 1}, 0.6f, 8);
+  });
+  engine::Resources::RegisterTemplate("MagnetDie", [] {
+    return Burst("MagnetDie", {0.9f, 0.15f, 0.15f, 1}, 0.6f, 8);
+  });
   engine::Resources::RegisterTemplate("ItemEffect", [] {
     GameObject* fx = GameObject::Create("ItemEffect");
     fx->AddComponent<DestroyEffect>()->time = 1.2f;
     art::Solid(fx, "Picture", Shape::Quad, {0, 0, 0}, {3, 3, 1}, ItemEffectMaterial());
     return fx;
   });
-  engine::Resources::RegisterTemplate("StartEffect", [] { return Burst("StartEffect", {1, 1, 1, 0.8f}, 1.5f, 12); });
+  engine::Resources::RegisterTemplate("StartEffect", [] {
+    return Burst("StartEffect", {1, 1, 1, 0.8f}, 1.5f, 12);
+  });
 }
 
 }  // namespace content

@@ -42,14 +42,15 @@ struct Row {
 
 struct Pattern {
   std::vector<Obstacle> obstacles;
-  std::vector<Row> rows;           // the alternative coin rows
-  int pickupLane;                  // where the power-up or treasure stands
+  std::vector<Row> rows;  // the alternative coin rows
+  int pickupLane;         // where the power-up or treasure stands
   float pickupZ;
 };
 
 // Obstacles keep to z 8 .. 42 of the 49.65 units, so that between two segments there is
 // always room to change lanes.
 const std::vector<Pattern>& Patterns() {
+  // clang-format off
   static const std::vector<Pattern> p = {
       // Trains left and right: the centre lane is the way.
       {{{0, Kind::Train, 8, 32}, {2, Kind::Train, 8, 32}}, {{1, 6, 44}, {1, 10, 30}, {0, 42, 48}}, 1, 25},
@@ -84,6 +85,7 @@ const std::vector<Pattern>& Patterns() {
       // A breather: coins only.
       {{}, {{1, 4, 46}, {0, 4, 46}, {2, 4, 46}}, 1, 25},
   };
+  // clang-format on
   return p;
 }
 
@@ -104,7 +106,8 @@ GameObject* BlockVolume(GameObject* parent, const char* name, Vector3 center, Ve
 
 void Train(GameObject* seg, float x, float z, float length) {
   GameObject* b = BlockVolume(seg, "Train", {x, 2.25f, z + length / 2}, {kLaneWidth, 4.5f, length});
-  art::Solid(b, "Body", Shape::Cube, {0, -0.2f, 0}, {kLaneWidth, 4.1f, length}, art::Curved("Train", pal::kTrain));
+  art::Solid(b, "Body", Shape::Cube, {0, -0.2f, 0}, {kLaneWidth, 4.1f, length},
+             art::Curved("Train", pal::kTrain));
   art::Solid(b, "Roof", Shape::Cube, {0, 2.0f, 0}, {kLaneWidth * 0.9f, 0.5f, length - 0.4f},
              art::Curved("TrainRoof", pal::kTrainRoof));
   art::Solid(b, "Front", Shape::Cube, {0, 0.2f, -length / 2}, {kLaneWidth * 0.8f, 1.2f, 0.1f},
@@ -112,8 +115,10 @@ void Train(GameObject* seg, float x, float z, float length) {
 }
 
 void Low(GameObject* seg, float x, float z, float length) {
-  GameObject* b = BlockVolume(seg, "LowBlock", {x, 0.8f, z + length / 2}, {kLaneWidth, 1.6f, length});
-  art::Solid(b, "Crate", Shape::Cube, {0, 0, 0}, {kLaneWidth, 1.6f, length}, art::Curved("Crate", {0.70f, 0.50f, 0.28f, 1}));
+  GameObject* b =
+      BlockVolume(seg, "LowBlock", {x, 0.8f, z + length / 2}, {kLaneWidth, 1.6f, length});
+  art::Solid(b, "Crate", Shape::Cube, {0, 0, 0}, {kLaneWidth, 1.6f, length},
+             art::Curved("Crate", {0.70f, 0.50f, 0.28f, 1}));
   art::Solid(b, "Band", Shape::Cube, {0, 0.4f, 0}, {kLaneWidth + 0.02f, 0.2f, length + 0.02f},
              art::Curved("CrateBand", pal::kRail));
 }
@@ -121,11 +126,14 @@ void Low(GameObject* seg, float x, float z, float length) {
 void Bar(GameObject* seg, float x, float z) {
   // Clear below 1.3: a rolling runner passes, a standing one does not.
   GameObject* b = BlockVolume(seg, "Bar", {x, 2.95f, z + 0.4f}, {kLaneWidth, 3.3f, 0.8f});
-  art::Solid(b, "Beam", Shape::Cube, {0, -0.9f, 0}, {kLaneWidth, 0.5f, 0.6f}, art::Curved("Barrier", pal::kBarrier));
+  art::Solid(b, "Beam", Shape::Cube, {0, -0.9f, 0}, {kLaneWidth, 0.5f, 0.6f},
+             art::Curved("Barrier", pal::kBarrier));
   art::Solid(b, "Stripe", Shape::Cube, {0, -0.9f, -0.31f}, {kLaneWidth * 0.3f, 0.5f, 0.02f},
              art::Curved("BarrierStripe", pal::kStripe));
-  art::Solid(b, "PostL", Shape::Cube, {-kLaneWidth / 2 + 0.1f, -1.1f, 0}, {0.15f, 3.6f, 0.15f}, art::Curved("Post", pal::kRail));
-  art::Solid(b, "PostR", Shape::Cube, {kLaneWidth / 2 - 0.1f, -1.1f, 0}, {0.15f, 3.6f, 0.15f}, art::Curved("Post", pal::kRail));
+  art::Solid(b, "PostL", Shape::Cube, {-kLaneWidth / 2 + 0.1f, -1.1f, 0}, {0.15f, 3.6f, 0.15f},
+             art::Curved("Post", pal::kRail));
+  art::Solid(b, "PostR", Shape::Cube, {kLaneWidth / 2 - 0.1f, -1.1f, 0}, {0.15f, 3.6f, 0.15f},
+             art::Curved("Post", pal::kRail));
 }
 
 // Height of a coin of a row at z: on the ground, or arcing over a low block in the middle.
@@ -149,8 +157,9 @@ void Floor(GameObject* seg, float length) {
   GameObject* floor = Child(seg, "Floor", {0, -0.5f, length / 2});
   floor->AddComponent<engine::BoxCollider>(Vector3(7, 1, length));
   for (int lane = 0; lane < 3; ++lane) {
-    art::Solid(floor, "Lane", Shape::Cube, {kLanes[lane], 0.49f, 0}, {kLaneWidth, 0.05f, length},
-               art::Curved(lane == 1 ? "LaneCentre" : "LaneSide", lane == 1 ? pal::kLaneA : pal::kLaneB));
+    art::Solid(
+        floor, "Lane", Shape::Cube, {kLanes[lane], 0.49f, 0}, {kLaneWidth, 0.05f, length},
+        art::Curved(lane == 1 ? "LaneCentre" : "LaneSide", lane == 1 ? pal::kLaneA : pal::kLaneB));
     for (float side : {-0.75f, 0.75f})
       art::Solid(floor, "Rail", Shape::Cube, {kLanes[lane] + side, 0.56f, 0}, {0.12f, 0.1f, length},
                  art::Curved("Rail", pal::kRail));
@@ -158,7 +167,8 @@ void Floor(GameObject* seg, float length) {
   for (float z = 1; z < length; z += 3)
     art::Solid(floor, "Sleeper", Shape::Cube, {0, 0.52f, z - length / 2}, {6.2f, 0.06f, 0.5f},
                art::Curved("Sleeper", {0.42f, 0.30f, 0.20f, 1}));
-  art::Solid(floor, "Bed", Shape::Cube, {0, 0, 0}, {7, 1, length}, art::Curved("Ground", pal::kStone));
+  art::Solid(floor, "Bed", Shape::Cube, {0, 0, 0}, {7, 1, length},
+             art::Curved("Ground", pal::kStone));
 }
 
 GameObject* ObstacleSegment(size_t index) {
@@ -181,7 +191,8 @@ GameObject* ObstacleSegment(size_t index) {
   }
   auto* ob = seg->AddComponent<ObRandom>();
   GameObject* coin = engine::Resources::LoadTemplate("Coin");
-  for (size_t i = 0; i < p.rows.size(); ++i) ob->coinLine.push_back(CoinRow(seg, p.rows[i], static_cast<int>(i), coin));
+  for (size_t i = 0; i < p.rows.size(); ++i)
+    ob->coinLine.push_back(CoinRow(seg, p.rows[i], static_cast<int>(i), coin));
   // Three pickups per segment, so that over the segments every kind turns up.
   const auto& kinds = PickupKinds();
   for (size_t k = 0; k < 3; ++k) {
@@ -212,23 +223,27 @@ GameObject* FloorSegment() {
 
 // The sides of the track: sand, walls and houses of an old desert town.
 void House(GameObject* seg, float x, float z, float w, float h, float d, int look) {
-  static const engine::Color kWalls[] = {{0.93f, 0.80f, 0.60f, 1}, {0.85f, 0.66f, 0.48f, 1},
-                                         {0.96f, 0.90f, 0.78f, 1}, {0.78f, 0.55f, 0.40f, 1}};
+  static const engine::Color kWalls[] = {{0.93f, 0.80f, 0.60f, 1},
+                                         {0.85f, 0.66f, 0.48f, 1},
+                                         {0.96f, 0.90f, 0.78f, 1},
+                                         {0.78f, 0.55f, 0.40f, 1}};
   auto wall = art::Curved("Wall" + std::to_string(look % 4), kWalls[look % 4]);
   art::Solid(seg, "House", Shape::Cube, {x, h / 2, z}, {w, h, d}, wall);
   art::Solid(seg, "Door", Shape::Cube, {x - (x > 0 ? w / 2 : -w / 2), 1.1f, z}, {0.1f, 2.2f, 1.2f},
              art::Curved("Door", {0.35f, 0.20f, 0.12f, 1}));
   for (float wy = 3; wy < h - 1; wy += 2.5f)
-    art::Solid(seg, "Window", Shape::Cube, {x - (x > 0 ? w / 2 : -w / 2), wy, z + d / 4}, {0.1f, 1.0f, 0.8f},
-               art::Curved("Window", {0.20f, 0.28f, 0.35f, 1}));
+    art::Solid(seg, "Window", Shape::Cube, {x - (x > 0 ? w / 2 : -w / 2), wy, z + d / 4},
+               {0.1f, 1.0f, 0.8f}, art::Curved("Window", {0.20f, 0.28f, 0.35f, 1}));
   if (look % 3 == 0)
-    art::Solid(seg, "Dome", Shape::Sphere, {x, h, z}, {w * 0.8f, w * 0.6f, d * 0.8f}, art::Curved("Dome", pal::kDome));
+    art::Solid(seg, "Dome", Shape::Sphere, {x, h, z}, {w * 0.8f, w * 0.6f, d * 0.8f},
+               art::Curved("Dome", pal::kDome));
   else
     art::Solid(seg, "Parapet", Shape::Cube, {x, h + 0.3f, z}, {w + 0.3f, 0.6f, d + 0.3f}, wall);
 }
 
 void Palm(GameObject* seg, float x, float z) {
-  art::Solid(seg, "Trunk", Shape::Cylinder, {x, 2.5f, z}, {0.4f, 5, 0.4f}, art::Curved("Trunk", pal::kTrunk));
+  art::Solid(seg, "Trunk", Shape::Cylinder, {x, 2.5f, z}, {0.4f, 5, 0.4f},
+             art::Curved("Trunk", pal::kTrunk));
   for (int i = 0; i < 5; ++i) {
     GameObject* leaf = art::Solid(seg, "Leaf", Shape::Cube, {x, 5.2f, z}, {0.6f, 0.12f, 3.2f},
                                   art::Curved("Palm", pal::kPalm));
@@ -237,14 +252,19 @@ void Palm(GameObject* seg, float x, float z) {
 }
 
 void Tower(GameObject* seg, float x, float z, float h) {
-  art::Solid(seg, "Minaret", Shape::Cylinder, {x, h / 2, z}, {1.6f, h, 1.6f}, art::Curved("Minaret", {0.95f, 0.88f, 0.74f, 1}));
-  art::Solid(seg, "Balcony", Shape::Cylinder, {x, h * 0.8f, z}, {2.2f, 0.4f, 2.2f}, art::Curved("Balcony", pal::kStone));
-  art::Solid(seg, "Cap", Shape::Sphere, {x, h + 0.6f, z}, {1.5f, 1.8f, 1.5f}, art::Curved("Dome", pal::kDome));
+  art::Solid(seg, "Minaret", Shape::Cylinder, {x, h / 2, z}, {1.6f, h, 1.6f},
+             art::Curved("Minaret", {0.95f, 0.88f, 0.74f, 1}));
+  art::Solid(seg, "Balcony", Shape::Cylinder, {x, h * 0.8f, z}, {2.2f, 0.4f, 2.2f},
+             art::Curved("Balcony", pal::kStone));
+  art::Solid(seg, "Cap", Shape::Sphere, {x, h + 0.6f, z}, {1.5f, 1.8f, 1.5f},
+             art::Curved("Dome", pal::kDome));
 }
 
 void Stall(GameObject* seg, float x, float z, int look) {
-  static const engine::Color kCloth[] = {{0.85f, 0.20f, 0.20f, 1}, {0.20f, 0.45f, 0.80f, 1}, {0.90f, 0.70f, 0.15f, 1}};
-  art::Solid(seg, "Counter", Shape::Cube, {x, 0.6f, z}, {2, 1.2f, 3}, art::Curved("Counter", {0.55f, 0.38f, 0.22f, 1}));
+  static const engine::Color kCloth[] = {
+      {0.85f, 0.20f, 0.20f, 1}, {0.20f, 0.45f, 0.80f, 1}, {0.90f, 0.70f, 0.15f, 1}};
+  art::Solid(seg, "Counter", Shape::Cube, {x, 0.6f, z}, {2, 1.2f, 3},
+             art::Curved("Counter", {0.55f, 0.38f, 0.22f, 1}));
   art::Solid(seg, "Awning", Shape::Cube, {x, 2.6f, z}, {2.6f, 0.15f, 3.4f},
              art::Curved("Awning" + std::to_string(look % 3), kCloth[look % 3]));
 }
@@ -252,8 +272,8 @@ void Stall(GameObject* seg, float x, float z, int look) {
 GameObject* ScenerySegment(int index) {
   GameObject* seg = GameObject::Create("Scenery" + std::to_string(index));
   for (float side : {-1.f, 1.f})
-    art::Solid(seg, "Sand", Shape::Cube, {side * 16, -0.5f, kSceneryLength / 2}, {25, 1, kSceneryLength},
-               art::Curved("Sand", pal::kSand));
+    art::Solid(seg, "Sand", Shape::Cube, {side * 16, -0.5f, kSceneryLength / 2},
+               {25, 1, kSceneryLength}, art::Curved("Sand", pal::kSand));
   for (float side : {-1.f, 1.f}) {
     float near = side * 6.5f;
     switch (index % 6) {
@@ -274,8 +294,8 @@ GameObject* ScenerySegment(int index) {
         House(seg, side * 12, 18, 5, 8, 30, index);
         break;
       case 3:
-        art::Solid(seg, "Wall", Shape::Cube, {side * 8, 1.5f, kSceneryLength / 2}, {1, 3, kSceneryLength},
-                   art::Curved("CityWall", {0.80f, 0.65f, 0.45f, 1}));
+        art::Solid(seg, "Wall", Shape::Cube, {side * 8, 1.5f, kSceneryLength / 2},
+                   {1, 3, kSceneryLength}, art::Curved("CityWall", {0.80f, 0.65f, 0.45f, 1}));
         Palm(seg, near, 10);
         Palm(seg, near, 28);
         House(seg, side * 13, 18, 6, 10, 14, index + 3);
@@ -300,9 +320,11 @@ GameObject* ScenerySegment(int index) {
 void RegisterSegments() {
   engine::Resources::RegisterTemplate("FloorSegment", FloorSegment);
   for (size_t i = 0; i < kObstacleSegments; ++i)
-    engine::Resources::RegisterTemplate("Obstacle" + std::to_string(i), [i] { return ObstacleSegment(i); });
+    engine::Resources::RegisterTemplate("Obstacle" + std::to_string(i),
+                                        [i] { return ObstacleSegment(i); });
   for (int i = 0; i < kScenerySegments; ++i)
-    engine::Resources::RegisterTemplate("Scenery" + std::to_string(i), [i] { return ScenerySegment(i); });
+    engine::Resources::RegisterTemplate("Scenery" + std::to_string(i),
+                                        [i] { return ScenerySegment(i); });
 }
 
 std::vector<Ref<GameObject>> ObstacleTemplates() {

@@ -25,10 +25,12 @@ engine::GameObject* Canvas(const std::string& name, int sortingOrder);
 engine::GameObject* Panel(engine::GameObject* parent, const std::string& name, Place place,
                           engine::Color color);
 engine::Text* Label(engine::GameObject* parent, const std::string& name, Place place,
-                    const std::string& text, int fontSize, engine::Color color = engine::Color::White(),
+                    const std::string& text, int fontSize,
+                    engine::Color color = engine::Color::White(),
                     engine::TextAnchor alignment = engine::TextAnchor::MiddleCenter);
 engine::Image* Picture(engine::GameObject* parent, const std::string& name, Place place,
-                       std::shared_ptr<engine::Texture2D> texture, engine::Color tint = engine::Color::White());
+                       std::shared_ptr<engine::Texture2D> texture,
+                       engine::Color tint = engine::Color::White());
 // A button with a caption; clicking calls `operation` on `target` (when given).
 engine::Button* MakeButton(engine::GameObject* parent, const std::string& name, Place place,
                            const std::string& caption, engine::Color color,

@@ -30,11 +30,11 @@ struct VoiceParams {
   float pitch = 1;
   bool loop = false;
   bool mute = false;
-  float spatialBlend = 0;  // 0: flat, 1: placed at position
+  float spatialBlend = 0;            // 0: flat, 1: placed at position
   bool ignoreListenerPause = false;  // heard while the listener is paused
-  Vector3 position{0};     // world position of the source
-  double startTime = 0;    // seconds into the clip to start from (non-zero when a voice moves
-                           // to another backend)
+  Vector3 position{0};               // world position of the source
+  double startTime = 0;  // seconds into the clip to start from (non-zero when a voice moves
+                         // to another backend)
 };
 
 struct ListenerState {

@@ -181,8 +181,7 @@ void AudioSystem::EndOfFrame() {
       continue;
     }
     const bool held = v.paused || (listenerPaused_ && !source->ignoreListenerPause_);
-    if (!held && v.startFrame != frame)
-      v.cursor += static_cast<double>(dt) * source->pitch_;
+    if (!held && v.startFrame != frame) v.cursor += static_cast<double>(dt) * source->pitch_;
     double length = v.clip->length();
     if (v.cursor >= length) {
       bool loops = v.kind == VoiceKind::Source && source->loop_ && length > 0;

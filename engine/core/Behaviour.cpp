@@ -200,14 +200,14 @@ void Behaviour::Invoke(std::string_view operation, double delay) {
 
 void Behaviour::InvokeRepeating(std::string_view operation, double delay, double rate) {
   auto& in = Engine::Get().internals();
-  in.timers.push_back(
-      {Ref<Behaviour>(this), std::string(operation), Time::time() + std::max(0.0, delay), rate,
-       in.nextTimerSeq++});
+  in.timers.push_back({Ref<Behaviour>(this), std::string(operation),
+                       Time::time() + std::max(0.0, delay), rate, in.nextTimerSeq++});
 }
 
 void Behaviour::CancelInvoke() {
   auto& in = Engine::Get().internals();
-  std::erase_if(in.timers, [&](const Engine::Internals::Timer& t) { return t.owner.get() == this; });
+  std::erase_if(in.timers,
+                [&](const Engine::Internals::Timer& t) { return t.owner.get() == this; });
 }
 
 void Behaviour::CancelInvoke(std::string_view operation) {

@@ -137,7 +137,8 @@ class Behaviour : public Component {
 };
 
 // True when T overrides the named step somewhere below Behaviour.
-#define LR_OVERRIDES(T, step, ...) (!std::is_same_v<decltype(&T::step), void (Behaviour::*)(__VA_ARGS__)>)
+#define LR_OVERRIDES(T, step, ...) \
+  (!std::is_same_v<decltype(&T::step), void (Behaviour::*)(__VA_ARGS__)>)
 
 template <class T>
 constexpr unsigned StepsOf() {

@@ -131,8 +131,9 @@ void Engine::AdvanceClock() {
   t.unscaledTime += unscaled;
   t.deltaTime = unscaled * t.timeScale;
   t.time += static_cast<double>(unscaled) * t.timeScale;
-  t.smoothDeltaTime = t.frameCount == 1 ? t.deltaTime
-                                        : t.smoothDeltaTime + (t.deltaTime - t.smoothDeltaTime) * 0.2f;
+  t.smoothDeltaTime = t.frameCount == 1
+                          ? t.deltaTime
+                          : t.smoothDeltaTime + (t.deltaTime - t.smoothDeltaTime) * 0.2f;
 }
 
 void Engine::DeliverHostMessages() {
@@ -291,7 +292,8 @@ int RandomSource::Range(int min, int max) {
   // Rejection keeps every value equally likely.
   uint64_t limit = UINT64_MAX - (UINT64_MAX % span);
   uint64_t r;
-  do r = engine_(); while (r >= limit);
+  do r = engine_();
+  while (r >= limit);
   return static_cast<int>(min + static_cast<int64_t>(r % span));
 }
 

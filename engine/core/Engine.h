@@ -36,9 +36,9 @@ struct EngineConfig {
 class EngineModule {
  public:
   virtual ~EngineModule() = default;
-  virtual void AfterInput() {}       // UI pointer events
-  virtual void PhysicsStep() {}      // after the behaviours' fixed steps
-  virtual void AfterRoutines() {}    // animation sampling, network polling
+  virtual void AfterInput() {}     // UI pointer events
+  virtual void PhysicsStep() {}    // after the behaviours' fixed steps
+  virtual void AfterRoutines() {}  // animation sampling, network polling
   virtual void Render() {}
   virtual void EndOfFrame() {}
   // An object is about to be destroyed or to leave its scene (modules drop what they hold).

@@ -6,8 +6,8 @@
 #include "engine/core/EngineInternals.h"
 #include "engine/core/Guard.h"
 #include "engine/core/Log.h"
-#include "engine/core/Time.h"
 #include "engine/core/RectTransform.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 
 namespace engine {
@@ -66,7 +66,8 @@ void RemoveRoot(Scene* scene, GameObject* go) {
 
 void SetSceneRecursive(GameObject* go, Scene* scene) {
   go->scene_ = scene;
-  for (Transform* child : go->transform()->children()) SetSceneRecursive(child->gameObject(), scene);
+  for (Transform* child : go->transform()->children())
+    SetSceneRecursive(child->gameObject(), scene);
 }
 
 void Awaken(Engine&, GameObject* root) {

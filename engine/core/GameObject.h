@@ -104,12 +104,14 @@ class GameObject final : public Object {
 // Copies an object with its whole hierarchy. References between the copied objects point at
 // the copies; references to anything else are kept.
 GameObject* Instantiate(const GameObject* original, Transform* parent);
-inline GameObject* Instantiate(const GameObject* original) { return Instantiate(original, nullptr); }
+inline GameObject* Instantiate(const GameObject* original) {
+  return Instantiate(original, nullptr);
+}
 GameObject* Instantiate(const GameObject* original, const Vector3& position,
                         const Quaternion& rotation, Transform* parent = nullptr);
 template <class T>
-  requires std::is_base_of_v<Component, T>
-T* Instantiate(const T* original, Transform* parent = nullptr) {
+requires std::is_base_of_v<Component, T> T* Instantiate(const T* original,
+                                                        Transform* parent = nullptr) {
   GameObject* go = Instantiate(original->gameObject(), parent);
   return go ? go->GetComponent<T>() : nullptr;
 }

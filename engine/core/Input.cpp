@@ -13,12 +13,18 @@ struct KeyNameEntry {
   std::string_view name;
 };
 constexpr KeyNameEntry kNamed[] = {
-    {KeyCode::Escape, "escape"},       {KeyCode::Space, "space"},
-    {KeyCode::Return, "return"},       {KeyCode::Backspace, "backspace"},
-    {KeyCode::Tab, "tab"},             {KeyCode::LeftArrow, "left"},
-    {KeyCode::RightArrow, "right"},    {KeyCode::UpArrow, "up"},
-    {KeyCode::DownArrow, "down"},      {KeyCode::LeftShift, "left shift"},
-    {KeyCode::RightShift, "right shift"}, {KeyCode::LeftControl, "left ctrl"},
+    {KeyCode::Escape, "escape"},
+    {KeyCode::Space, "space"},
+    {KeyCode::Return, "return"},
+    {KeyCode::Backspace, "backspace"},
+    {KeyCode::Tab, "tab"},
+    {KeyCode::LeftArrow, "left"},
+    {KeyCode::RightArrow, "right"},
+    {KeyCode::UpArrow, "up"},
+    {KeyCode::DownArrow, "down"},
+    {KeyCode::LeftShift, "left shift"},
+    {KeyCode::RightShift, "right shift"},
+    {KeyCode::LeftControl, "left ctrl"},
     {KeyCode::RightControl, "right ctrl"},
 };
 }  // namespace
@@ -42,7 +48,8 @@ std::string_view KeyName(KeyCode key) {
   static const std::string letters = "abcdefghijklmnopqrstuvwxyz0123456789";
   int k = static_cast<int>(key);
   if (key >= KeyCode::A && key <= KeyCode::Z)
-    return std::string_view(letters).substr(static_cast<size_t>(k - static_cast<int>(KeyCode::A)), 1);
+    return std::string_view(letters).substr(static_cast<size_t>(k - static_cast<int>(KeyCode::A)),
+                                            1);
   if (key >= KeyCode::Alpha0 && key <= KeyCode::Alpha9)
     return std::string_view(letters).substr(
         26 + static_cast<size_t>(k - static_cast<int>(KeyCode::Alpha0)), 1);

@@ -18,6 +18,7 @@ struct Touch {
   TouchPhase phase = TouchPhase::Began;
 };
 
+// clang-format off
 enum class KeyCode : int {
   None = 0,
   A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
@@ -27,6 +28,7 @@ enum class KeyCode : int {
   LeftShift, RightShift, LeftControl, RightControl,
   Count
 };
+// clang-format on
 
 // "a", "escape", "space", "left" ... ; None when unknown.
 KeyCode KeyCodeFromName(std::string_view name);
@@ -34,7 +36,16 @@ std::string_view KeyName(KeyCode key);
 
 // One raw input event, as a window backend or a test produces it.
 struct InputEvent {
-  enum class Kind { PointerDown, PointerMove, PointerUp, TouchDown, TouchMove, TouchUp, KeyDown, KeyUp };
+  enum class Kind {
+    PointerDown,
+    PointerMove,
+    PointerUp,
+    TouchDown,
+    TouchMove,
+    TouchUp,
+    KeyDown,
+    KeyUp
+  };
   Kind kind;
   Vector2 position{0, 0};
   int finger = 0;

@@ -1,8 +1,8 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <type_traits>
-#include <algorithm>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -40,11 +40,15 @@ struct CloneMap {
   std::vector<std::pair<ObjectId, ObjectId>> ids;  // (original, copy), by original once sealed
 
   void Add(ObjectId original, ObjectId copy) { ids.emplace_back(original, copy); }
-  void Seal() { std::sort(ids.begin(), ids.end(), [](const auto& a, const auto& b) { return Less(a.first, b.first); }); }
+  void Seal() {
+    std::sort(ids.begin(), ids.end(),
+              [](const auto& a, const auto& b) { return Less(a.first, b.first); });
+  }
   // The copy's id, or an invalid id when the original is not part of the copy.
   ObjectId Find(ObjectId original) const {
-    auto it = std::lower_bound(ids.begin(), ids.end(), original,
-                               [](const auto& entry, ObjectId id) { return Less(entry.first, id); });
+    auto it =
+        std::lower_bound(ids.begin(), ids.end(), original,
+                         [](const auto& entry, ObjectId id) { return Less(entry.first, id); });
     return it != ids.end() && it->first == original ? it->second : ObjectId{};
   }
 
@@ -92,8 +96,8 @@ class Ref {
   Ref(T* object) : id_(object ? static_cast<const Object*>(object)->id() : ObjectId{}) {}
   Ref(const Ref& other) : id_(detail::Remap(other.id_)) {}
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  Ref(const Ref<U>& other) : id_(detail::Remap(other.id())) {}
+  requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other)
+      : id_(detail::Remap(other.id())) {}
   Ref& operator=(const Ref& other) {
     id_ = detail::Remap(other.id_);
     return *this;

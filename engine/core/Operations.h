@@ -4,9 +4,9 @@
 // member takes no argument or one text, and may be a waiting routine.
 #include <memory>
 #include <span>
-#include <type_traits>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -66,9 +66,12 @@ OperationResult CallAndWrap(F&& f) {
 }  // namespace engine
 
 #define LR_OPS_PARENS ()
-#define LR_OPS_EXPAND(...) LR_OPS_EXPAND3(LR_OPS_EXPAND3(LR_OPS_EXPAND3(LR_OPS_EXPAND3(__VA_ARGS__))))
-#define LR_OPS_EXPAND3(...) LR_OPS_EXPAND2(LR_OPS_EXPAND2(LR_OPS_EXPAND2(LR_OPS_EXPAND2(__VA_ARGS__))))
-#define LR_OPS_EXPAND2(...) LR_OPS_EXPAND1(LR_OPS_EXPAND1(LR_OPS_EXPAND1(LR_OPS_EXPAND1(__VA_ARGS__))))
+#define LR_OPS_EXPAND(...) \
+  LR_OPS_EXPAND3(LR_OPS_EXPAND3(LR_OPS_EXPAND3(LR_OPS_EXPAND3(__VA_ARGS__))))
+#define LR_OPS_EXPAND3(...) \
+  LR_OPS_EXPAND2(LR_OPS_EXPAND2(LR_OPS_EXPAND2(LR_OPS_EXPAND2(__VA_ARGS__))))
+#define LR_OPS_EXPAND2(...) \
+  LR_OPS_EXPAND1(LR_OPS_EXPAND1(LR_OPS_EXPAND1(LR_OPS_EXPAND1(__VA_ARGS__))))
 #define LR_OPS_EXPAND1(...) __VA_ARGS__
 #define LR_OPS_FOR_EACH(macro, cls, ...) \
   __VA_OPT__(LR_OPS_EXPAND(LR_OPS_FOR_EACH_HELPER(macro, cls, __VA_ARGS__)))
@@ -78,21 +81,21 @@ OperationResult CallAndWrap(F&& f) {
 
 // Both overloads of one name are registered when the class has both. Expanded inside a
 // generic lambda so that the member tests are template checks.
-#define LR_OPS_ENTRY(C, op)                                                        \
-  if constexpr (requires(C & s) { s.op(); }) {                                     \
-    ops.push_back({#op, false, [](::engine::Component& c, const std::string&) {    \
-                     return ::engine::detail::CallAndWrap(                         \
-                         [&] { return static_cast<C&>(c).op(); });                 \
-                   }});                                                            \
-  }                                                                                \
-  if constexpr (requires(C & s, const std::string& t) { s.op(t); }) {              \
-    ops.push_back({#op, true, [](::engine::Component& c, const std::string& t) {   \
-                     auto kept = std::make_shared<const std::string>(t);           \
-                     auto r = ::engine::detail::CallAndWrap(                       \
-                         [&] { return static_cast<C&>(c).op(*kept); });            \
-                     if (r.routine) r.text = std::move(kept);                      \
-                     return r;                                                     \
-                   }});                                                            \
+#define LR_OPS_ENTRY(C, op)                                                      \
+  if constexpr (requires(C & s) { s.op(); }) {                                   \
+    ops.push_back({#op, false, [](::engine::Component& c, const std::string&) {  \
+                     return ::engine::detail::CallAndWrap(                       \
+                         [&] { return static_cast<C&>(c).op(); });               \
+                   }});                                                          \
+  }                                                                              \
+  if constexpr (requires(C & s, const std::string& t) { s.op(t); }) {            \
+    ops.push_back({#op, true, [](::engine::Component& c, const std::string& t) { \
+                     auto kept = std::make_shared<const std::string>(t);         \
+                     auto r = ::engine::detail::CallAndWrap(                     \
+                         [&] { return static_cast<C&>(c).op(*kept); });          \
+                     if (r.routine) r.text = std::move(kept);                    \
+                     return r;                                                   \
+                   }});                                                          \
   }
 
 // Declares the operation table of a component class.
@@ -102,15 +105,15 @@ OperationResult CallAndWrap(F&& f) {
 #define LANERUNNER_OPERATIONS_EXTENDS(cls, base, ...) \
   LR_OPS_TABLE(cls, &base::StaticOperations(), __VA_ARGS__)
 
-#define LR_OPS_TABLE(cls, baseTable, ...)                                      \
- public:                                                                       \
-  static const ::engine::OperationTable& StaticOperations() {                  \
-    static const ::engine::OperationTable table = [](auto tag) {               \
-      using LrSelf = typename decltype(tag)::type;                             \
-      std::vector<::engine::Operation> ops;                                    \
-      LR_OPS_FOR_EACH(LR_OPS_ENTRY, LrSelf, __VA_ARGS__)                       \
-      return ::engine::OperationTable(std::move(ops), baseTable);              \
-    }(std::type_identity<cls>{});                                              \
-    return table;                                                              \
-  }                                                                            \
+#define LR_OPS_TABLE(cls, baseTable, ...)                         \
+ public:                                                          \
+  static const ::engine::OperationTable& StaticOperations() {     \
+    static const ::engine::OperationTable table = [](auto tag) {  \
+      using LrSelf = typename decltype(tag)::type;                \
+      std::vector<::engine::Operation> ops;                       \
+      LR_OPS_FOR_EACH(LR_OPS_ENTRY, LrSelf, __VA_ARGS__)          \
+      return ::engine::OperationTable(std::move(ops), baseTable); \
+    }(std::type_identity<cls>{});                                 \
+    return table;                                                 \
+  }                                                               \
   const ::engine::OperationTable& operations() const override { return StaticOperations(); }

@@ -24,16 +24,39 @@ class RectTransform : public Transform {
   Vector2 pivot() const { return pivot_; }
   Vector2 anchoredPosition() const { return anchoredPosition_; }
   Vector2 sizeDelta() const { return sizeDelta_; }
-  void SetAnchorMin(Vector2 v) { anchorMin_ = v; Changed(); }
-  void SetAnchorMax(Vector2 v) { anchorMax_ = v; Changed(); }
-  void SetAnchors(Vector2 min, Vector2 max) { anchorMin_ = min; anchorMax_ = max; Changed(); }
-  void SetPivot(Vector2 v) { pivot_ = v; Changed(); }
-  void SetAnchoredPosition(Vector2 v) { anchoredPosition_ = v; Changed(); }
-  void SetSizeDelta(Vector2 v) { sizeDelta_ = v; Changed(); }
+  void SetAnchorMin(Vector2 v) {
+    anchorMin_ = v;
+    Changed();
+  }
+  void SetAnchorMax(Vector2 v) {
+    anchorMax_ = v;
+    Changed();
+  }
+  void SetAnchors(Vector2 min, Vector2 max) {
+    anchorMin_ = min;
+    anchorMax_ = max;
+    Changed();
+  }
+  void SetPivot(Vector2 v) {
+    pivot_ = v;
+    Changed();
+  }
+  void SetAnchoredPosition(Vector2 v) {
+    anchoredPosition_ = v;
+    Changed();
+  }
+  void SetSizeDelta(Vector2 v) {
+    sizeDelta_ = v;
+    Changed();
+  }
   // Sets the size along one axis (0 = width, 1 = height) keeping the anchors.
   void SetSizeWithCurrentAnchors(int axis, float size, Vector2 parentSize);
   // Fills the parent.
-  void Stretch() { SetAnchors({0, 0}, {1, 1}); SetSizeDelta({0, 0}); SetAnchoredPosition({0, 0}); }
+  void Stretch() {
+    SetAnchors({0, 0}, {1, 1});
+    SetSizeDelta({0, 0});
+    SetAnchoredPosition({0, 0});
+  }
 
   // The rectangle in the parent's coordinates (origin at the parent rectangle's lower left),
   // given the parent's size.

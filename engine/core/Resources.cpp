@@ -36,7 +36,8 @@ class TemplateCache : public EngineModule {
 };
 
 bool SafeName(std::string_view name) {
-  if (name.empty() || name.front() == '/' || name.find('\\') != std::string_view::npos) return false;
+  if (name.empty() || name.front() == '/' || name.find('\\') != std::string_view::npos)
+    return false;
   std::filesystem::path p(name);
   for (const auto& part : p)
     if (part == ".." || part == ".") return false;
@@ -54,7 +55,8 @@ std::optional<std::string> Resources::LoadText(std::string_view name) {
     if (!SafeName(name))
       Log::Error("Resources: refused resource name \"" + std::string(name) + "\"");
     else
-      Log::Error("Resources: no resource named \"" + std::string(name) + "\" in " + Root().string());
+      Log::Error("Resources: no resource named \"" + std::string(name) + "\" in " +
+                 Root().string());
   }
   return text;
 }

@@ -14,8 +14,8 @@ struct WaitState {
   enum class Kind { None, NextFrame, ScaledSeconds, RealSeconds, EndOfFrame, Until };
   Kind kind = Kind::None;
   double seconds = 0;
-  int64_t frame = 0;         // frame in which the wait began
-  double start = 0;          // clock value at which counting began (set lazily)
+  int64_t frame = 0;  // frame in which the wait began
+  double start = 0;   // clock value at which counting began (set lazily)
   bool started = false;
   std::function<bool()> until;
 };

@@ -139,8 +139,7 @@ void Engine::RunRoutines(bool endOfFrame) {
           break;
         case WaitState::Kind::ScaledSeconds:
         case WaitState::Kind::RealSeconds: {
-          double clock =
-              w.kind == WaitState::Kind::ScaledSeconds ? time_.time : time_.realtime;
+          double clock = w.kind == WaitState::Kind::ScaledSeconds ? time_.time : time_.realtime;
           // Counting starts when the frame in which the wait began has ended.
           if (!w.started) {
             w.start = clock;

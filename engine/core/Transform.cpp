@@ -100,7 +100,8 @@ void Transform::DetachFromParent() {
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   if (parent == parent_) return;
   if (parent && (parent == this || parent->IsChildOf(this))) {
-    Log::Error("SetParent: \"" + gameObject()->name() + "\" cannot become a child of its own child");
+    Log::Error("SetParent: \"" + gameObject()->name() +
+               "\" cannot become a child of its own child");
     return;
   }
   Vector3 worldPos = position();

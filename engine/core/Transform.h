@@ -46,9 +46,7 @@ class Transform : public Component {
   Vector3 TransformPoint(const Vector3& p) const;
   Vector3 InverseTransformPoint(const Vector3& p) const;
   Vector3 TransformDirection(const Vector3& d) const { return rotation() * d; }
-  Vector3 InverseTransformDirection(const Vector3& d) const {
-    return glm::inverse(rotation()) * d;
-  }
+  Vector3 InverseTransformDirection(const Vector3& d) const { return glm::inverse(rotation()) * d; }
   void Translate(const Vector3& delta, Space space = Space::Self);
   void Rotate(const Vector3& eulerDegrees, Space space = Space::Self);
   void SetPositionAndRotation(const Vector3& p, const Quaternion& q);

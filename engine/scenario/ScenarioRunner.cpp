@@ -52,8 +52,10 @@ std::string RestAfterWords(const std::string& line, int n) {
     while (i < line.size()) {
       char c = line[i];
       if (quoted) {
-        if (c == '\\' && i + 1 < line.size()) ++i;
-        else if (c == '"') quoted = false;
+        if (c == '\\' && i + 1 < line.size())
+          ++i;
+        else if (c == '"')
+          quoted = false;
       } else if (c == '"') {
         quoted = true;
       } else if (c == ' ' || c == '\t') {
@@ -71,7 +73,8 @@ const nlohmann::json* At(const nlohmann::json& doc, const std::string& path) {
   size_t start = 0;
   while (start <= path.size()) {
     size_t dot = path.find('.', start);
-    std::string part = path.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+    std::string part =
+        path.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
     if (at->is_object()) {
       auto it = at->find(part);
       if (it == at->end()) return nullptr;
@@ -245,9 +248,10 @@ void ScenarioRunner::RegisterBuiltins() {
   });
   // Runs frames until an object's world position passes a value (or a timeout in game
   // seconds runs out, which fails the script).
-  Register("until", "until OBJECT x|y|z >=|<= VALUE [TIMEOUT] | until OBJECT active [TIMEOUT]",
-           [](const Args& a, const std::string&) {
-    const char* usage = "usage: until OBJECT x|y|z >=|<= VALUE [TIMEOUT] | until OBJECT active [TIMEOUT]";
+  static constexpr const char* kUntil =
+      "until OBJECT x|y|z >=|<= VALUE [TIMEOUT] | until OBJECT active [TIMEOUT]";
+  Register("until", kUntil, [](const Args& a, const std::string&) {
+    const std::string usage = std::string("usage: ") + kUntil;
     if (a.size() >= 2 && a[1] == "active") {
       if (a.size() > 3) throw ScenarioError(usage);
       float timeout = a.size() == 3 ? ParseNumber(a[2], "TIMEOUT") : 60;
@@ -256,7 +260,8 @@ void ScenarioRunner::RegisterBuiltins() {
         if (GameObject::Find(a[0]))
           return nlohmann::json{{"frame", Time::frameCount()}, {"time", Time::time()}};
         if (Time::time() >= end || frames > static_cast<int64_t>(timeout * 240) + 600)
-          throw ScenarioError("\"" + a[0] + "\" is not active after " + std::to_string(timeout) + " s");
+          throw ScenarioError("\"" + a[0] + "\" is not active after " + std::to_string(timeout) +
+                              " s");
         Engine::Get().Step();
       }
     }
@@ -291,11 +296,16 @@ void ScenarioRunner::RegisterBuiltins() {
     Require(a, 1, 1, "swipe up|down|left|right");
     float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
     Vector2 from{w / 2, h / 2}, by{0, 0};
-    if (a[0] == "up") by = {0, h / 4};
-    else if (a[0] == "down") by = {0, -h / 4};
-    else if (a[0] == "left") by = {-w / 4, 0};
-    else if (a[0] == "right") by = {w / 4, 0};
-    else throw ScenarioError("usage: swipe up|down|left|right");
+    if (a[0] == "up")
+      by = {0, h / 4};
+    else if (a[0] == "down")
+      by = {0, -h / 4};
+    else if (a[0] == "left")
+      by = {-w / 4, 0};
+    else if (a[0] == "right")
+      by = {w / 4, 0};
+    else
+      throw ScenarioError("usage: swipe up|down|left|right");
     auto& in = Engine::Get().input();
     in.Queue({InputEvent::Kind::PointerDown, from});
     step();
@@ -315,16 +325,18 @@ void ScenarioRunner::RegisterBuiltins() {
     step();
     return nlohmann::json{{"frame", Time::frameCount()}};
   });
-  Register("message", "message OBJECT METHOD [TEXT]", [step](const Args& a, const std::string& rest) {
-    if (a.size() < 2) throw ScenarioError("usage: message OBJECT METHOD [TEXT]");
-    // The text is the rest of the line after the method, kept as written (JSON texts carry
-    // quotes of their own); a text wholly in quotes is unquoted.
-    std::string text = Trim(RestAfterWords(rest, 2));
-    if (text.size() >= 2 && text.front() == '"' && text.back() == '"' && a.size() == 3) text = a[2];
-    Engine::Get().PostHostMessage({a[0], a[1], text});
-    step();
-    return nlohmann::json{{"object", a[0]}, {"method", a[1]}, {"text", text}};
-  });
+  Register("message", "message OBJECT METHOD [TEXT]",
+           [step](const Args& a, const std::string& rest) {
+             if (a.size() < 2) throw ScenarioError("usage: message OBJECT METHOD [TEXT]");
+             // The text is the rest of the line after the method, kept as written (JSON texts carry
+             // quotes of their own); a text wholly in quotes is unquoted.
+             std::string text = Trim(RestAfterWords(rest, 2));
+             if (text.size() >= 2 && text.front() == '"' && text.back() == '"' && a.size() == 3)
+               text = a[2];
+             Engine::Get().PostHostMessage({a[0], a[1], text});
+             step();
+             return nlohmann::json{{"object", a[0]}, {"method", a[1]}, {"text", text}};
+           });
   Register("expect-log", "expect-log TEXT", [this](const Args&, const std::string& rest) {
     if (rest.empty()) throw ScenarioError("usage: expect-log TEXT");
     size_t found = 0;
@@ -362,7 +374,8 @@ void ScenarioRunner::RegisterBuiltins() {
     if (!got) throw ScenarioError(a[0] + " has no field \"" + field + "\"");
     bool same = *got == want;
     if (!same && got->is_number() && want.is_number())
-      same = std::abs(got->get<double>() - want.get<double>()) <= 1e-4 * std::max(1.0, std::abs(want.get<double>()));
+      same = std::abs(got->get<double>() - want.get<double>()) <=
+             1e-4 * std::max(1.0, std::abs(want.get<double>()));
     if (!same)
       throw ScenarioError(a[0] + " " + field + " is " + got->dump() + ", not " + want.dump());
     return nlohmann::json{{"field", field}, {"value", *got}};

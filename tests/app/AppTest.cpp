@@ -4,12 +4,12 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
-#include <cstdio>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -33,7 +33,8 @@ Result RunGame(const std::string& args) {
                     std::to_string(++counter);
   std::filesystem::create_directories(dir);
   std::string errFile = dir + "/stderr.txt";
-  std::string cmd = std::string(LANERUNNER_BINARY) + " --data-dir " + dir + " " + args + " 2>" + errFile;
+  std::string cmd =
+      std::string(LANERUNNER_BINARY) + " --data-dir " + dir + " " + args + " 2>" + errFile;
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
   std::array<char, 4096> buf;
@@ -74,8 +75,8 @@ TEST(Game, RunsHeadlessForAGivenNumberOfFramesOrSecondsCountingTheFirst) {
 TEST(Game, WritesTheLogToAFileAlsoWhenQuiet) {
   std::string file = testing::TempDir() + "lanerunner-log-" + std::to_string(::getpid()) + ".txt";
   std::filesystem::remove(file);
-  Result r = RunGame("--headless --quiet --log " + file + " --script " +
-                     Scenario("sandbox_swipes.txt"));
+  Result r =
+      RunGame("--headless --quiet --log " + file + " --script " + Scenario("sandbox_swipes.txt"));
   ASSERT_EQ(r.status, 0) << r.output;
   std::ifstream in(file);
   std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -115,10 +116,12 @@ TEST(Game, PlaysAScenarioOnTheSandboxScene) {
 TEST(Game, ABrokenScenarioFailsWithTheReasonAndStops) {
   Result r = RunGame("--headless --quiet --script " + Scenario("sandbox_broken.txt"));
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.output.find("line 4: no log line since the previous expect-log contains \"swipe right\""),
-            std::string::npos)
+  EXPECT_NE(
+      r.output.find("line 4: no log line since the previous expect-log contains \"swipe right\""),
+      std::string::npos)
       << r.output;
-  EXPECT_EQ(r.stdoutOnly.find("\"cmd\":\"frames\""), std::string::npos) << "nothing runs after a failure";
+  EXPECT_EQ(r.stdoutOnly.find("\"cmd\":\"frames\""), std::string::npos)
+      << "nothing runs after a failure";
 }
 
 std::vector<nlohmann::json> JsonLines(const std::string& out) {
@@ -130,7 +133,9 @@ std::vector<nlohmann::json> JsonLines(const std::string& out) {
 
 size_t Count(const std::string& haystack, const std::string& needle) {
   size_t n = 0;
-  for (size_t at = haystack.find(needle); at != std::string::npos; at = haystack.find(needle, at + 1)) ++n;
+  for (size_t at = haystack.find(needle); at != std::string::npos;
+       at = haystack.find(needle, at + 1))
+    ++n;
   return n;
 }
 
@@ -225,7 +230,8 @@ Result RunIn(const std::string& dir, const std::string& args) {
   Result r;
   FILE* p = popen(cmd.c_str(), "r");
   std::array<char, 4096> buf;
-  for (size_t n; p && (n = fread(buf.data(), 1, buf.size(), p)) > 0;) r.stdoutOnly.append(buf.data(), n);
+  for (size_t n; p && (n = fread(buf.data(), 1, buf.size(), p)) > 0;)
+    r.stdoutOnly.append(buf.data(), n);
   int st = p ? pclose(p) : -1;
   r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
   r.output = r.stdoutOnly;
@@ -247,18 +253,21 @@ TEST(Prefs, TheToolWritesProtectedEntriesAndReadsThemBack) {
   Result rows = RunIn(dir, "--quiet prefs get NoSuchKey");
   EXPECT_EQ(rows.status, 2);
   EXPECT_NE(rows.output.find("unknown key \"NoSuchKey\""), std::string::npos);
-  FILE* q = popen(("sqlite3 " + dir + "/prefs.sqlite3 'select key, value from settings'").c_str(), "r");
+  FILE* q =
+      popen(("sqlite3 " + dir + "/prefs.sqlite3 'select key, value from settings'").c_str(), "r");
   ASSERT_NE(q, nullptr);
   std::string table;
   std::array<char, 4096> buf;
   for (size_t n; (n = fread(buf.data(), 1, buf.size(), q)) > 0;) table.append(buf.data(), n);
   pclose(q);
   std::smatch m;
-  ASSERT_TRUE(std::regex_match(table, m, std::regex("([0-9a-f]{32})\\|([A-Za-z0-9+/]{11}=)\n"))) << table;
+  ASSERT_TRUE(std::regex_match(table, m, std::regex("([0-9a-f]{32})\\|([A-Za-z0-9+/]{11}=)\n")))
+      << table;
   // The entry names are bound to the device: another identifier sees nothing of it.
   EXPECT_EQ(RunIn(dir, "--quiet --device-id 0123456789abcdef prefs get Coins").status, 3);
   EXPECT_EQ(RunIn(dir, "--quiet --device-id 0123456789abcdef prefs set Coins 9").status, 0);
-  EXPECT_EQ(RunIn(dir, "--quiet prefs get Coins").stdoutOnly, "5\n") << "the saved identifier's own";
+  EXPECT_EQ(RunIn(dir, "--quiet prefs get Coins").stdoutOnly, "5\n")
+      << "the saved identifier's own";
   EXPECT_EQ(RunIn(dir, "--quiet --device-id 0123456789abcdef prefs get Coins").stdoutOnly, "9\n");
   EXPECT_EQ(RunIn(dir, "--quiet prefs set Coins many").status, 2);
   EXPECT_EQ(RunIn(dir, "--quiet prefs delete Coins").status, 0);
@@ -295,7 +304,8 @@ TEST(Game, ASeededRunCollectsCoinsAPowerUpAndTreasuresThatTheStoreKeeps) {
   auto prefs = nlohmann::json::parse(dump.stdoutOnly);
   EXPECT_GT(prefs["Coins"].get<int>(), 0);
   int treasures = 0;
-  for (const char* key : {"mBook", "mPipe", "mEmerald", "mGold", "mKalyan", "mLamp", "mRubin", "mUrna", "mVaza"})
+  for (const char* key :
+       {"mBook", "mPipe", "mEmerald", "mGold", "mKalyan", "mLamp", "mRubin", "mUrna", "mVaza"})
     treasures += prefs[key].get<int>();
   EXPECT_GT(treasures, 0);
   std::filesystem::remove_all(dir);
@@ -376,14 +386,16 @@ TEST(Game, HeadlessAndWindowedRunsOfASeededScenarioEndTheSame) {
   FILE* p = popen((cmd + " 2>" + err).c_str(), "r");
   ASSERT_NE(p, nullptr);
   std::array<char, 4096> buf;
-  for (size_t n; (n = fread(buf.data(), 1, buf.size(), p)) > 0;) windowed.stdoutOnly.append(buf.data(), n);
+  for (size_t n; (n = fread(buf.data(), 1, buf.size(), p)) > 0;)
+    windowed.stdoutOnly.append(buf.data(), n);
   int st = pclose(p);
   std::filesystem::remove_all(dir);
   std::ifstream errIn(err);
   std::string errText((std::istreambuf_iterator<char>(errIn)), std::istreambuf_iterator<char>());
   std::filesystem::remove(err);
   ASSERT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << windowed.stdoutOnly << errText;
-  ASSERT_EQ(errText.find("running headless"), std::string::npos) << "the window did not open: " << errText;
+  ASSERT_EQ(errText.find("running headless"), std::string::npos)
+      << "the window did not open: " << errText;
   auto a = JsonLines(headless.stdoutOnly), b = JsonLines(windowed.stdoutOnly);
   ASSERT_EQ(a.size(), b.size());
   for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i], b[i]) << "line " << i + 1;
@@ -413,8 +425,9 @@ TEST(ParseSize, AcceptsWidthByHeightOnly) {
     const char* text;
     bool ok;
     int w, h;
-  } cases[] = {{"1280x720", true, 1280, 720}, {"640X480", true, 640, 480}, {"1280", false, 0, 0},
-               {"x720", false, 0, 0},          {"12x12", false, 0, 0},       {"100x100y", false, 0, 0},
+  } cases[] = {{"1280x720", true, 1280, 720}, {"640X480", true, 640, 480},
+               {"1280", false, 0, 0},         {"x720", false, 0, 0},
+               {"12x12", false, 0, 0},        {"100x100y", false, 0, 0},
                {"-5x100", false, 0, 0}};
   for (auto& c : cases) {
     int w = 0, h = 0;

@@ -77,7 +77,8 @@ class WindowedGame : public ::testing::Test {
     if (!go) return {};
     return engine::ui::ScreenRect(static_cast<engine::RectTransform*>(go->transform()));
   }
-  static Ink InkIn(const engine::Texture2D& frame, engine::ui::Rect r, const std::function<bool(Rgb)>& test) {
+  static Ink InkIn(const engine::Texture2D& frame, engine::ui::Rect r,
+                   const std::function<bool(Rgb)>& test) {
     return windowtest::Find(frame, test, static_cast<int>(r.x), static_cast<int>(r.y),
                             static_cast<int>(r.x + r.width), static_cast<int>(r.y + r.height));
   }
@@ -115,8 +116,8 @@ TEST_F(WindowedGame, TheMenuShowsItsButtonsWithChineseCaptions) {
   ASSERT_GT(r.width, 100);
   std::shared_ptr<engine::Texture2D> frame = Frame();
   // The button's face where no caption is: its left end, half way up.
-  EXPECT_TRUE(windowtest::Near(At(*frame, static_cast<int>(r.x + 12), static_cast<int>(r.y + r.height / 2)),
-                               face, 4));
+  EXPECT_TRUE(windowtest::Near(
+      At(*frame, static_cast<int>(r.x + 12), static_cast<int>(r.y + r.height / 2)), face, 4));
 
   // The caption is drawn from a font that has the glyphs: a dense caption inks the face much
   // more than one of single strokes (a font without them would draw the same boxes for both).
@@ -160,7 +161,8 @@ TEST_F(WindowedGame, TheRunShowsItsLanesTheFogAheadAndTheHud) {
   // one) and with the side lanes' material turned pure green, the left lane shows green near
   // the runner and fades into the fog colour the farther it lies.
   for (GameObject* block : GameObject::FindGameObjectsWithTag("Blocks")) block->SetActive(false);
-  for (engine::Transform* part : player->transform()->children()) part->gameObject()->SetActive(false);
+  for (engine::Transform* part : player->transform()->children())
+    part->gameObject()->SetActive(false);
   for (const auto& m : content::art::CurvedMaterials()) m->SetVector("_QOffset", {0, 0, 0, 0});
   GameObject* floor = GameObject::Find("Floor");
   ASSERT_NE(floor, nullptr);
@@ -190,10 +192,12 @@ TEST_F(WindowedGame, TheRunShowsItsLanesTheFogAheadAndTheHud) {
   for (float ahead : {6.f, 40.f, 90.f, 160.f}) {
     Rgb seen = mean(camera->WorldToScreenPoint({p.x - 2, 0, p.z + ahead}));
     int fromFog = Distance(seen, fog);
-    std::string shown = std::to_string(seen.r) + ", " + std::to_string(seen.g) + ", " + std::to_string(seen.b);
+    std::string shown =
+        std::to_string(seen.r) + ", " + std::to_string(seen.g) + ", " + std::to_string(seen.b);
     EXPECT_LT(fromFog, lastFromFog) << ahead << " ahead: " << shown;
     if (ahead == 6.f) {
-      EXPECT_TRUE(seen.g > 140 && seen.r < 100 && seen.b < 100) << "the left lane 6 ahead: " << shown;
+      EXPECT_TRUE(seen.g > 140 && seen.r < 100 && seen.b < 100)
+          << "the left lane 6 ahead: " << shown;
     }
     if (firstFromFog < 0) firstFromFog = fromFog;
     lastFromFog = fromFog;
@@ -203,7 +207,8 @@ TEST_F(WindowedGame, TheRunShowsItsLanesTheFogAheadAndTheHud) {
   // The HUD over the world: the distance in white digits, its Chinese caption in gold.
   auto* caption = GameObject::Find("DistanceCaption")->GetComponent<engine::Text>();
   const Rgb gold = ToRgb(caption->color());
-  EXPECT_GT(InkIn(*frame, RectOf("distance"), [](Rgb c) { return c.brightness() > 740; }).count, 400);
+  EXPECT_GT(InkIn(*frame, RectOf("distance"), [](Rgb c) { return c.brightness() > 740; }).count,
+            400);
   auto goldInk = [&](const engine::Texture2D& f) {
     return InkIn(f, RectOf("DistanceCaption"), [&](Rgb c) { return Distance(c, gold) < 40; }).count;
   };
@@ -262,7 +267,11 @@ TEST(GameScreenshots, TheOptionAndTheScenarioCommandWriteTheFrameAsPng) {
     std::function<void(app::Options&)> ask;
     std::string file;
   } cases[] = {
-      {"option", [&](app::Options& o) { o.frames = 10; o.screenshot = dir + "/by-option.png"; },
+      {"option",
+       [&](app::Options& o) {
+         o.frames = 10;
+         o.screenshot = dir + "/by-option.png";
+       },
        dir + "/by-option.png"},
       {"command", [&](app::Options& o) { o.script = dir + "/shot.txt"; }, dir + "/by-command.png"},
   };

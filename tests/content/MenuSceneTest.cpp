@@ -21,8 +21,8 @@
 #include "progress/Shops.h"
 #include "progress/characterCustomization.h"
 #include "sim/DesktopHost.h"
-#include "tests/sim/HostedTest.h"
 #include "tests/progress/OutfitSlots.h"
+#include "tests/sim/HostedTest.h"
 
 namespace {
 

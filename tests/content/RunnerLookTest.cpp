@@ -19,8 +19,8 @@
 #include "engine/store/SettingsStore.h"
 #include "run/Controller.h"
 #include "sim/DesktopHost.h"
-#include "tests/sim/HostedTest.h"
 #include "tests/progress/OutfitSlots.h"
+#include "tests/sim/HostedTest.h"
 
 namespace {
 
@@ -30,7 +30,6 @@ using engine::Vector3;
 
 class RunnerLook : public simtest::HostedTest {
  protected:
-
   // A figure dressed in every outfit object, as the menu's preview builds it.
   GameObject* Figure(Outfit& outfit, content::art::Finish finish) {
     GameObject* owner = GameObject::Create("ShopManager");

@@ -15,12 +15,13 @@ TEST_F(HostCalls, FailuresAreLoggedByTheNumberOfTextsPassed) {
   ZelkADManager::ShowAD("SetEmail", "Zelk_EmailManager");
   ZelkADManager::ShowAD("charSelect", "a", "b");
   ZelkADManager::ShowAD("ShowVideo", "Zelk_RewardManager", "RewardCallBack", "");
-  EXPECT_EQ(log.Lines(), (std::vector<std::string>{
-                             "接口：ShowADOnFinish()没有实现",
-                             "接口：SetEmail(String GameObjectName)没有实现",
-                             "接口：charSelect(String GameObjectName,String Method)没有实现",
-                             "接口：ShowVideo(String GameObjectName,String Method,String CallbackValue)没有实现",
-                         }));
+  EXPECT_EQ(log.Lines(),
+            (std::vector<std::string>{
+                "接口：ShowADOnFinish()没有实现",
+                "接口：SetEmail(String GameObjectName)没有实现",
+                "接口：charSelect(String GameObjectName,String Method)没有实现",
+                "接口：ShowVideo(String GameObjectName,String Method,String CallbackValue)没有实现",
+            }));
 }
 
 TEST_F(HostCalls, WithoutAnyActivityEveryLayerKeepsItsPolicy) {
@@ -72,8 +73,8 @@ TEST_F(HostCalls, CountedPairFiresOnEveryClickNumPlusOnethCallAndKeepsItsCount) 
 }
 
 TEST_F(HostCalls, CountedPairCountSurvivesARestartOfTheStore) {
-  std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                              ("lr-ov-" + std::to_string(::getpid()));
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("lr-ov-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   engine::PlayerPrefs::SetStore(engine::SettingsStore::Open(dir / "prefs.sqlite3"));
   ZelkADManager::ShowOV("click", 2);

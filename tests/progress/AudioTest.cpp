@@ -17,7 +17,8 @@
 namespace {
 
 std::shared_ptr<const engine::AudioClip> Tone(const char* name, float seconds) {
-  return engine::AudioClip::Synthesize(name, seconds, 8000, [](float t) { return std::sin(t * 2000); });
+  return engine::AudioClip::Synthesize(name, seconds, 8000,
+                                       [](float t) { return std::sin(t * 2000); });
 }
 
 class RunAudio : public ::testing::Test {
@@ -97,7 +98,8 @@ TEST_F(RunAudio, DeathSilencesTheMusicAndARevivePlaysANewSource) {
     GameControll::SaveMe = true;
     m->StartRoutine("Background");
     engine.Step();
-    EXPECT_EQ(m->sourcebg.get(), earlier.get()) << "until the new object exists the old one is followed";
+    EXPECT_EQ(m->sourcebg.get(), earlier.get())
+        << "until the new object exists the old one is followed";
     EXPECT_EQ(earlier->mute(), !c.earlierUnmutedUnderShield);
     engine.RunGameSeconds(0.2);
     ASSERT_NE(m->sourcebg.get(), earlier.get());
@@ -153,9 +155,12 @@ TEST(ShellMusic, TheSettingsPanelShowsTheSavedSwitchAndVolumeAndAppliesThem) {
   auto* manager = go->AddComponent<Zelk_BgmManager>();
   manager->_backGroundMusic = Tone("bgm", 30);
   auto* panel = engine::GameObject::CreateUI("MusicPanel");
-  auto* toggle = engine::GameObject::CreateUI("Switch", panel->transform())->AddComponent<engine::Toggle>();
-  auto* slider = engine::GameObject::CreateUI("Volume", panel->transform())->AddComponent<engine::Slider>();
-  auto* label = engine::GameObject::CreateUI("Label", panel->transform())->AddComponent<engine::Text>();
+  auto* toggle =
+      engine::GameObject::CreateUI("Switch", panel->transform())->AddComponent<engine::Toggle>();
+  auto* slider =
+      engine::GameObject::CreateUI("Volume", panel->transform())->AddComponent<engine::Slider>();
+  auto* label =
+      engine::GameObject::CreateUI("Label", panel->transform())->AddComponent<engine::Text>();
   auto* setting = panel->AddComponent<Zelk_MusicSetting>();
   setting->_BGMController = toggle;
   setting->_volumeSlider = slider;

@@ -34,8 +34,8 @@ TEST_F(Protected, EntryNameIsTheMd5OfKeySecretAndDeviceAsMd5sumComputesIt) {
   ProtectedPrefs::SetInt("Coins", 5);
   engine::SettingEntry e = OnlyEntry();
   EXPECT_TRUE(std::regex_match(e.key, std::regex("[0-9a-f]{32}")));
-  auto md5 = RunWithInput("md5sum", "Coins" + ProtectedPrefs::secretKey +
-                                        "0123456789abcdef0123456789abcdef");
+  auto md5 = RunWithInput("md5sum",
+                          "Coins" + ProtectedPrefs::secretKey + "0123456789abcdef0123456789abcdef");
   ASSERT_TRUE(md5.has_value());
   EXPECT_EQ(e.key, md5->substr(0, 32));
   EXPECT_EQ(ProtectedPrefs::GetInt("Coins"), 5);
@@ -53,10 +53,10 @@ TEST_F(Protected, ValuesAreDesCbcOfUtf16TextAsOpensslEncryptsThem) {
     auto cipher = engine::codec::Base64Decode(std::get<std::string>(e.value));
     ASSERT_TRUE(cipher.has_value()) << "stored as Base64";
     std::string utf16 = engine::codec::ToUtf16LeBytes(engine::codec::Utf8ToUtf16(c.text));
-    auto reference = RunWithInput(std::string("openssl enc -des-cbc -K ") + LANERUNNER_CIPHER_KEY +
-                                      " -iv " + LANERUNNER_CIPHER_IV +
-                                      " -provider legacy -provider default",
-                                  utf16);
+    auto reference =
+        RunWithInput(std::string("openssl enc -des-cbc -K ") + LANERUNNER_CIPHER_KEY + " -iv " +
+                         LANERUNNER_CIPHER_IV + " -provider legacy -provider default",
+                     utf16);
     ASSERT_TRUE(reference.has_value()) << "openssl enc must run";
     EXPECT_EQ(Hex(*cipher), Hex(*reference)) << c.text;
     EXPECT_EQ(ProtectedPrefs::GetString("LastGiftDateTime"), c.text);

@@ -131,7 +131,8 @@ TEST_F(RunControl, ScoreTextsAreTenTimesTheRoundedDistance) {
   struct Case {
     float distance;
     const char* run;
-  } cases[] = {{0, "000000000"}, {123.6f, "000001240"}, {5.4f, "000000050"}, {12345678.f, "123456780"}};
+  } cases[] = {
+      {0, "000000000"}, {123.6f, "000001240"}, {5.4f, "000000050"}, {12345678.f, "123456780"}};
   for (auto& c : cases) EXPECT_EQ(GameControll::ScoreText(c.distance), c.run) << c.distance;
   Load();
   EXPECT_EQ(Text("distance"), "000000000");
@@ -152,8 +153,9 @@ TEST_F(RunControl, ANewRecordBlinksRedAndWhiteThenStaysYellow) {
   struct Step {
     double at;
     engine::Color color;
-  } steps[] = {{0.5, engine::Color::Red()},  {1.25, engine::Color::White()}, {1.75, engine::Color::Red()},
-               {2.25, engine::Color::White()}, {2.75, engine::Color::Yellow()}, {6, engine::Color::Yellow()}};
+  } steps[] = {{0.5, engine::Color::Red()},     {1.25, engine::Color::White()},
+               {1.75, engine::Color::Red()},    {2.25, engine::Color::White()},
+               {2.75, engine::Color::Yellow()}, {6, engine::Color::Yellow()}};
   double start = engine::Time::time();
   for (auto& s : steps) {
     engine.RunGameSeconds(start + s.at - engine::Time::time());

@@ -12,8 +12,8 @@
 #include "progress/SavedKeys.h"
 #include "progress/Shops.h"
 #include "run/AnimationManager.h"
-#include "tests/progress/ProgressFixture.h"
 #include "tests/progress/OutfitSlots.h"
+#include "tests/progress/ProgressFixture.h"
 
 class ShopFixture : public ProgressFixture {
  protected:

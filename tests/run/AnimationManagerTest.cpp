@@ -60,7 +60,9 @@ class Animated : public ::testing::Test {
     }
     engine.Step();  // start-up
   }
-  std::string State() { return std::string(AnimationManager::StateName(manager->animationState.state())); }
+  std::string State() {
+    return std::string(AnimationManager::StateName(manager->animationState.state()));
+  }
   void Select(AnimationHandle::State s) { manager->animationState = manager->Handle(s); }
   // Frames until the state leaves `from` (at most limit).
   int FramesIn(const std::string& from, int limit = 200) {

@@ -142,7 +142,8 @@ TEST_F(Pickups, DoubleCoinsCountDownWhilePaused) {
 
 TEST_F(Pickups, TreasuresRaiseTheirCountersAndALampTheLampsShown) {
   Load();
-  for (const char* key : {"mBook", "mPipe", "mEmerald", "mGold", "mKalyan", "mLamp", "mRubin", "mUrna", "mVaza"})
+  for (const char* key :
+       {"mBook", "mPipe", "mEmerald", "mGold", "mKalyan", "mLamp", "mRubin", "mUrna", "mVaza"})
     EXPECT_TRUE(ProtectedPrefs::HasKey(key)) << key << " is made at start";
   struct Case {
     const char* kind;

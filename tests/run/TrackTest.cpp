@@ -59,7 +59,8 @@ TEST_F(Track, OpensWithTwoEmptyFloorsAndKeepsSevenAndFourSegmentsAsThePlayerRuns
   EXPECT_EQ(Kind(*it++), "FloorSegment");
   EXPECT_EQ(Kind(*it++), "Obstacle");
   EXPECT_EQ(Kind(*it++), "Obstacle");
-  EXPECT_NEAR(player->transform()->position().z, -99000, 2) << "the player starts where the rows do";
+  EXPECT_NEAR(player->transform()->position().z, -99000, 2)
+      << "the player starts where the rows do";
   float z = -99000;
   for (auto& t : gen->buildings) {
     EXPECT_FLOAT_EQ(t->position().z, z);
@@ -160,8 +161,8 @@ TEST_F(Track, AirCoinsShowOnlyAtTheCeilingAndBetween75And200UnitsAway) {
     float distance;
     bool fly, ceiling, shown;
   } cases[] = {
-      {100, true, true, true},    {100, true, false, false}, {100, false, true, false},
-      {60, true, true, false},    {199, true, true, true},   {210, true, true, false},
+      {100, true, true, true}, {100, true, false, false}, {100, false, true, false},
+      {60, true, true, false}, {199, true, true, true},   {210, true, true, false},
   };
   for (auto& c : cases) {
     ob->airCoin->SetActive(false);
@@ -169,7 +170,8 @@ TEST_F(Track, AirCoinsShowOnlyAtTheCeilingAndBetween75And200UnitsAway) {
     Controller::coinIsVisible = c.ceiling;
     player->transform()->SetPosition(seg->position() - Vector3(0, 0, c.distance));
     engine.Step();
-    EXPECT_EQ(ob->airCoin->activeSelf(), c.shown) << c.distance << " fly " << c.fly << " ceiling " << c.ceiling;
+    EXPECT_EQ(ob->airCoin->activeSelf(), c.shown)
+        << c.distance << " fly " << c.fly << " ceiling " << c.ceiling;
   }
   Controller::iFly = true;
   Controller::coinIsVisible = true;

@@ -6,8 +6,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "sim/AdOverlay.h"
 #include "engine/ui/Text.h"
+#include "sim/AdOverlay.h"
 #include "sim/DesktopHost.h"
 
 namespace {

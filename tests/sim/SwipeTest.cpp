@@ -18,10 +18,14 @@ std::vector<std::string> PointerFrames(engine::Engine& e, int frames) {
   for (int i = 0; i < frames; ++i) {
     e.Step();
     engine::Vector3 p = engine::Input::mousePosition();
-    std::string at = std::to_string(static_cast<int>(p.x)) + "," + std::to_string(static_cast<int>(p.y));
-    if (engine::Input::GetMouseButtonDown(0)) out.push_back("down " + at);
-    else if (engine::Input::GetMouseButtonUp(0)) out.push_back("up " + at);
-    else out.push_back("");
+    std::string at =
+        std::to_string(static_cast<int>(p.x)) + "," + std::to_string(static_cast<int>(p.y));
+    if (engine::Input::GetMouseButtonDown(0))
+      out.push_back("down " + at);
+    else if (engine::Input::GetMouseButtonUp(0))
+      out.push_back("up " + at);
+    else
+      out.push_back("");
   }
   return out;
 }
@@ -41,9 +45,9 @@ TEST(KeyboardSwipes, EachKeyIsADragFromTheCentreAndKeysPressedMeanwhileFollowInO
   std::vector<std::string> pressesAndReleases;
   for (const std::string& f : frames)
     if (!f.empty()) pressesAndReleases.push_back(f);
-  EXPECT_EQ(pressesAndReleases, (std::vector<std::string>{"up 200,300", "down 400,300",
-                                                          "up 600,300", "down 400,300",
-                                                          "up 400,150"}));
+  EXPECT_EQ(pressesAndReleases,
+            (std::vector<std::string>{"up 200,300", "down 400,300", "up 600,300", "down 400,300",
+                                      "up 400,150"}));
 }
 
 }  // namespace

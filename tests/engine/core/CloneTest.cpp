@@ -12,8 +12,8 @@ namespace {
 
 class Holder : public engine::Behaviour {
  public:
-  Ref<GameObject> inside;     // an object in the copied hierarchy
-  Ref<GameObject> outside;    // an object elsewhere
+  Ref<GameObject> inside;   // an object in the copied hierarchy
+  Ref<GameObject> outside;  // an object elsewhere
   std::vector<Ref<engine::Transform>> list;
   int value = 0;
   bool awakeSawValue = false;

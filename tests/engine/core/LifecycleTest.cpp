@@ -39,7 +39,8 @@ TEST_F(Lifecycle, SceneObjectsWakeTogetherThenStartTogetherBeforeAnyUpdate) {
   });
   engine::SceneManager::LoadScene("s");
   engine.Step();  // the load happens at the end of this frame
-  EXPECT_EQ(journal(), (std::vector<std::string>{"a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable"}));
+  EXPECT_EQ(journal(),
+            (std::vector<std::string>{"a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable"}));
   engine.RunFrames(2);
   size_t lastStart = std::max(IndexOf("a.Start"), IndexOf("b.Start"));
   size_t firstUpdate = std::min(IndexOf("a.Update"), IndexOf("b.Update"));

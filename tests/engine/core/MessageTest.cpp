@@ -61,12 +61,19 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, HostMessages,
     ::testing::Values(
         MessageCase{"with_text", {"Zelk_EmailManager", "SetEmail", "-1"}, {"SetEmail:-1"}, ""},
-        MessageCase{"text_to_plain_operation_is_ignored", {"Zelk_EmailManager", "Ping", "x"}, {"Ping"}, ""},
-        MessageCase{"overload_with_text", {"Zelk_EmailManager", "ShowTip", "hi"}, {"ShowTip:hi"}, ""},
+        MessageCase{
+            "text_to_plain_operation_is_ignored", {"Zelk_EmailManager", "Ping", "x"}, {"Ping"}, ""},
+        MessageCase{
+            "overload_with_text", {"Zelk_EmailManager", "ShowTip", "hi"}, {"ShowTip:hi"}, ""},
         MessageCase{"routine_started", {"Zelk_EmailManager", "Later", "v"}, {"Later:v"}, ""},
-        MessageCase{"unknown_object", {"Nobody", "Ping", ""}, {}, "no active object named \"Nobody\""},
-        MessageCase{"inactive_object", {"Hidden", "Ping", ""}, {}, "no active object named \"Hidden\""},
-        MessageCase{"unknown_operation", {"Zelk_EmailManager", "Pong", ""}, {}, "SendMessage Pong has no receiver"},
+        MessageCase{
+            "unknown_object", {"Nobody", "Ping", ""}, {}, "no active object named \"Nobody\""},
+        MessageCase{
+            "inactive_object", {"Hidden", "Ping", ""}, {}, "no active object named \"Hidden\""},
+        MessageCase{"unknown_operation",
+                    {"Zelk_EmailManager", "Pong", ""},
+                    {},
+                    "SendMessage Pong has no receiver"},
         MessageCase{"malformed_target", {"", "Ping", ""}, {}, "malformed target"}),
     [](const auto& p) { return std::string(p.param.name); });
 

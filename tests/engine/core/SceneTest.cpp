@@ -2,8 +2,8 @@
 
 #include "Recorder.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 
 using engine::Engine;
@@ -17,8 +17,12 @@ class Scenes : public ::testing::Test {
  protected:
   void SetUp() override {
     test::journal().clear();
-    SceneManager::Register("menu", 1, [] { GameObject::Create("MenuRoot")->AddComponent<test::Recorder>("menu"); }, 0.5);
-    SceneManager::Register("main", 2, [] { GameObject::Create("RunRoot")->AddComponent<test::Recorder>("main"); }, 0.5);
+    SceneManager::Register(
+        "menu", 1, [] { GameObject::Create("MenuRoot")->AddComponent<test::Recorder>("menu"); },
+        0.5);
+    SceneManager::Register(
+        "main", 2, [] { GameObject::Create("RunRoot")->AddComponent<test::Recorder>("main"); },
+        0.5);
   }
   Engine engine;
 };

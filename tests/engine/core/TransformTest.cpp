@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Math.h"
 
 using engine::GameObject;
@@ -21,11 +21,8 @@ TEST(EulerAngles, RoundTripInTheZxyConventionWithAnglesIn0To360) {
   struct Case {
     Vector3 in, out;
   } cases[] = {
-      {{20, 0, 0}, {20, 0, 0}},
-      {{-20, 0, 0}, {340, 0, 0}},
-      {{0, 180, 0}, {0, 180, 0}},
-      {{10, 20, 30}, {10, 20, 30}},
-      {{0, -90, 15}, {0, 270, 15}},
+      {{20, 0, 0}, {20, 0, 0}},     {{-20, 0, 0}, {340, 0, 0}},   {{0, 180, 0}, {0, 180, 0}},
+      {{10, 20, 30}, {10, 20, 30}}, {{0, -90, 15}, {0, 270, 15}},
   };
   for (auto& c : cases) ExpectNear(math::EulerAngles(math::Euler(c.in)), c.out);
   // Yaw turns forward (+z) towards +x; pitch down tilts forward towards -y.

@@ -35,8 +35,10 @@ class PointerLog : public engine::Behaviour {
   void Update() override {
     using engine::Input;
     auto p = Input::mousePosition();
-    if (Input::GetMouseButtonDown(0)) seen.push_back("down " + std::to_string(int(p.x)) + "," + std::to_string(int(p.y)));
-    if (Input::GetMouseButtonUp(0)) seen.push_back("up " + std::to_string(int(p.x)) + "," + std::to_string(int(p.y)));
+    if (Input::GetMouseButtonDown(0))
+      seen.push_back("down " + std::to_string(int(p.x)) + "," + std::to_string(int(p.y)));
+    if (Input::GetMouseButtonUp(0))
+      seen.push_back("up " + std::to_string(int(p.x)) + "," + std::to_string(int(p.y)));
   }
   void Echo(const std::string& t) { engine::Log::Info("echo[" + t + "]"); }
   LANERUNNER_OPERATIONS(PointerLog, Echo)
@@ -45,9 +47,8 @@ class PointerLog : public engine::Behaviour {
 class Runner : public ::testing::Test {
  protected:
   Runner() : engine(Config()), runner(out) {
-    engine::SceneManager::Register("probe", -1, [] {
-      engine::GameObject::Create("Probe")->AddComponent<PointerLog>();
-    });
+    engine::SceneManager::Register(
+        "probe", -1, [] { engine::GameObject::Create("Probe")->AddComponent<PointerLog>(); });
   }
   static engine::EngineConfig Config() {
     engine::EngineConfig c;
@@ -80,11 +81,14 @@ TEST_F(Runner, EveryCommandEchoesOneJsonLine) {
 }
 
 TEST_F(Runner, ExpectLogOnlyLooksPastThePreviousMatch) {
-  ASSERT_TRUE(runner.RunLines({"scene probe", "message Probe Echo one", "message Probe Echo {\"isEnded\":true}"}));
+  ASSERT_TRUE(runner.RunLines(
+      {"scene probe", "message Probe Echo one", "message Probe Echo {\"isEnded\":true}"}));
   EXPECT_TRUE(runner.RunLine("expect-log echo[one]"));
-  EXPECT_TRUE(runner.RunLine("expect-log echo[{\"isEnded\":true}]")) << "JSON texts pass as written";
+  EXPECT_TRUE(runner.RunLine("expect-log echo[{\"isEnded\":true}]"))
+      << "JSON texts pass as written";
   EXPECT_FALSE(runner.RunLine("expect-log echo[one]")) << "already matched before the mark";
-  EXPECT_NE(runner.lastError().find("no log line since the previous expect-log"), std::string::npos);
+  EXPECT_NE(runner.lastError().find("no log line since the previous expect-log"),
+            std::string::npos);
 }
 
 TEST_F(Runner, ExpectChecksWhatPrintShowsAndUntilWaitsForAPosition) {
