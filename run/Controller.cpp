@@ -1,8 +1,5 @@
 #include "run/Controller.h"
 
-#include <cmath>
-#include <limits>
-
 #include "engine/core/Input.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -80,22 +77,11 @@ void Controller::Start() {
 SwipeDirection Controller::swipeDirection() {
   inputX = fFinalX - fInitialX;
   inputY = fFinalY - fInitialY;
-  const float dx = inputX, dy = inputY;
-  slope = dx != 0 ? dy / dx
-                  : (dy >= 0 ? std::numeric_limits<float>::infinity()
-                             : -std::numeric_limits<float>::infinity());
-  fDistance = std::sqrt(dx * dx + dy * dy);
-  if (fDistance <= static_cast<float>(engine::Screen::width()) / fSensitivity)
-    return SwipeDirection::Null;
-  if ((dx >= 0 && dy > 0 && slope > 1) || (dx <= 0 && dy > 0 && slope < -1))
-    return SwipeDirection::Jump;
-  if (dx > 0 && ((dy >= 0 && slope >= 0 && slope < 1) || (dy <= 0 && slope > -1 && slope <= 0)))
-    return SwipeDirection::Right;
-  if (dx < 0 && ((dy >= 0 && slope > -1 && slope <= 0) || (dy <= 0 && slope >= 0 && slope < 1)))
-    return SwipeDirection::Left;
-  if ((dx >= 0 && dy < 0 && slope < -1) || (dx <= 0 && dy < 0 && slope > 1))
-    return SwipeDirection::Duck;
-  return SwipeDirection::Null;
+  SwipeShape s =
+      ClassifySwipe(inputX, inputY, static_cast<float>(engine::Screen::width()) / fSensitivity);
+  slope = s.slope;
+  fDistance = s.distance;
+  return s.direction;
 }
 
 SwipeDirection Controller::getSwipeDirection() {
@@ -106,7 +92,6 @@ SwipeDirection Controller::getSwipeDirection() {
 
 void Controller::ReadInput() {
   using engine::Input;
-  if (iTouchStateFlag == 2) iTouchStateFlag = 0;
   if (iTouchStateFlag == 0 && Input::GetMouseButtonDown(0)) {
     engine::Vector3 p = Input::mousePosition();
     fInitialX = p.x;
@@ -121,7 +106,6 @@ void Controller::ReadInput() {
     sSwipeDirection = swipeDirection();
     if (sSwipeDirection != SwipeDirection::Null) {
       // One touch gives at most one action; the next needs a new press.
-      iTouchStateFlag = 2;
       iTouchStateFlag = 0;
     } else if (Input::GetMouseButtonUp(0)) {
       iTouchStateFlag = 0;
