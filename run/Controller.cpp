@@ -262,7 +262,9 @@ void Controller::FixedUpdate() {
     if (engine::Physics::Raycast(origin, {-1, 0, 0}, hit, 0.5f) &&
         hit.collider->CompareTag("Blocks"))
       StartRoutine("Right");
-    if (engine::Physics::Raycast(origin, {0, 0, 1}, hit, 0.5f) &&
+    // Once a death: the dead runner keeps facing the block, and the host would otherwise be
+    // asked for its end-of-run ad in every step until the run is left.
+    if (!iDie && engine::Physics::Raycast(origin, {0, 0, 1}, hit, 0.5f) &&
         hit.collider->CompareTag("Blocks") && !GameControll::SaveMe) {
       ZelkADManager::ShowADOnFinish();
       StartRoutine("Dead");

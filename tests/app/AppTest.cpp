@@ -195,12 +195,11 @@ TEST(Game, PlaysTheTestTrackToADeathWithTheHostsAdCalls) {
     methods.push_back(c["method"]);
     EXPECT_TRUE(c["args"].empty());
   }
-  // Four actions, each with the in-play ad; then the end-of-run ad in every physics step
-  // while the dead runner faces the block.
-  ASSERT_GT(methods.size(), 20u);
-  EXPECT_EQ(std::vector<std::string>(methods.begin(), methods.begin() + 4),
-            std::vector<std::string>(4, "ShowADOnPlay"));
-  for (size_t i = 4; i < methods.size(); ++i) EXPECT_EQ(methods[i], "ShowADOnFinish");
+  // Four actions, each with the in-play ad; then one end-of-run ad for the death, though the
+  // dead runner faces the block for a second more.
+  std::vector<std::string> expected(4, "ShowADOnPlay");
+  expected.push_back("ShowADOnFinish");
+  EXPECT_EQ(methods, expected);
 }
 
 TEST(Game, TheStandInPlayerRunsToGameOverAndTheNextRunStartsAfresh) {

@@ -356,14 +356,14 @@ TEST_F(Runner, ABlockAheadKillsAndTheSameBlockBesidePushesAway) {
   float lane = c->curPosition;
   Block({lane, 2.5f, z() + 40});
   float face = z() + 38;
+  host->TakeCalls();
   RunUntilZ(z() + 80, 400);
   EXPECT_TRUE(Controller::iDie);
   EXPECT_LT(z(), face) << "killed in front of the block";
-  // While dead and facing the block, the end-of-run ad is called in every physics step.
-  host->TakeCalls();
+  EXPECT_EQ(CallsOf("ShowADOnFinish"), 1) << "the death's end-of-run ad";
+  // The dead runner faces the block in every later step; the host is not asked again.
   engine.RunGameSeconds(1.0);
-  int finishes = CallsOf("ShowADOnFinish");
-  EXPECT_NEAR(finishes, 50, 2);
+  EXPECT_EQ(CallsOf("ShowADOnFinish"), 0);
 }
 
 TEST_F(Runner, TheShieldLetsARunnerThroughABlockThatKillsAfterwards) {
