@@ -182,7 +182,7 @@ void Session::RegisterCommands(engine::ScenarioRunner& runner) {
 }
 
 bool Session::PlayDemoRun(double maxSeconds) {
-  engine_->module<sim::Autopilot>().SetEnabled(true);
+  engine_->module<sim::Autopilot>().SteerUntil(engine::Time::time() + maxSeconds / 2);
   double end = engine::Time::time() + maxSeconds;
   engine::GameObject* over = nullptr;
   while (engine::Time::time() < end && !engine_->quitRequested()) {

@@ -148,9 +148,14 @@ void Controller::MoveStep(float dt) {
   moveDirection = transform()->TransformDirection(moveDirection);
   moveDirection.z = speed * 2 * static_cast<float>(speedBonus);
   moveDirection.y -= gravity * dt * static_cast<float>(gPower);
-  if (controller) controller->Move(moveDirection * dt);
-  engine::Vector3 p = transform()->position();
-  transform()->SetPosition(engine::math::Lerp(p, engine::Vector3(curPosition, p.y, p.z), dt * 6));
+  // The lane easing (an exponential approach to the lane's centre) goes into the same move,
+  // so that a block beside stops the runner at its side as one ahead stops it at its face.
+  const engine::Vector3 p = transform()->position();
+  const float toLane = (curPosition - p.x) * engine::math::Clamp01(dt * 6);
+  if (controller)
+    controller->Move(moveDirection * dt + engine::Vector3(toLane, 0, 0));
+  else
+    transform()->SetPosition(p + engine::Vector3(toLane, 0, 0));
 }
 
 // ---- the frame -------------------------------------------------------------------------------
@@ -253,8 +258,12 @@ void Controller::FixedUpdate() {
     moveDirection.y = 0;
     if (gPower == 5) gPower = 1;
   }
-  if (raycast) {
-    const engine::Vector3 origin = raycast->position();
+  // The capsule stops at solid blocks, and the rays start inside it and reach past its front
+  // and sides: a block it ran into is seen in the next step, whatever the speed or the phase
+  // of the frame against the step. Rolling, they sit under bars whatever clip plays.
+  const engine::Ref<engine::Transform>& from = iRoll && raycastRoll ? raycastRoll : raycast;
+  if (from) {
+    const engine::Vector3 origin = from->position();
     engine::RaycastHit hit;
     if (engine::Physics::Raycast(origin, {1, 0, 0}, hit, 0.5f) &&
         hit.collider->CompareTag("Blocks"))

@@ -65,6 +65,7 @@ class Controller : public engine::Behaviour {
   bool canControl = false;
   int mgn = 0, kvr = 0, x2t = 0, bts = 0;
   engine::Ref<engine::Transform> raycast;
+  engine::Ref<engine::Transform> raycastRoll;  // the rays' origin while rolling (iRoll)
   engine::Ref<engine::GameObject> jpuckObject, magnetObject, lTap, rTap, dieEffect, shieldEffect;
   engine::Ref<engine::GameObject> startEffect;  // a template
 

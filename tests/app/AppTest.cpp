@@ -203,9 +203,9 @@ TEST(Game, PlaysTheTestTrackToADeathWithTheHostsAdCalls) {
 }
 
 TEST(Game, TheStandInPlayerRunsToGameOverAndTheNextRunStartsAfresh) {
-  // Seed 1: the first death draws the second death animation (kd 2), so a start-up that reset
+  // Seed 2: the first death draws the second death animation (kd 2), so a start-up that reset
   // the draw would show.
-  Result r = RunGame("--headless --quiet --seed 1 --script " + Scenario("demo_two_runs.txt"));
+  Result r = RunGame("--headless --quiet --seed 2 --script " + Scenario("demo_two_runs.txt"));
   ASSERT_EQ(r.status, 0) << r.output;
   std::vector<nlohmann::json> players, objects;
   for (auto& l : JsonLines(r.stdoutOnly)) {

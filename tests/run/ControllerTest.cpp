@@ -16,6 +16,7 @@
 #include "progress/ProtectedPrefs.h"
 #include "run/Controller.h"
 #include "sim/DesktopHost.h"
+#include "tests/run/RunnerOnFloor.h"
 
 namespace {
 
@@ -85,21 +86,17 @@ class Runner : public ::testing::Test {
     GameControll::SaveMe = false;
   }
   void Build() {
-    for (int i = 0; i < 60; ++i) {
-      auto* tile = engine::GameObject::Create("Floor");
-      tile->transform()->SetPosition({0, -0.5f, -20 + 50.f * static_cast<float>(i) + 25});
-      tile->AddComponent<engine::BoxCollider>(Vector3(8, 1, 50));
-    }
-    player = content::BuildPlayer();
-    c = player->GetComponent<Controller>();
-    cc = player->GetComponent<engine::CharacterController>();
-    engine.RunFrames(3);
+    runtest::RunnerOnFloor r;
+    r.Build(engine, 60);
+    player = r.player;
+    c = r.c;
+    cc = r.cc;
   }
   engine::GameObject* Block(Vector3 center, Vector3 size = {1.8f, 5, 4}) {
     auto* b = engine::GameObject::Create("Block");
     b->SetTag("Blocks");
     b->transform()->SetPosition(center);
-    b->AddComponent<engine::BoxCollider>(size)->SetIsTrigger(true);
+    b->AddComponent<engine::BoxCollider>(size);  // solid, as the track's are
     return b;
   }
   // A swipe of the primary pointer from the screen centre, one frame per event.
@@ -366,27 +363,29 @@ TEST_F(Runner, ABlockAheadKillsAndTheSameBlockBesidePushesAway) {
   EXPECT_EQ(CallsOf("ShowADOnFinish"), 0);
 }
 
-TEST_F(Runner, TheShieldLetsARunnerThroughABlockThatKillsAfterwards) {
+TEST_F(Runner, TheShieldClearsTheWayAndABlockMetUnderItKillsOnceItEnds) {
   Build();
   GameControll::SaveMe = true;
   auto* first = Block({0, 2.5f, 40});
   RunUntilZ(45);
   EXPECT_FALSE(Controller::iDie);
   EXPECT_FALSE(first->activeSelf()) << "the revive volume cleared it away";
-  // Without the volume the block stays in the way; the shield alone keeps the runner alive.
+  // Without the volume the block stays in the way: the runner is held at its face, and the
+  // shield alone keeps it alive there.
   player->transform()->Find("ReviveClearer")->gameObject()->SetActive(false);
-  auto* second = Block({0, 2.5f, z() + 20});
+  auto* second = Block({0, 2.5f, z() + 12});
+  const float face = z() + 10;
   host->TakeCalls();
-  RunUntilZ(z() + 30);
+  engine.RunGameSeconds(1);
   EXPECT_TRUE(second->activeSelf());
   ASSERT_TRUE(GameControll::SaveMe);
+  EXPECT_FALSE(Controller::iDie);
+  EXPECT_NEAR(z() + cc->radius(), face, 0.1f) << "held at the face";
   EXPECT_EQ(CallsOf("ShowADOnFinish"), 0) << "the ray ahead does not kill under the shield";
-  player->transform()->Find("ReviveClearer")->gameObject()->SetActive(true);
-  engine.RunGameSeconds(4);
+  engine.RunGameSeconds(1.5);
   ASSERT_FALSE(GameControll::SaveMe);
-  Block({0, 2.5f, z() + 30});
-  engine.RunGameSeconds(3);
-  EXPECT_TRUE(Controller::iDie);
+  EXPECT_TRUE(Controller::iDie) << "the same block kills once the shield is over";
+  EXPECT_EQ(CallsOf("ShowADOnFinish"), 1);
 }
 
 TEST(RunnerDeaths, TheSecondDeathAnimationComesAboutOneTimeInThree) {
