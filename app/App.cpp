@@ -99,7 +99,7 @@ Session::Session(const Options& o, bool window) : options_(o) {
   engine::HostBridge::SetActivity(host_);
   if (host_) {
     engine_->module<sim::DesktopHostClock>().SetHost(host_);
-    host_->ShowAdsInWindow(window_ && !o.hostAdsInLog);
+    host_->ShowAdsInWindow(window_ && !o.hostAdsInLog && o.script.empty());
   }
   engine_->module<sim::Autopilot>().SetEnabled(o.autoplay);
   // Played at a desk: the keyboard swipes too. Not under a scenario, which must play the same

@@ -80,7 +80,8 @@ void Autopilot::Queue(Swipe::Way way) {
 }
 
 void Autopilot::EndOfFrame() {
-  if (!enabled_) return;
+  // Under the host's cover the game does not run, and neither does its player.
+  if (!enabled_ || engine::Engine::Get().applicationPaused()) return;
   if (swipe_.busy()) {
     swipe_.Step(engine::Engine::Get());
     return;
