@@ -9,6 +9,9 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/store/PlayerPrefs.h"
 #include "engine/store/SettingsStore.h"
 #include "progress/GameControll.h"
@@ -86,6 +89,39 @@ TEST_F(Track, OpensWithTwoEmptyFloorsAndKeepsSevenAndFourSegmentsAsThePlayerRuns
   ASSERT_FALSE(Controller::iDie) << "the run ended early; the rows were not watched for long";
   EXPECT_GT(player->transform()->position().z, -99000 + 20 * 49.65f) << "many segments recycled";
   EXPECT_LT(engine.liveObjectCount(), objects + objects / 5) << "recycling keeps the scene bounded";
+}
+
+// How far the runner's capsule reaches into the deepest solid block near it.
+float DeepestBlock(GameObject* player) {
+  auto* cc = player->GetComponent<engine::CharacterController>();
+  Vector3 c = player->transform()->position() + cc->center();
+  Vector3 half(cc->radius(), cc->height() / 2, cc->radius());
+  float deepest = 0;
+  for (engine::Collider* other : engine::Physics::OverlapSphere(c, cc->height())) {
+    auto* box = dynamic_cast<engine::BoxCollider*>(other);
+    if (!box || !other->CompareTag("Blocks")) continue;
+    Vector3 at = other->transform()->TransformPoint(box->center());
+    Vector3 size = box->size() * other->transform()->lossyScale() * 0.5f;
+    float depth = 1e9f;
+    for (int a = 0; a < 3; ++a)
+      depth = std::min(depth, std::min(c[a] + half[a], at[a] + size[a]) -
+                                  std::max(c[a] - half[a], at[a] - size[a]));
+    deepest = std::max(deepest, depth);
+  }
+  return deepest;
+}
+
+TEST_F(Track, TheStandInPlaysTwoMinutesOfTheRealTrackAndIsNeverInsideABlock) {
+  Load();
+  engine.module<sim::Autopilot>().SetEnabled(true);
+  const float start = player->transform()->position().z;
+  for (int frame = 0; frame < 2 * 60 * 60; ++frame) {
+    engine.Step();
+    ASSERT_FALSE(Controller::iDie) << "died at frame " << frame;
+    ASSERT_LT(DeepestBlock(player), 0.03f) << "inside a block at frame " << frame;
+  }
+  EXPECT_GT(player->transform()->position().z - start, 80 * content::kObstacleLength)
+      << "it ran past many obstacle segments";
 }
 
 TEST_F(Track, SegmentsGoOnlyWhenFurtherBehindThanTheirThreshold) {
