@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -274,10 +275,15 @@ TEST(Prefs, TheToolWritesProtectedEntriesAndReadsThemBack) {
   std::filesystem::remove_all(dir);
 }
 
-TEST(Game, TheHeadlessDemoPrintsTheGameOverPanelAsTheStoreKeepsIt) {
-  std::string dir = testing::TempDir() + "lanerunner-demo-" + std::to_string(::getpid());
+// Seeds 13 and 28 are runs that the stand-in once kept alive past the demo's time, with no
+// game over to print: now it lets go halfway through, and the run ends as a player's would.
+class Demo : public ::testing::TestWithParam<int> {};
+
+TEST_P(Demo, PrintsTheGameOverPanelAsTheStoreKeepsIt) {
+  std::string dir = testing::TempDir() + "lanerunner-demo-" + std::to_string(::getpid()) + "-" +
+                    std::to_string(GetParam());
   std::filesystem::remove_all(dir);
-  Result r = RunIn(dir, "--headless --quiet --seed 3");
+  Result r = RunIn(dir, "--headless --quiet --seed " + std::to_string(GetParam()));
   ASSERT_EQ(r.status, 0) << r.output;
   std::smatch m;
   ASSERT_TRUE(std::regex_search(r.stdoutOnly, m,
@@ -289,7 +295,49 @@ TEST(Game, TheHeadlessDemoPrintsTheGameOverPanelAsTheStoreKeepsIt) {
   EXPECT_EQ(std::stoi(m[1]), prefs["Coins"].get<int>()) << "a fresh store holds the run's coins";
   EXPECT_GT(std::stoi(m[1]), 0);
   EXPECT_EQ(m[2], m[3]) << "the first run is the record";
-  EXPECT_EQ(std::stoi(m[3]), static_cast<int>(prefs["HighScore"].get<float>()) * 10);
+  EXPECT_EQ(std::stoi(m[3]), std::lround(prefs["HighScore"].get<float>()) * 10)
+      << "rounded, then a 0";
+  std::filesystem::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, Demo, ::testing::Values(3, 13, 28));
+
+TEST(Game, TheTestTracksBlocksAreSolidUnderARollAndAgainstAJumpThatComesDownShort) {
+  Result r = RunGame("--headless --quiet --script " + Scenario("testtrack_solid.txt"));
+  ASSERT_EQ(r.status, 0) << r.output;
+  nlohmann::json player = JsonLines(r.stdoutOnly).back()["player"];
+  float y = player["position"][1], z = player["position"][2];
+  // The block ahead's face is at z = 300; the runner's capsule reaches 0.35 ahead of it.
+  EXPECT_LE(z + 0.35f, 300.03f) << "killed at the face, not inside";
+  EXPECT_GT(z, 299) << "at the face";
+  EXPECT_GT(y, 1) << "in the air, coming down short of the top";
+}
+
+TEST(Game, TheRunsStartEffectComesASecondInAboveAndAheadOfTheRunner) {
+  Result r = RunGame("--headless --quiet --script " + Scenario("start_effect.txt"));
+  ASSERT_EQ(r.status, 0) << r.output;
+  auto lines = JsonLines(r.stdoutOnly);
+  EXPECT_NEAR(lines[1]["time"].get<double>(), 1.0, 0.1);
+  EXPECT_NEAR(lines.back()["object"]["position"][1].get<float>(), 10, 0.2);
+}
+
+TEST(Game, ADeathAsksTheHostForItsEndOfRunAdOnceFromEachPlace) {
+  Result r = RunGame("--headless --quiet --seed 5 --script " + Scenario("death_ad_calls.txt"));
+  ASSERT_EQ(r.status, 0) << r.output;
+  auto lines = JsonLines(r.stdoutOnly);
+  ASSERT_FALSE(lines.empty());
+  std::vector<std::string> methods;
+  for (auto& c : lines.back()["calls"]) methods.push_back(c["method"]);
+  EXPECT_EQ(methods, std::vector<std::string>(2, "ShowADOnFinish"));
+}
+
+TEST(Game, APaidCoinMissionStaysDoneWhenTheBalanceFalls) {
+  std::string dir = testing::TempDir() + "lanerunner-missions-" + std::to_string(::getpid());
+  std::filesystem::remove_all(dir);
+  ASSERT_EQ(RunIn(dir, "--quiet prefs set cc 1").status, 0);
+  ASSERT_EQ(RunIn(dir, "--quiet prefs set Coins 1000").status, 0);
+  Result r = RunIn(dir, "--headless --quiet --script " + Scenario("missions_paid.txt"));
+  EXPECT_EQ(r.status, 0) << r.output;
   std::filesystem::remove_all(dir);
 }
 
