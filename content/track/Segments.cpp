@@ -1,6 +1,7 @@
 #include "content/track/Segments.h"
 
 #include <cmath>
+#include <map>
 #include <string>
 
 #include "content/art/Look.h"
@@ -205,11 +206,16 @@ GameObject* ObstacleSegment(size_t index) {
     list.push_back(powerUps[(index * kPowerUpEntries + k) % powerUps.size()]);
   for (size_t k = 0; k < kTreasureEntries; ++k)
     list.push_back(treasures[(index * kTreasureEntries + k) % treasures.size()]);
+  // One object a kind: a kind listed twice is the same pickup, drawn twice as often.
+  std::map<std::string, GameObject*> made;
   for (const std::string& kind : list) {
-    GameObject* pick = engine::Instantiate(engine::Resources::LoadTemplate(kind), seg->transform());
-    pick->SetName(kind);
-    pick->transform()->SetLocalPosition({kLanes[p.pickupLane], 1.3f, p.pickupZ});
-    pick->SetActive(false);
+    GameObject*& pick = made[kind];
+    if (!pick) {
+      pick = engine::Instantiate(engine::Resources::LoadTemplate(kind), seg->transform());
+      pick->SetName(kind);
+      pick->transform()->SetLocalPosition({kLanes[p.pickupLane], 1.3f, p.pickupZ});
+      pick->SetActive(false);
+    }
     ob->powerUp.push_back(pick);
   }
   // Coins at the flight ceiling, shown while the player flies there.
