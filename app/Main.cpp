@@ -58,8 +58,10 @@ int main(int argc, char** argv) {
   cli.add_option("--host-ads", hostAds,
                  "\"log\": the desktop host's ads in the log only; \"show\": in the window")
       ->check(CLI::IsMember({"log", "show"}));
-  cli.add_option("--host", hostKind, "\"none\": run without any host activity")
-      ->check(CLI::IsMember({"none", "desktop"}));
+  cli.add_option("--host", hostKind,
+                 "\"none\": run without any host activity; \"jni\": the Java desktop host, "
+                 "through the JNI bridge; \"desktop\" (default): the C++ desktop host")
+      ->check(CLI::IsMember({"none", "desktop", "jni"}));
 
   std::string prefsAction;
   std::vector<std::string> prefsArgs;
@@ -74,6 +76,7 @@ int main(int argc, char** argv) {
     if (!size.empty() && !app::ParseSize(size, o.width, o.height))
       throw CLI::ValidationError("--size", "expected WxH (16..16384 each), got \"" + size + "\"");
     o.noHost = hostKind == "none";
+    o.javaHost = hostKind == "jni";
     o.hostAdsInLog = hostAds == "log";
   } catch (const CLI::ParseError& e) {
     return cli.exit(e);
