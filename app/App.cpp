@@ -179,6 +179,11 @@ void Session::RegisterCommands(engine::ScenarioRunner& runner) {
         return nlohmann::json{{"now", engine::FormatDateTime(engine::Clock::Now())}};
       });
   RegisterInspectCommands(runner);
+  for (const auto& more : moreCommands_) more(runner);
+}
+
+void Session::AddCommands(std::function<void(engine::ScenarioRunner&)> more) {
+  moreCommands_.push_back(std::move(more));
 }
 
 bool Session::PlayDemoRun(double maxSeconds) {

@@ -1,7 +1,9 @@
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Engine.h"
 
@@ -57,6 +59,8 @@ class Session {
   const std::shared_ptr<sim::DesktopHost>& host() const { return host_; }
   // The commands of the game's scenarios beyond the engine's own.
   void RegisterCommands(engine::ScenarioRunner& runner);
+  // Commands a build adds to (or puts in place of) the game's own; registered after them.
+  void AddCommands(std::function<void(engine::ScenarioRunner&)> more);
   // Loads the first scene and runs what the options ask for; the process exit status.
   int Run();
   // Plays runs with the stand-in player until a game over (or the time runs out); prints the
@@ -74,6 +78,7 @@ class Session {
   std::unique_ptr<engine::Engine> engine_;
   std::unique_ptr<engine::platform::WindowApp> window_;
   std::shared_ptr<sim::DesktopHost> host_;
+  std::vector<std::function<void(engine::ScenarioRunner&)>> moreCommands_;
 };
 
 }  // namespace app

@@ -14,45 +14,14 @@
 #include <string>
 
 #include "app/App.h"
+#include "tests/app/RunGame.h"
 
 namespace {
 
-struct Result {
-  int status = -1;
-  std::string output;  // stdout and stderr together
-  std::string stdoutOnly;
-  std::string stderrOnly;  // the log, unless --quiet
-};
+using apptest::Count;
+using apptest::Result;
 
-// Runs the game with its data in a folder of its own, so tests never touch the user's data
-// and never share files when they run side by side.
-Result RunGame(const std::string& args) {
-  static int counter = 0;
-  Result r;
-  std::string dir = testing::TempDir() + "lanerunner-app-" + std::to_string(::getpid()) + "-" +
-                    std::to_string(++counter);
-  std::filesystem::create_directories(dir);
-  std::string errFile = dir + "/stderr.txt";
-  std::string cmd =
-      std::string(LANERUNNER_BINARY) + " --data-dir " + dir + " " + args + " 2>" + errFile;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf;
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.stdoutOnly.append(buf.data(), n);
-  int st = pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  FILE* e = fopen(errFile.c_str(), "r");
-  std::string err;
-  if (e) {
-    while ((n = fread(buf.data(), 1, buf.size(), e)) > 0) err.append(buf.data(), n);
-    fclose(e);
-  }
-  r.stderrOnly = err;
-  r.output = r.stdoutOnly + err;
-  std::filesystem::remove_all(dir);
-  return r;
-}
+Result RunGame(const std::string& args) { return apptest::RunFresh(LANERUNNER_BINARY, args); }
 
 std::string Scenario(const char* name) { return std::string(SCENARIO_DIR) + "/" + name; }
 
@@ -129,14 +98,6 @@ std::vector<nlohmann::json> JsonLines(const std::string& out) {
   std::istringstream in(out);
   for (std::string l; std::getline(in, l);) lines.push_back(nlohmann::json::parse(l));
   return lines;
-}
-
-size_t Count(const std::string& haystack, const std::string& needle) {
-  size_t n = 0;
-  for (size_t at = haystack.find(needle); at != std::string::npos;
-       at = haystack.find(needle, at + 1))
-    ++n;
-  return n;
 }
 
 TEST(Game, RunsTheRewardFlowAgainstTheDesktopHost) {
