@@ -8,6 +8,7 @@
 #include "app/App.h"
 #include "app/CommandLine.h"
 #include "app/QuickGame.h"
+#include "engine/store/DataDir.h"
 
 int main(int argc, char** argv) {
   CLI::App cli{"lanerunner-quickgame - the three-lane endless runner as a quick game"};
@@ -26,6 +27,9 @@ int main(int argc, char** argv) {
   try {
     cli.parse(argc, argv);
     s.options.noHost = true;
+    // On a phone the two builds are two applications, each with its own data.
+    if (s.options.dataDir.empty())
+      s.options.dataDir = (engine::DefaultDataDir() / "quickgame").string();
     app::FinishOptions(s);
     choice.none = runtimeKind == "none";
     choice.adsInLog = runtimeAds == "log";
