@@ -2,6 +2,8 @@
 // The ad flows are in Zelk_RPK_ADManagerAds.cpp.
 #include "quickgame/Zelk_RPK_ADManager.h"
 
+#include <functional>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/store/PlayerPrefs.h"
@@ -28,8 +30,8 @@ std::string Triple(RPK_AdType adType, RPK_AdEvent adEvent, RPK_AdStatus adStatus
   return s;
 }
 
-template <class T>
-bool Listed(const std::vector<engine::Ref<engine::GameObject>>& list, const T* go) {
+bool Listed(const std::vector<engine::Ref<engine::GameObject>>& list,
+            const engine::GameObject* go) {
   for (const auto& r : list)
     if (r.get() == go) return true;
   return false;

@@ -298,3 +298,26 @@ TEST_F(QuickGameTest, ABuildWithoutTheRuntimeStartsAndOnlyTheReportingEntryPoint
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(QuickGameTest, ARotatingBannerWaitsFiveRealSecondsThenLoadsAtItsPace) {
+  Start();
+  Frames(2);
+  Calls();
+  Mgr().StartRoutine(Mgr().BannerCarousel(2), "BannerCarousel");
+  EXPECT_TRUE(LoggedEntry("\n横幅广告 : 加载 : 触发"));
+  engine::Time::SetTimeScale(0);  // real seconds: a paused game's banner still turns
+  std::vector<int64_t> loads;
+  for (int frame = 1; frame <= 60 * 10; ++frame) {
+    engine.Step();
+    for (const std::string& c : Calls())
+      if (c == "RTOnBannerLoad()") loads.push_back(frame);
+  }
+  ASSERT_EQ(loads.size(), 3u) << "at 5, 7 and 9 seconds";
+  EXPECT_NEAR(double(loads[0]), 300, 2);
+  EXPECT_NEAR(double(loads[1] - loads[0]), 120, 2);
+  EXPECT_NEAR(double(loads[2] - loads[1]), 120, 2);
+}
+
+}  // namespace
