@@ -60,6 +60,12 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember({"log", "show"}));
   cli.add_option("--host", hostKind, "\"none\": run without any host activity")
       ->check(CLI::IsMember({"none", "desktop"}));
+  cli.add_option("--smtp-host", o.smtpHost, "SMTP server of the feedback mail (a tester's own)");
+  cli.add_option("--smtp-port", o.smtpPort, "its port")->check(CLI::Range(1, 65535));
+  cli.add_option("--smtp-ca-bundle", o.smtpCaBundle,
+                 "PEM file of the CAs its certificate must chain to (a test server's)")
+      ->check(CLI::ExistingFile);
+  cli.add_flag("--smtp-trace", o.smtpTrace, "log the SMTP dialogue (the login hidden)");
 
   std::string prefsAction;
   std::vector<std::string> prefsArgs;
