@@ -3,6 +3,7 @@
 #include "content/art/Look.h"
 #include "content/art/MeshKit.h"
 #include "content/audio/Sounds.h"
+#include "content/compliance/ComplianceGuards.h"
 #include "content/menu/FeedbackPanel.h"
 #include "content/menu/GiftPackPanel.h"
 #include "content/menu/HomeOnBackKey.h"
@@ -143,6 +144,11 @@ void Build() {
   m.fbNotLog = feedback.thanks;
 
   canvas->AddComponent<menu::HomeOnBackKey>()->home = s.home;
+
+  // The menu is the first scene of a launch, so it places the guards that are kept from then
+  // on.
+  PlacePlayTimeGuard();
+  PlaceBadWordFilter();
 }
 
 }  // namespace
