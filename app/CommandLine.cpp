@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/platform/WindowApp.h"
 
@@ -26,6 +27,8 @@ void AddRunOptions(CLI::App& cli, SharedOptions& s) {
   cli.add_flag("--quiet", o.quiet, "do not copy the log to stderr");
   cli.add_flag("--autoplay", o.autoplay, "let the stand-in player play (synthetic swipes)");
   cli.add_option("--screenshot", o.screenshot, "write the last frame as PNG (window only)");
+  cli.add_option("--clock", s.clock,
+                 "local date and time at the start, YYYY-MM-DDTHH:MM:SS; it runs on from there");
 }
 
 void AddHostOptions(CLI::App& cli, SharedOptions& s) {
@@ -39,9 +42,22 @@ void AddHostOptions(CLI::App& cli, SharedOptions& s) {
       ->check(CLI::IsMember({"none", "desktop"}));
 }
 
+void AddMailOptions(CLI::App& cli, SharedOptions& s) {
+  Options& o = s.options;
+  cli.add_option("--smtp-host", o.smtpHost, "SMTP server of the feedback mail (a tester's own)");
+  cli.add_option("--smtp-port", o.smtpPort, "its port")->check(CLI::Range(1, 65535));
+  cli.add_option("--smtp-ca-bundle", o.smtpCaBundle,
+                 "PEM file of the CAs its certificate must chain to (a test server's)")
+      ->check(CLI::ExistingFile);
+  cli.add_flag("--smtp-trace", o.smtpTrace, "log the SMTP dialogue (the login hidden)");
+}
+
 void FinishOptions(SharedOptions& s) {
   if (!s.size.empty() && !ParseSize(s.size, s.options.width, s.options.height))
     throw CLI::ValidationError("--size", "expected WxH (16..16384 each), got \"" + s.size + "\"");
+  if (!s.clock.empty() && !(s.options.clock = engine::ParseDateTime(s.clock)))
+    throw CLI::ValidationError(
+        "--clock", "expected a date and time YYYY-MM-DDTHH:MM:SS, got \"" + s.clock + "\"");
   s.options.noHost = s.options.noHost || s.hostKind == "none";
   s.options.hostAdsInLog = s.hostAds == "log";
 }

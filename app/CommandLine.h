@@ -14,12 +14,15 @@ struct SharedOptions {
   std::string size;
   std::string hostAds;
   std::string hostKind;
+  std::string clock;
 };
 
 // Options of a game run: frames, script, data folder, size, log ...
 void AddRunOptions(CLI::App& cli, SharedOptions& s);
 // The desktop host application's options (the host-application build).
 void AddHostOptions(CLI::App& cli, SharedOptions& s);
+// Where the feedback form's mail goes (a tester's own server).
+void AddMailOptions(CLI::App& cli, SharedOptions& s);
 // Checks and folds what the parser left in `s` into its options; throws CLI::ValidationError.
 void FinishOptions(SharedOptions& s);
 // The log sinks the options ask for.

@@ -11,6 +11,7 @@ int main(int argc, char** argv) {
   app::SharedOptions s;
   app::AddRunOptions(cli, s);
   app::AddHostOptions(cli, s);
+  app::AddMailOptions(cli, s);
 
   std::string prefsAction;
   std::vector<std::string> prefsArgs;

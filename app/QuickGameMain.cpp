@@ -14,6 +14,7 @@ int main(int argc, char** argv) {
   CLI::App cli{"lanerunner-quickgame - the three-lane endless runner as a quick game"};
   app::SharedOptions s;
   app::AddRunOptions(cli, s);
+  app::AddMailOptions(cli, s);
   app::RuntimeChoice choice;
   std::string runtimeKind, runtimeAds;
   cli.add_option("--runtime-profile", choice.profile,
