@@ -1,6 +1,7 @@
 #pragma once
 // Runs one of the game's executables as a player or a tool would start it, with its data in a
 // folder the test names, and collects what it printed.
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
