@@ -1,4 +1,7 @@
 #pragma once
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -67,6 +70,20 @@ enum BehaviourSteps : unsigned {
   kStepPointer = 1u << 4,
 };
 
+// The steps of a frame that call behaviours from a list of their own, kept in start order, so
+// that a frame calls only the behaviours that take part in the step.
+enum class FrameStep : uint8_t { FixedUpdate, Update, LateUpdate };
+inline constexpr FrameStep kFrameSteps[] = {FrameStep::FixedUpdate, FrameStep::Update,
+                                            FrameStep::LateUpdate};
+
+// One value for each of the frame steps above, looked up by the step.
+template <class T>
+struct PerFrameStep {
+  std::array<T, std::size(kFrameSteps)> values;
+  T& operator[](FrameStep step) { return values[static_cast<size_t>(step)]; }
+  const T& operator[](FrameStep step) const { return values[static_cast<size_t>(step)]; }
+};
+
 // A component with a lifecycle driven by the engine on its one main thread.
 class Behaviour : public Component {
  public:
@@ -133,7 +150,7 @@ class Behaviour : public Component {
   bool enabledState_ = false;  // OnEnable ran and OnDisable has not
   bool pendingStart_ = false;
   unsigned steps_ = 0;
-  int listIndex_[3] = {-1, -1, -1};  // fixed, update, late update
+  PerFrameStep<int> listIndex_{{-1, -1, -1}};  // place in each step's list; -1: not in it
 };
 
 // True when T overrides the named step somewhere below Behaviour.

@@ -21,6 +21,7 @@ class GameObject;
 class Behaviour;
 class Component;
 class Transform;
+enum class FrameStep : uint8_t;
 
 struct EngineConfig {
   int screenWidth = 1280;
@@ -138,7 +139,7 @@ class Engine {
   void DeliverHostMessages();
   void RunFixedSteps();
   void RunStarts();
-  void RunList(int which);
+  void RunList(FrameStep step);
   void RunRoutines(bool endOfFrame);
   void RunTimers();
   void FlushDestroys();

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Component.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Scene.h"
@@ -21,7 +22,7 @@ struct Engine::Internals {
     std::vector<Behaviour*> items;
     bool dirty = false;
   };
-  StepList lists[3];  // fixed update, update, late update
+  PerFrameStep<StepList> lists;
   std::vector<Ref<Behaviour>> pendingStarts;
 
   struct PendingDestroy {

@@ -184,7 +184,6 @@ void GameObject::RecomputeActive() {
 
 bool GameObject::SendMessage(std::string_view operation, const std::string* text) {
   bool found = false;
-  static const std::string kEmpty;
   std::vector<Component*> comps = components_;
   for (Component* c : comps) {
     auto* b = dynamic_cast<Behaviour*>(c);
@@ -192,10 +191,7 @@ bool GameObject::SendMessage(std::string_view operation, const std::string* text
     const Operation* op = b->operations().Find(operation, text != nullptr);
     if (!op) continue;
     found = true;
-    detail::Guard(b, operation, [&] {
-      OperationResult r = op->call(*b, text ? *text : kEmpty);
-      if (r.routine) b->StartRoutine(std::move(r), operation);
-    });
+    detail::CallOperation(*b, *op, operation, text);
   }
   if (!found)
     Log::Error("SendMessage " + std::string(operation) + " has no receiver on \"" + name_ + "\"");

@@ -23,4 +23,9 @@ void Guard(const Component* c, std::string_view step, F&& f) {
   }
 }
 
+// Calls an operation of a behaviour under Guard, with the text when one is given (the empty text
+// for an operation that takes one when none is), and starts the routine it returns.
+RoutineHandle CallOperation(Behaviour& b, const Operation& op, std::string_view name,
+                            const std::string* text);
+
 }  // namespace engine::detail

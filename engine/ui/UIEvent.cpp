@@ -21,11 +21,7 @@ void InvokePersistentCall(const PersistentCall& call, const std::string* eventTe
                "\" has no operation " + call.operation);
     return;
   }
-  static const std::string kNone;
-  Guard(target, call.operation, [&] {
-    OperationResult r = op->call(*target, text ? *text : kNone);
-    if (r.routine) target->StartRoutine(std::move(r), call.operation);
-  });
+  CallOperation(*target, *op, call.operation, text);
 }
 
 void LogListenerFailure(std::string_view reason) {
