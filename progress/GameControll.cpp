@@ -3,7 +3,7 @@
 #include "engine/codec/Codec.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
-#include "host/HostActivity.h"
+#include "host/HostMethods.h"
 #include "host/ZelkADManager.h"
 #include "progress/AudiosManager.h"
 #include "progress/ProtectedPrefs.h"
@@ -129,7 +129,7 @@ void GameControll::GameOver() {
 void GameControll::isPause() {
   pause = true;
   if (al) al->SetEnabled(false);
-  HostActivity::Call("adPause");
+  HostMethods::Call("adPause");
 }
 
 void GameControll::isContinue() {

@@ -5,7 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
-#include "host/HostActivity.h"
+#include "host/HostMethods.h"
 #include "host/ZelkADManager.h"
 #include "progress/ProtectedPrefs.h"
 #include "progress/SceneRefs.h"
@@ -80,9 +80,9 @@ void Menu::Play() {
   engine::SceneManager::LoadScene("main");
 }
 
-void Menu::Quit() { HostActivity::Call("adQuit"); }
+void Menu::Quit() { HostMethods::Call("adQuit"); }
 
-void Menu::MoreGame() { HostActivity::Call("MoreGame"); }
+void Menu::MoreGame() { HostMethods::Call("MoreGame"); }
 
 void Menu::OpenAGiftPanel() { SetShown(GiftPanel, true); }
 

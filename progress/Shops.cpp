@@ -6,7 +6,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "host/HostActivity.h"
+#include "host/HostMethods.h"
 #include "progress/ProtectedPrefs.h"
 
 namespace {
@@ -75,19 +75,19 @@ void Shops::otherButton() { Browse(&otherSelect); }
 
 void Shops::BuyBtn() {
   if (charSelect) {
-    HostActivity::Call("charSelect", {FormatInt(charId)});
+    HostMethods::Call("charSelect", {FormatInt(charId)});
     engine::Log::Info("购买人物");
   }
   if (capSelect) {
-    HostActivity::Call("capSelect", {FormatInt(capId)});
+    HostMethods::Call("capSelect", {FormatInt(capId)});
     engine::Log::Info("购买头盔");
   }
   if (knifSelect) {
-    HostActivity::Call("knifSelect", {FormatInt(knifeId)});
+    HostMethods::Call("knifSelect", {FormatInt(knifeId)});
     engine::Log::Info("购买短刀");
   }
   if (otherSelect) {
-    HostActivity::Call("otherSelect", {FormatInt(curObjectNumber)});
+    HostMethods::Call("otherSelect", {FormatInt(curObjectNumber)});
     engine::Log::Info("购买配饰");
   }
 }
