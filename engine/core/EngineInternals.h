@@ -88,6 +88,10 @@ Scene* NewScene(Engine& e, std::string name, int buildIndex);
 void AddRoot(Scene* scene, GameObject* go);
 void RemoveRoot(Scene* scene, GameObject* go);
 void SetSceneRecursive(GameObject* go, Scene* scene);
+// The object and all below it, parents before children.
+void CollectPreOrder(GameObject* go, std::vector<GameObject*>& out);
+// Where an object made now goes: the scene being built, else the active one, else a new one.
+Scene* SceneForNewObjects(Engine& e);
 void DestroyImmediate(Engine& e, GameObject* go);
 int64_t CurrentFrame();
 }  // namespace detail
