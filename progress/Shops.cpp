@@ -5,9 +5,9 @@
 #include "engine/codec/Codec.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
-#include "engine/core/Time.h"
 #include "host/HostMethods.h"
 #include "progress/ProtectedPrefs.h"
+#include "progress/TipTimer.h"
 
 namespace {
 
@@ -157,14 +157,7 @@ void Shops::ShowBuyOrSelect(bool owned) {
 }
 
 void Shops::Update() {
-  if (enNo) {
-    times += engine::Time::timeScale();
-    if (times > 40) {
-      if (Tips) Tips->gameObject()->SetActive(false);
-      enNo = false;
-      times = 0;
-    }
-  }
+  RunTipTimer(Tips, times, enNo);
   if (engine::Input::GetKey(engine::KeyCode::Escape)) CloseStore();
   if (!store) return;
   curObjectNumber = std::max(curObjectNumber, 0);
