@@ -9,6 +9,7 @@
 #include "progress/ProtectedPrefs.h"
 #include "progress/SceneRefs.h"
 #include "run/Controller.h"
+#include "run/ResetRunState.h"
 #include "run/itemAbsorb.h"
 
 namespace {
@@ -27,10 +28,9 @@ std::string GameControll::ScoreText(float d) {
 }
 
 void GameControll::Start() {
-  coin = 0;
+  ResetRunState(RunStateOwner::GameControll);
   changeScorecolor = false;
   if (distance) distance->SetColor(engine::Color::White());
-  pause = false;
   if (engine::GameObject* cam = engine::GameObject::FindWithTag("MainCamera")) {
     al = cam->GetComponent<engine::AudioListener>();
     if (al) al->SetEnabled(true);

@@ -8,6 +8,7 @@
 #include "host/HostMethods.h"
 #include "progress/ProtectedPrefs.h"
 #include "progress/TipTimer.h"
+#include "run/ResetRunState.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ bool Holds1(const std::string& key) { return ProtectedPrefs::GetInt(key) == 1; }
 
 void Shops::Start() {
   animationManager = GetComponent<AnimationManager>();
-  store = false;
+  ResetRunState(RunStateOwner::Shops);
   curObjectNumber = 0;
   otherSelect = knifSelect = capSelect = false;
   if (!ProtectedPrefs::HasKey("Characters")) {
