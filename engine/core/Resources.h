@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -27,6 +28,8 @@ class Resources {
   using TemplateBuilder = std::function<GameObject*()>;
   static void RegisterTemplate(std::string name, TemplateBuilder builder);
   static bool HasTemplate(std::string_view name);
+  // Every registered template, by name (for checks of the authored content).
+  static std::vector<std::string> TemplateNames();
   static GameObject* LoadTemplate(std::string_view name);
 };
 

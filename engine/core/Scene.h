@@ -73,6 +73,8 @@ class SceneManager {
   static void Register(std::string name, int buildIndex, SceneBuilder builder,
                        double loadSeconds = 0.5);
   static bool Has(std::string_view name);
+  // The names of every registered scene, in the order they were registered.
+  static std::vector<std::string> RegisteredScenes();
   static void LoadScene(std::string_view name);
   static void LoadScene(int buildIndex);
   static std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);

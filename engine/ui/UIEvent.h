@@ -36,6 +36,9 @@ struct PersistentCall {
 };
 
 namespace detail {
+// The operation the call reaches, or null with the reason: its target is gone, or the target's
+// class has no operation of that name.
+const Operation* ResolvePersistentCall(const PersistentCall& call, std::string* why);
 // Calls the operation on the target; a missing target or operation and a failing call are
 // logged, never thrown.
 void InvokePersistentCall(const PersistentCall& call, const std::string* eventText);
