@@ -1,4 +1,10 @@
 #pragma once
+// Components and behaviours, what scene objects carry. The engine calls a behaviour's steps on the
+// main thread in the frame's order (engine/README.md): Awake and OnEnable when its object becomes
+// active, Start before its first update, the fixed, frame and late steps it overrides (found at
+// compile time, so a frame calls only those), trigger and pointer calls, OnDisable and OnDestroy.
+// An error escaping a step is logged with the class and the step, and the frame goes on. A
+// component belongs to its object and goes with it.
 #include <array>
 #include <cstddef>
 #include <cstdint>

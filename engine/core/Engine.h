@@ -1,4 +1,10 @@
 #pragma once
+// The engine: every scene object, the loaded scenes, the frame clock, input, the random source and
+// the services (EngineModule) that take part in the frame. Step() runs one frame in a fixed order
+// (engine/README.md). One engine at a time, driven from the main thread; host messages alone may be
+// posted from other threads, and wait for the next frame. Making a second engine, or reaching the
+// engine when there is none, throws std::logic_error; what goes wrong inside a frame is logged and
+// the frame goes on.
 #include <deque>
 #include <functional>
 #include <memory>

@@ -1,4 +1,7 @@
 #pragma once
+// How the engine calls into components: every step and every operation called by name runs under
+// Guard, which logs an escaping error with the class and the step and lets the frame go on. For the
+// engine's own sources; main thread.
 #include <exception>
 #include <string>
 #include <string_view>

@@ -1,4 +1,8 @@
 #pragma once
+// Resources by name: data files of the game's data folder (read when asked, not cached) and the
+// templates the content registers (built once per engine into a scene that never loads or updates,
+// then copied by Instantiate). Main thread. A name that leaves the data folder or names nothing
+// gives no result and a log line.
 #include <filesystem>
 #include <functional>
 #include <optional>

@@ -1,4 +1,9 @@
 #pragma once
+// Scenes: builders registered by name and build number, loads by name or number (in the
+// background with progress), the active scene and the loaded event. A load asked for during a frame
+// happens at the end of that frame, after the deferred destruction. Main thread. An unknown name or
+// number is logged and nothing loads; a builder that throws is logged and what it built so far
+// makes the scene.
 #include <functional>
 #include <memory>
 #include <string>

@@ -2,6 +2,8 @@
 // A web GET of a text. The engine's network module drives every request through libcurl's
 // multi interface once a frame, after the routines, so no frame ever blocks on the network and
 // a routine waiting for a request resumes on the main thread.
+// A request that cannot be made (no engine, a bad URL, no answer, a body too long) ends with a
+// failed result and its reason, never a throw.
 #include <cstddef>
 #include <memory>
 #include <string>

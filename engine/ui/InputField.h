@@ -1,4 +1,7 @@
 #pragma once
+// Input fields: a line of text set by code or the scenario runner (keys are not read yet), focused
+// by a click, with its change and end-of-edit events. Pointer calls come from the event system
+// after input each frame; main thread. Text beyond the character limit is cut.
 #include <string>
 
 #include "engine/ui/Selectable.h"

@@ -1,4 +1,6 @@
 #pragma once
+// Scroll bars: a handle that slides along a bar, set by code or dragged in the event system's
+// pointer step. Main thread. Values outside 0..1 are clamped.
 #include "engine/core/RectTransform.h"
 #include "engine/ui/PointerEventData.h"
 #include "engine/ui/Selectable.h"

@@ -1,4 +1,6 @@
 #pragma once
+// Sliders: a value in a range, set by code or by pressing and dragging in the event system's
+// pointer step. Main thread. Values outside the range are clamped.
 #include "engine/core/RectTransform.h"
 #include "engine/ui/PointerEventData.h"
 #include "engine/ui/Selectable.h"

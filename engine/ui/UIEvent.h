@@ -3,6 +3,8 @@
 // receivers: calls authored with the scene, which name a target behaviour and one of its
 // operations and travel with the control when it is copied, and listeners that code adds at run
 // time, which belong to this one event object only.
+// Raised on the main thread by the controls' pointer steps and by code; an authored call that
+// cannot be made and a listener that fails are logged, and the other receivers still run.
 #include <atomic>
 #include <cstdint>
 #include <exception>
