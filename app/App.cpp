@@ -1,6 +1,8 @@
 #include "app/App.h"
 
 #include <charconv>
+#include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <iostream>
 #include <nlohmann/json.hpp>
@@ -69,6 +71,24 @@ void DescribeUi(const engine::GameObject& go, nlohmann::json& out) {
   }
   if (auto* b = go.GetComponent<engine::Scrollbar>()) out["size"] = b->size();
 }
+
+// With --clock the local clock starts at the given time and runs on with the engine's real
+// time, which headless is the virtual clock: a launch then reads the same times on every run.
+class RunningLocalClock : public engine::EngineModule {
+ public:
+  // Before the host messages and the behaviours, so the whole frame reads one time.
+  void AfterInput() override {
+    auto elapsed = std::chrono::seconds{
+        static_cast<long long>(std::floor(engine::Time::realtimeSinceStartup()))};
+    // A clock a scenario gave back to the device runs as the device's does.
+    if (elapsed > moved_ && engine::Clock::isSet()) engine::Clock::Advance(elapsed - moved_);
+    moved_ = elapsed;
+  }
+  int order() const override { return -1000; }
+
+ private:
+  std::chrono::seconds moved_{0};
+};
 }  // namespace
 
 Session::Session(const Options& o, bool window) : options_(o) {
@@ -86,6 +106,10 @@ Session::Session(const Options& o, bool window) : options_(o) {
   config.screenHeight = o.height;
   config.seed = o.seed;
   engine_ = std::make_unique<engine::Engine>(config);
+  if (o.clock) {
+    engine::Clock::Set(*o.clock);
+    engine_->module<RunningLocalClock>();
+  }
   if (window) {
     engine::platform::WindowOptions w;
     w.width = o.width;
@@ -111,6 +135,7 @@ Session::Session(const Options& o, bool window) : options_(o) {
 Session::~Session() {
   window_.reset();
   engine_.reset();
+  if (options_.clock) engine::Clock::UseDeviceClock();
   engine::HostBridge::SetActivity(nullptr);
   engine::PlayerPrefs::Save();
 }

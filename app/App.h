@@ -1,8 +1,10 @@
 #pragma once
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "engine/core/Clock.h"
 #include "engine/core/Engine.h"
 
 namespace engine {
@@ -35,6 +37,8 @@ struct Options {
   bool autoplay = false;      // the stand-in player plays
   std::string screenshot;     // write the last frame as PNG (needs the window)
   bool hostAdsInLog = false;  // --host-ads log: the desktop host's ads go to the log only
+  // --clock: the local date and time at the start; from there it runs on with the game's clock.
+  std::optional<engine::LocalTime> clock;
 };
 
 // Parses "WxH"; false when malformed or out of range.

@@ -60,6 +60,9 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember({"log", "show"}));
   cli.add_option("--host", hostKind, "\"none\": run without any host activity")
       ->check(CLI::IsMember({"none", "desktop"}));
+  std::string clock;
+  cli.add_option("--clock", clock,
+                 "local date and time at the start, YYYY-MM-DDTHH:MM:SS; it runs on from there");
 
   std::string prefsAction;
   std::vector<std::string> prefsArgs;
@@ -73,6 +76,9 @@ int main(int argc, char** argv) {
     cli.parse(argc, argv);
     if (!size.empty() && !app::ParseSize(size, o.width, o.height))
       throw CLI::ValidationError("--size", "expected WxH (16..16384 each), got \"" + size + "\"");
+    if (!clock.empty() && !(o.clock = engine::ParseDateTime(clock)))
+      throw CLI::ValidationError(
+          "--clock", "expected a date and time YYYY-MM-DDTHH:MM:SS, got \"" + clock + "\"");
     o.noHost = hostKind == "none";
     o.hostAdsInLog = hostAds == "log";
   } catch (const CLI::ParseError& e) {

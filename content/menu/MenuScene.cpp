@@ -3,6 +3,7 @@
 #include "content/art/Look.h"
 #include "content/art/MeshKit.h"
 #include "content/audio/Sounds.h"
+#include "content/compliance/ComplianceGuards.h"
 #include "content/menu/GiftPackPanel.h"
 #include "content/menu/HomeOnBackKey.h"
 #include "content/menu/MenuParts.h"
@@ -139,6 +140,11 @@ void Build() {
   m.GiftPanel = s.giftPanel;
 
   canvas->AddComponent<menu::HomeOnBackKey>()->home = s.home;
+
+  // The menu is the first scene of a launch, so it places the guards that are kept from then
+  // on.
+  PlacePlayTimeGuard();
+  PlaceBadWordFilter();
 }
 
 }  // namespace

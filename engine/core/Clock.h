@@ -33,6 +33,8 @@ std::string FormatDateTime(LocalTime t);
 // A span of whole seconds written as number-unit pairs: "90s", "2m", "1h30m", "3d".
 std::optional<std::chrono::seconds> ParseDuration(std::string_view text);
 
+// The culture-independent English weekday name: "Tuesday".
+std::string FormatWeekday(LocalTime t);
 // The culture-independent long date "dddd, dd MMMM yyyy": "Tuesday, 22 December 2026".
 std::string FormatLongDate(LocalTime t);
 // nullopt unless the text is such a date of the calendar with its right weekday.

@@ -140,7 +140,8 @@ size_t Count(const std::string& haystack, const std::string& needle) {
 }
 
 TEST(Game, RunsTheRewardFlowAgainstTheDesktopHost) {
-  Result r = RunGame("--headless --script " + Scenario("reward_default_host.txt"));
+  // Launched on the sandbox: the menu's play-time guard would ask the host first.
+  Result r = RunGame("--headless --scene sandbox --script " + Scenario("reward_default_host.txt"));
   ASSERT_EQ(r.status, 0) << r.output;
   auto lines = JsonLines(r.stdoutOnly);
   std::vector<nlohmann::json> calls;
@@ -364,6 +365,39 @@ TEST(Game, RefusesClockCommandsItCannotRead) {
   std::filesystem::remove(file);
 }
 
+TEST(Game, TheGuardLetsAMinorLaunchPlayOnlyInThePermittedHourAndWithoutAHostNever) {
+  std::string minor = " --host-profile " + Scenario("host-not-adult.json");
+  struct Case {
+    std::string args;
+    const char* script;
+    const char* launchLog;  // what the guard's start step wrote: the hour and the weekday
+  } cases[] = {
+      {"--clock 2026-06-13T20:58:30" + minor, "guard_minor_saturday.txt",
+       "20\nSaturday\nhost: RealName()"},
+      {"--clock 2026-06-10T20:30:00" + minor, "guard_minor_wednesday.txt",
+       "20\nWednesday\nhost: RealName()"},
+      {"--clock 2029-01-02T08:15:00 --host none", "guard_no_host.txt", "8\nTuesday\n"},
+  };
+  for (const Case& c : cases) {
+    Result r = RunGame("--headless " + c.args + " --script " + Scenario(c.script));
+    ASSERT_EQ(r.status, 0) << c.script << "\n" << r.output;
+    EXPECT_NE(r.stderrOnly.find(c.launchLog), std::string::npos) << c.script << "\n"
+                                                                 << r.stderrOnly;
+    if (std::string(c.script) != "guard_minor_wednesday.txt") continue;
+    std::vector<nlohmann::json> calls;
+    for (auto& l : JsonLines(r.stdoutOnly))
+      if (l["cmd"] == "host-calls") calls.push_back(l["calls"]);
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[1], nlohmann::json::array()) << "the menu's play button took a press";
+    EXPECT_EQ(calls[2], nlohmann::json::parse(R"([{"method": "VespExit", "args": []}])"));
+  }
+}
+
+TEST(Game, TheShippedWordListAnswersTheFiltersQueries) {
+  Result r = RunGame("--headless --quiet --script " + Scenario("badword_shipped.txt"));
+  EXPECT_EQ(r.status, 0) << r.output;
+}
+
 TEST(Game, HeadlessAndWindowedRunsOfASeededScenarioEndTheSame) {
   if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0 && !std::getenv("DISPLAY"))
     GTEST_SKIP() << "no display and no xvfb-run";
@@ -412,6 +446,8 @@ TEST(Game, RefusesBadOptionsWithAMessage) {
       {"--script /no/such/file.txt", "File does not exist"},
       {"--scene nowhere --headless", "no scene named \"nowhere\""},
       {"--bogus", "--bogus"},
+      {"--clock 2026-02-30T10:00:00", "--clock: expected a date and time"},
+      {"--clock 2026-06-10", "--clock: expected a date and time"},
   };
   for (auto& c : cases) {
     Result r = RunGame(c.args);
