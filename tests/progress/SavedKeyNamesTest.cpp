@@ -104,7 +104,7 @@ TEST(SavedKeyNames, EveryKeyTheGameNamesIsInTheCatalogueOnItsOwnStore) {
   std::vector<KeyUse> uses = keyuses::FindKeyUses(sources);
   EXPECT_EQ(Findings(uses), std::vector<std::string>{});
 
-  // Keys reached each way the game names them: a text at the call, a table's field, a helper's
+  // Keys reached each way the game names them: a text at the call, a table's field, a function's
   // parameter, a range over texts, a named constant, a text followed by a number.
   std::set<std::string> reached;
   for (const KeyUse& use : uses) reached.insert(use.keys.begin(), use.keys.end());
@@ -146,7 +146,7 @@ TEST(SavedKeyNames, AMisspeltOrMisplacedKeyIsNamedWithItsCall) {
             for (const Treasure& t : kTreasures) ProtectedPrefs::SetInt(t.counter, 0);
           })",
        {R"(a.cpp:8 ProtectedPrefs::SetInt(t . counter): "mPipee" is no saved key)"}},
-      {"a misspelt key handed to a helper",
+      {"a misspelt key handed to a function",
        R"(void Bump(const char* key) { ProtectedPrefs::SetInt(key, 1); }
           void Up() {
             Bump("mLamp");
