@@ -23,9 +23,12 @@
 #include "engine/store/PlayerPrefs.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/Interaction.h"
 #include "engine/ui/Scrollbar.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
+#include "mail/MailSettings.h"
 #include "sim/Autopilot.h"
 #include "sim/DesktopHost.h"
 #include "sim/Swipe.h"
@@ -57,6 +60,15 @@ void OpenSettings(const Options& o) {
       o.deviceId.empty() ? engine::LoadOrCreateDeviceId(dir) : o.deviceId);
 }
 
+void ApplyMailOptions(const Options& o) {
+  MailSettings mail = MailSettings::Defaults();
+  if (!o.smtpHost.empty()) mail.smtpHost = o.smtpHost;
+  if (o.smtpPort > 0) mail.smtpPort = o.smtpPort;
+  if (!o.smtpCaBundle.empty()) mail.caBundle = o.smtpCaBundle;
+  mail.trace = o.smtpTrace;
+  MailSettings::Set(std::move(mail));
+}
+
 namespace {
 // What "print object" adds for the UI: texts, fills and colours.
 void DescribeUi(const engine::GameObject& go, nlohmann::json& out) {
@@ -70,6 +82,10 @@ void DescribeUi(const engine::GameObject& go, nlohmann::json& out) {
     if (!out.contains("color")) out["color"] = color(i->color());
   }
   if (auto* b = go.GetComponent<engine::Scrollbar>()) out["size"] = b->size();
+  if (auto* t = go.GetComponent<engine::Toggle>()) out["isOn"] = t->isOn();
+  if (auto* f = go.GetComponent<engine::InputField>())
+    out["input"] = {
+        {"text", f->text()}, {"focused", f->isFocused()}, {"composition", f->composition()}};
 }
 
 // With --clock the local clock starts at the given time and runs on with the engine's real
@@ -95,6 +111,7 @@ Session::Session(const Options& o, bool window) : options_(o) {
   static bool described = (engine::ScenarioRunner::AddObjectDescriber(DescribeUi), true);
   (void)described;
   OpenSettings(o);
+  ApplyMailOptions(o);
   if (!o.noHost) {
     sim::HostProfile profile = sim::HostProfile::Load(
         o.hostProfile.empty() ? engine::Resources::dataRoot() / "host-default.json"

@@ -39,6 +39,11 @@ struct Options {
   bool hostAdsInLog = false;  // --host-ads log: the desktop host's ads go to the log only
   // --clock: the local date and time at the start; from there it runs on with the game's clock.
   std::optional<engine::LocalTime> clock;
+  // The feedback mail's server, for a tester's own (empty / 0: the build's settings).
+  std::string smtpHost;
+  int smtpPort = 0;
+  std::string smtpCaBundle;
+  bool smtpTrace = false;
 };
 
 // Parses "WxH"; false when malformed or out of range.
@@ -48,6 +53,8 @@ bool ParseSize(const std::string& text, int& width, int& height);
 std::filesystem::path DataDir(const Options& o);
 // Opens the settings store of the data folder and sets the device identifier the game uses.
 void OpenSettings(const Options& o);
+// The build's mail settings with what the options replace.
+void ApplyMailOptions(const Options& o);
 
 // Everything one run of the game sets up around the engine: settings, device, host, content.
 class Session {

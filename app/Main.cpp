@@ -63,6 +63,12 @@ int main(int argc, char** argv) {
   std::string clock;
   cli.add_option("--clock", clock,
                  "local date and time at the start, YYYY-MM-DDTHH:MM:SS; it runs on from there");
+  cli.add_option("--smtp-host", o.smtpHost, "SMTP server of the feedback mail (a tester's own)");
+  cli.add_option("--smtp-port", o.smtpPort, "its port")->check(CLI::Range(1, 65535));
+  cli.add_option("--smtp-ca-bundle", o.smtpCaBundle,
+                 "PEM file of the CAs its certificate must chain to (a test server's)")
+      ->check(CLI::ExistingFile);
+  cli.add_flag("--smtp-trace", o.smtpTrace, "log the SMTP dialogue (the login hidden)");
 
   std::string prefsAction;
   std::vector<std::string> prefsArgs;

@@ -4,6 +4,7 @@
 #include "content/art/MeshKit.h"
 #include "content/audio/Sounds.h"
 #include "content/compliance/ComplianceGuards.h"
+#include "content/menu/FeedbackPanel.h"
 #include "content/menu/GiftPackPanel.h"
 #include "content/menu/HomeOnBackKey.h"
 #include "content/menu/MenuParts.h"
@@ -127,6 +128,7 @@ void Build() {
   menu::BuildStore(s);
   menu::BuildMissions(s);
   BuildGiftPack(s.giftPanel);
+  const FeedbackPanels feedback = BuildFeedback(canvas, s.home, s.menu);
   s.store->SetActive(false);
   s.missionsPanel->SetActive(false);
   s.giftPanel->SetActive(false);
@@ -138,6 +140,8 @@ void Build() {
   m.leaderBoard = s.missionsPanel;
   m.iapPanel = s.giftPanel;
   m.GiftPanel = s.giftPanel;
+  m.fbWindow = feedback.form;
+  m.fbNotLog = feedback.thanks;
 
   canvas->AddComponent<menu::HomeOnBackKey>()->home = s.home;
 

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "app/App.h"
+#include "tests/engine/net/SmtpPeer.h"
 
 namespace {
 
@@ -448,6 +449,8 @@ TEST(Game, RefusesBadOptionsWithAMessage) {
       {"--bogus", "--bogus"},
       {"--clock 2026-02-30T10:00:00", "--clock: expected a date and time"},
       {"--clock 2026-06-10", "--clock: expected a date and time"},
+      {"--smtp-port 0", "--smtp-port"},
+      {"--smtp-ca-bundle /no/such/ca.pem", "File does not exist"},
   };
   for (auto& c : cases) {
     Result r = RunGame(c.args);
@@ -476,3 +479,22 @@ TEST(ParseSize, AcceptsWidthByHeightOnly) {
 }
 
 }  // namespace
+
+TEST(Game, TheMenusFeedbackFormMailsAReportToTheServerTheOptionsName) {
+  smtptest::PeerOptions o;
+  o.password = "desktop-auth-code";  // what the shipped host profile gives as the code
+  smtptest::SmtpPeer peer(o);
+  Result r =
+      RunGame("--headless --smtp-host localhost --smtp-port " + std::to_string(peer.port()) +
+              " --smtp-ca-bundle " + peer.ca() + " --script " + Scenario("feedback_mail.txt"));
+  ASSERT_EQ(r.status, 0) << r.output;
+  auto mails = peer.Mails();
+  ASSERT_EQ(mails.size(), 1u) << r.output;
+  EXPECT_EQ(mails[0]["subject"], "关于桌面平台应用《三道跑酷》的问题提交");
+  const std::string line = "==============================\n";
+  EXPECT_EQ(smtptest::Lines(mails[0]["body"]),
+            line + "桌面渠道用户\"desktop-player-1\"在桌面平台应用《三道跑酷》中遇见了以下问题:\n" +
+                "·1.看完广告没有获得奖励\n·2.金币、道具或存档丢失\n" + line +
+                "其他问题：\n排行榜打不开");
+  EXPECT_EQ(r.stderrOnly.find("desktop-auth-code"), std::string::npos) << r.stderrOnly;
+}
