@@ -5,7 +5,7 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
-#include "host/HostActivity.h"
+#include "host/HostMethods.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ LocalReading ReadLocalClock() {
 // panel whose exit cannot be asked for stays up.
 void CallHostQuietly(const char* method) {
   try {
-    HostActivity::Call(method);
+    HostMethods::Call(method);
   } catch (const std::exception&) {
   }
 }

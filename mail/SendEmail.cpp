@@ -2,7 +2,7 @@
 
 #include "engine/codec/Codec.h"
 #include "engine/core/Log.h"
-#include "host/HostActivity.h"
+#include "host/HostMethods.h"
 #include "mail/MailSettings.h"
 #include "mail/SendEmailWrapper.h"
 
@@ -28,7 +28,7 @@ void SendEmail::Answer(const char* method, const std::string& text) {
 
 void SendEmail::GetEmailNum() {
   try {
-    HostActivity::Call("GetServiceEmail", {name()});
+    HostMethods::Call("GetServiceEmail", {name()});
   } catch (const std::exception&) {
     Answer("EmailWork1", "测试客服：");
     Answer("EmailWork2", "测试邮箱");
@@ -79,7 +79,7 @@ void SendEmail::OnSendEmailButton() {
 
 void SendEmail::GetPlayerID() {
   try {
-    HostActivity::Call("GetPlayerID", {name(), "SendEmailWork"});
+    HostMethods::Call("GetPlayerID", {name(), "SendEmailWork"});
   } catch (const std::exception&) {
     Answer("SendEmailWork", "测试用户ID");
   }
@@ -143,7 +143,7 @@ bool SendEmail::Send_Email(const std::string& subject, const std::string& contec
 void SendEmail::getEmailCode() {
   engine::Log::Info("获取EmailCode");
   try {
-    HostActivity::Call("getEmailCode", {name(), "getEmailCodeCallBack"});
+    HostMethods::Call("getEmailCode", {name(), "getEmailCodeCallBack"});
   } catch (const std::exception&) {
     // Without a code no mail can go out; the next send asks again.
   }

@@ -2,6 +2,7 @@
 // The local date and time the game reads. It is the device's clock unless a test or the
 // scenario runner sets it; a set clock stands still until it is advanced, so a run that sets it
 // reads the same dates every time.
+// Read and set on the main thread; a text that is no date and time reads as nothing.
 #include <chrono>
 #include <optional>
 #include <string>

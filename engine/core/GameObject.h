@@ -1,4 +1,9 @@
 #pragma once
+// Scene objects: a name, tag, layer, active flags, a transform and components; found by name or
+// tag among the active objects of the loaded scenes. Made with Create, copied with Instantiate,
+// removed with Destroy, which takes effect at the frame's next flush point (after the step that
+// asked), so no callback sees an object vanish under it. Main thread only. A message that no
+// behaviour takes, or a copy of nothing, is logged and ignored.
 #include <memory>
 #include <string>
 #include <string_view>

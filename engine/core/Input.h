@@ -1,4 +1,9 @@
 #pragma once
+// The input of one frame: touches, the primary pointer (first touch or left mouse button; pixels,
+// origin bottom-left, y up) and the keys held, pressed and released. The window, the scenario
+// runner and tests queue raw events on the main thread; the engine applies them at the start of
+// each frame, so every component reads the same state all frame. An unknown key name reads as
+// KeyCode::None.
 #include <array>
 #include <cstdint>
 #include <functional>

@@ -2,9 +2,10 @@
 // A web GET of a text, or of a picture decoded into a texture. The engine's network module
 // drives every request through libcurl's multi interface once a frame, after the routines, so
 // no frame ever blocks on the network and a routine waiting for a request resumes on the main
-// thread. A picture is decoded on the main thread in the frame its last byte arrives. Failures
-// (no answer, an error status, bytes that are no picture) finish the request with the reason;
-// nothing throws.
+// thread. A picture is decoded on the main thread in the frame its last byte arrives.
+// A request that cannot be made or answered (no engine, a bad URL, no answer, an error status,
+// a body too long, bytes that are no picture) ends with a failed result and its reason, never a
+// throw.
 #include <cstddef>
 #include <memory>
 #include <string>

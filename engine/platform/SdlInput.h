@@ -1,4 +1,7 @@
 #pragma once
+// Turns SDL's events into the engine's input events; the window's loop feeds it between frames,
+// on the main thread, and the engine applies what it queued at the start of the next frame. An
+// event that means nothing to the game is dropped.
 #include <SDL.h>
 
 #include <utility>
