@@ -1,6 +1,8 @@
 #include "app/App.h"
 
 #include <charconv>
+#include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <iostream>
 #include <nlohmann/json.hpp>
@@ -21,11 +23,15 @@
 #include "engine/store/PlayerPrefs.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/Interaction.h"
 #include "engine/ui/Scrollbar.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
+#include "mail/MailSettings.h"
 #include "sim/Autopilot.h"
 #include "sim/DesktopHost.h"
+#include "sim/JavaHost.h"
 #include "sim/Swipe.h"
 
 namespace app {
@@ -55,6 +61,15 @@ void OpenSettings(const Options& o) {
       o.deviceId.empty() ? engine::LoadOrCreateDeviceId(dir) : o.deviceId);
 }
 
+void ApplyMailOptions(const Options& o) {
+  MailSettings mail = MailSettings::Defaults();
+  if (!o.smtpHost.empty()) mail.smtpHost = o.smtpHost;
+  if (o.smtpPort > 0) mail.smtpPort = o.smtpPort;
+  if (!o.smtpCaBundle.empty()) mail.caBundle = o.smtpCaBundle;
+  mail.trace = o.smtpTrace;
+  MailSettings::Set(std::move(mail));
+}
+
 namespace {
 // What "print object" adds for the UI: texts, fills and colours.
 void DescribeUi(const engine::GameObject& go, nlohmann::json& out) {
@@ -68,24 +83,54 @@ void DescribeUi(const engine::GameObject& go, nlohmann::json& out) {
     if (!out.contains("color")) out["color"] = color(i->color());
   }
   if (auto* b = go.GetComponent<engine::Scrollbar>()) out["size"] = b->size();
+  if (auto* t = go.GetComponent<engine::Toggle>()) out["isOn"] = t->isOn();
+  if (auto* f = go.GetComponent<engine::InputField>())
+    out["input"] = {
+        {"text", f->text()}, {"focused", f->isFocused()}, {"composition", f->composition()}};
 }
+
+// With --clock the local clock starts at the given time and runs on with the engine's real
+// time, which headless is the virtual clock: a launch then reads the same times on every run.
+class RunningLocalClock : public engine::EngineModule {
+ public:
+  // Before the host messages and the behaviours, so the whole frame reads one time.
+  void AfterInput() override {
+    auto elapsed = std::chrono::seconds{
+        static_cast<long long>(std::floor(engine::Time::realtimeSinceStartup()))};
+    // A clock a scenario gave back to the device runs as the device's does.
+    if (elapsed > moved_ && engine::Clock::isSet()) engine::Clock::Advance(elapsed - moved_);
+    moved_ = elapsed;
+  }
+  int order() const override { return -1000; }
+
+ private:
+  std::chrono::seconds moved_{0};
+};
 }  // namespace
 
 Session::Session(const Options& o, bool window) : options_(o) {
   static bool described = (engine::ScenarioRunner::AddObjectDescriber(DescribeUi), true);
   (void)described;
   OpenSettings(o);
+  ApplyMailOptions(o);
   if (!o.noHost) {
-    sim::HostProfile profile = sim::HostProfile::Load(
-        o.hostProfile.empty() ? engine::Resources::dataRoot() / "host-default.json"
-                              : std::filesystem::path(o.hostProfile));
-    host_ = std::make_shared<sim::DesktopHost>(std::move(profile));
+    std::filesystem::path profile = o.hostProfile.empty()
+                                        ? engine::Resources::dataRoot() / "host-default.json"
+                                        : std::filesystem::path(o.hostProfile);
+    if (o.javaHost)
+      javaHost_ = sim::JavaHost::Start(profile);
+    else
+      host_ = std::make_shared<sim::DesktopHost>(sim::HostProfile::Load(profile));
   }
   engine::EngineConfig config;
   config.screenWidth = o.width;
   config.screenHeight = o.height;
   config.seed = o.seed;
   engine_ = std::make_unique<engine::Engine>(config);
+  if (o.clock) {
+    engine::Clock::Set(*o.clock);
+    engine_->module<RunningLocalClock>();
+  }
   if (window) {
     engine::platform::WindowOptions w;
     w.width = o.width;
@@ -97,6 +142,11 @@ Session::Session(const Options& o, bool window) : options_(o) {
     if (!o.script.empty()) engine_->UseRealClock(false);
   }
   engine::HostBridge::SetActivity(host_);
+  if (javaHost_) {
+    // The Java host shows no ads in the window: they go to the log only.
+    engine::HostBridge::SetActivity(javaHost_->activity());
+    engine_->module<sim::JavaHostClock>().SetHost(javaHost_);
+  }
   if (host_) {
     engine_->module<sim::DesktopHostClock>().SetHost(host_);
     host_->ShowAdsInWindow(window_ && !o.hostAdsInLog && o.script.empty());
@@ -111,6 +161,7 @@ Session::Session(const Options& o, bool window) : options_(o) {
 Session::~Session() {
   window_.reset();
   engine_.reset();
+  if (options_.clock) engine::Clock::UseDeviceClock();
   engine::HostBridge::SetActivity(nullptr);
   engine::PlayerPrefs::Save();
 }
@@ -119,15 +170,21 @@ void Session::RegisterCommands(engine::ScenarioRunner& runner) {
   using Args = engine::ScenarioRunner::Args;
   runner.Register("host-calls", "host-calls", [this](const Args&, const std::string&) {
     nlohmann::json calls = nlohmann::json::array();
-    if (host_)
-      for (auto& c : host_->TakeCalls()) calls.push_back({{"method", c.method}, {"args", c.args}});
+    std::vector<sim::DesktopHost::Call> taken;
+    if (host_) taken = host_->TakeCalls();
+    if (javaHost_) taken = javaHost_->TakeCalls();
+    for (auto& c : taken) calls.push_back({{"method", c.method}, {"args", c.args}});
     return nlohmann::json{{"calls", calls}};
   });
   runner.Register("host", "host profile FILE", [this](const Args& a, const std::string&) {
     if (a.size() != 2 || a[0] != "profile") throw engine::ScenarioError("usage: host profile FILE");
-    if (!host_) throw engine::ScenarioError("there is no host activity (--host none)");
+    if (!host_ && !javaHost_)
+      throw engine::ScenarioError("there is no host activity (--host none)");
     try {
-      host_->SetProfile(sim::HostProfile::Load(a[1]));
+      if (javaHost_)
+        javaHost_->LoadProfile(a[1]);
+      else
+        host_->SetProfile(sim::HostProfile::Load(a[1]));
     } catch (const std::exception& e) {
       throw engine::ScenarioError(e.what());
     }
@@ -179,6 +236,11 @@ void Session::RegisterCommands(engine::ScenarioRunner& runner) {
         return nlohmann::json{{"now", engine::FormatDateTime(engine::Clock::Now())}};
       });
   RegisterInspectCommands(runner);
+  for (const auto& more : moreCommands_) more(runner);
+}
+
+void Session::AddCommands(std::function<void(engine::ScenarioRunner&)> more) {
+  moreCommands_.push_back(std::move(more));
 }
 
 bool Session::PlayDemoRun(double maxSeconds) {

@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/scenario/TypeCommand.h"
 
 namespace engine {
 
@@ -389,6 +390,7 @@ void ScenarioRunner::RegisterBuiltins() {
     }
     return it->second(Args(a.begin() + 1, a.end()));
   });
+  RegisterTypeCommand(*this);
 }
 
 void ScenarioRunner::RegisterPrint(const std::string& what,
