@@ -77,6 +77,7 @@ Autopilot::Lane Autopilot::Look(float x, float fromZ, float range, float base) {
 void Autopilot::Queue(Swipe::Way way) {
   swipe_.Start(way, engine::Engine::Get());
   ++swipes_;
+  lastWay_ = way;
 }
 
 void Autopilot::EndOfFrame() {
