@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Guard.h"
 #include "engine/core/Log.h"
+#include "engine/core/Reuse.h"
 
 namespace engine {
 
@@ -200,9 +201,11 @@ void Engine::FlushDestroys() {
     }
   }
   while (!in.destroyNow.empty()) {
-    std::vector<ObjectId> batch;
-    batch.swap(in.destroyNow);
-    for (ObjectId id : batch) {
+    // Swapped with a kept list, so that destructions asked for meanwhile go to storage that
+    // is there already.
+    detail::ScratchList<ObjectId> batch;
+    batch->swap(in.destroyNow);
+    for (ObjectId id : *batch) {
       Object* o = detail::Resolve(id);
       if (!o) continue;
       if (auto* go = dynamic_cast<GameObject*>(o)) {
