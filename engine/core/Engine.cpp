@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <stdexcept>
+#include <utility>
 
 #include "engine/core/EngineInternals.h"
 #include "engine/core/GameObject.h"
@@ -14,6 +15,7 @@ namespace engine {
 
 namespace {
 Engine* g_current = nullptr;
+uint64_t g_modulesKeys = 0;
 
 double WallSeconds() {
   using namespace std::chrono;
@@ -22,7 +24,10 @@ double WallSeconds() {
 }  // namespace
 
 Engine::Engine(EngineConfig config)
-    : config_(config), random_(config.seed), internals_(std::make_unique<Internals>()) {
+    : config_(config),
+      random_(config.seed),
+      modulesKey_(++g_modulesKeys),
+      internals_(std::make_unique<Internals>()) {
   if (g_current) throw std::logic_error("only one engine may exist at a time");
   g_current = this;
   lastRealSeconds_ = WallSeconds();
@@ -58,8 +63,11 @@ Engine::~Engine() {
     go->transform()->children_.clear();
     delete go;
   }
+  // Lookups made while modules go find nothing kept of the ones gone.
+  modulesKey_ = ++g_modulesKeys;
   moduleOrder_.clear();
   modules_.clear();
+  modulesKey_ = ++g_modulesKeys;
   g_current = nullptr;
 }
 
@@ -73,19 +81,12 @@ Engine& Engine::Get() {
 size_t Engine::liveObjectCount() const { return internals_->objects.size(); }
 Scene* Engine::buildingScene() const { return internals_->building; }
 
-void Engine::BuildInto(Scene* scene, const std::function<void()>& fn) {
-  Scene* saved = internals_->building;
-  internals_->building = scene;
-  try {
-    fn();
-  } catch (...) {
-    internals_->building = saved;
-    throw;
-  }
-  internals_->building = saved;
+Scene* Engine::SwapBuildingScene(Scene* scene) {
+  return std::exchange(internals_->building, scene);
 }
 
 void Engine::AddModule(std::type_index type, std::unique_ptr<EngineModule> m) {
+  modulesKey_ = ++g_modulesKeys;
   EngineModule* raw = m.get();
   auto it = modules_.find(type);
   if (it != modules_.end()) std::erase(moduleOrder_, it->second.get());

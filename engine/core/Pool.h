@@ -9,7 +9,9 @@
 // heap. Under AddressSanitizer a freed block is poisoned until it is handed out again.
 #include <cstddef>
 #include <limits>
+#include <list>
 #include <new>
+#include <vector>
 
 namespace engine {
 
@@ -39,6 +41,12 @@ struct PoolAllocator {
     return true;
   }
 };
+
+// Lists of components' own that copies of templates take along.
+template <class T>
+using PooledVector = std::vector<T, PoolAllocator<T>>;
+template <class T>
+using PooledList = std::list<T, PoolAllocator<T>>;
 
 // Class-level new and delete from the pool, for classes made and destroyed in steady play.
 #define LANERUNNER_POOLED_NEW                                                              \
