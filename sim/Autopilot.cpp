@@ -32,7 +32,11 @@ constexpr int kAllLayers = engine::Physics::kAllLayers;
 
 // Kept from one look to the next: the stand-in looks every frame.
 std::vector<engine::RaycastHit>& Hits() {
-  thread_local std::vector<engine::RaycastHit> hits;
+  thread_local std::vector<engine::RaycastHit> hits = [] {
+    std::vector<engine::RaycastHit> room;
+    room.reserve(64);
+    return room;
+  }();
   return hits;
 }
 

@@ -4,13 +4,17 @@
 //
 // The same run can be played again without the stand-in: its swipes, written down frame by
 // frame, are played back as a person's would come, so that a benchmark measures the game alone.
+// The host activity takes the game's calls and answers none, as a phone's host that shows no ads.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "bench/run/QuietHost.h"
 #include "content/Content.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/host/HostBridge.h"
 #include "engine/store/PlayerPrefs.h"
 #include "engine/store/SettingsStore.h"
 #include "progress/GameControll.h"
@@ -56,9 +60,13 @@ class EndlessRun {
   explicit EndlessRun(unsigned long long seed = 5) : engine_(engine::EngineConfig{.seed = seed}) {
     ResetRunState();
     engine::PlayerPrefs::SetStore(engine::SettingsStore::InMemory());
+    engine::HostBridge::SetActivity(host_);
     content::RegisterAll();
     ProtectedPrefs::SetInt("mLamp", 1'000'000);
   }
+  ~EndlessRun() { engine::HostBridge::SetActivity(nullptr); }
+  EndlessRun(const EndlessRun&) = delete;
+  EndlessRun& operator=(const EndlessRun&) = delete;
   // With the stand-in steering, or with `replay` played back instead.
   void Start(const std::vector<SwipeRecord>* replay = nullptr) {
     engine::SceneManager::LoadScene("main");
@@ -76,18 +84,22 @@ class EndlessRun {
   void Frame() {
     engine_.Step();
     AfterFrame();
+    if (!recording_) return;
     if (auto* pilot = engine_.findModule<sim::Autopilot>(); pilot && pilot->swipes() > swipes_) {
       swipes_ = pilot->swipes();
       recorded_.push_back({engine_.time().frameCount, pilot->lastSwipe()});
     }
   }
   engine::Engine& engine() { return engine_; }
-  // The stand-in's swipes so far.
+  // Writes down the stand-in's swipes from now on.
+  void RecordSwipes() { recording_ = true; }
   const std::vector<SwipeRecord>& swipes() const { return recorded_; }
 
  private:
+  std::shared_ptr<QuietHost> host_ = std::make_shared<QuietHost>();
   engine::Engine engine_;
   GameControll* game_ = nullptr;
+  bool recording_ = false;
   int swipes_ = 0;
   std::vector<SwipeRecord> recorded_;
 };

@@ -59,6 +59,7 @@ void RunSceneFrameGameAlone(benchmark::State& state) {
   {
     bench::EndlessRun first;
     first.Start();
+    first.RecordSwipes();
     for (int64_t i = 0; i < frames; ++i) first.Frame();
     swipes = first.swipes();
     distance = Controller::Distance;

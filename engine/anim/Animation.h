@@ -154,6 +154,7 @@ class Animation : public Behaviour {
 // Keeps the enabled Animation components and advances and poses them once a frame.
 class AnimationSystem : public EngineModule {
  public:
+  AnimationSystem() { active_.reserve(kSceneObjectsRoom / 8); }
   void AfterRoutines() override;
   size_t activeCount() const { return active_.size(); }
 

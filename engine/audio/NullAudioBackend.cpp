@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
 
 namespace engine {
 
@@ -32,6 +33,16 @@ std::string_view Line(char (&buf)[256], fmt::format_string<Args...> format, Args
 }  // namespace
 
 void NullAudioBackend::RememberEvent(std::string_view line) {
+  // The whole record's storage at the first line, so that sounds made later in a run cost the
+  // heap nothing: room for every line kept, each one as long as lines come.
+  if (events_.capacity() < 2 * kKeptRecords) {
+    constexpr size_t kLineRoom = 64;
+    events_.reserve(2 * kKeptRecords);
+    spareLines_.reserve(2 * kKeptRecords);
+    for (size_t i = spareLines_.size(); i < 2 * kKeptRecords; ++i)
+      spareLines_.emplace_back().reserve(kLineRoom);
+    oneShots_.reserve(2 * kKeptRecords);
+  }
   // The storage of the lines dropped goes to the lines that come.
   if (events_.size() >= 2 * kKeptRecords) {
     for (size_t i = 0; i < kKeptRecords; ++i) spareLines_.push_back(std::move(events_[i]));
@@ -64,6 +75,7 @@ void NullAudioBackend::Note(const char* what, const Voice& v, std::string_view d
 }
 
 void NullAudioBackend::StartVoice(VoiceId id, const VoiceParams& params) {
+  if (voices_.capacity() < AudioSystem::kVoicesRoom) voices_.reserve(AudioSystem::kVoicesRoom);
   Voice& v = voices_.emplace_back();
   v.id = id;
   v.params = params;

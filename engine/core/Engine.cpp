@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Guard.h"
 #include "engine/core/Log.h"
+#include "engine/core/Pool.h"
 #include "engine/core/Reuse.h"
 
 namespace engine {
@@ -31,6 +32,7 @@ Engine::Engine(EngineConfig config)
   if (g_current) throw std::logic_error("only one engine may exist at a time");
   g_current = this;
   lastRealSeconds_ = WallSeconds();
+  internals_->objects.reserve(kSceneObjectsRoom);
   internals_->templateScene = std::make_unique<Scene>();
   internals_->templateScene->name_ = "Templates";
   internals_->templateScene->handle_ = -2;
@@ -40,12 +42,12 @@ Engine::~Engine() {
   // Scenes go with their callbacks, as on quitting; templates never woke.
   auto& in = *internals_;
   for (auto& s : in.scenes) {
-    std::vector<GameObject*> roots = s->rootObjects();
+    PooledVector<GameObject*> roots = s->rootObjects();
     for (GameObject* go : roots)
       if (Ref<GameObject>(go)) detail::DestroyImmediate(*this, go);
   }
   if (in.keptScene) {
-    std::vector<GameObject*> roots = in.keptScene->rootObjects();
+    PooledVector<GameObject*> roots = in.keptScene->rootObjects();
     for (GameObject* go : roots)
       if (Ref<GameObject>(go)) detail::DestroyImmediate(*this, go);
   }
@@ -57,7 +59,7 @@ Engine::~Engine() {
       if (auto* b = dynamic_cast<Behaviour*>(c)) b->awoken_ = false;
     }
   }
-  std::vector<GameObject*> rest = in.objects;
+  PooledVector<GameObject*> rest = in.objects;
   in.objects.clear();
   for (GameObject* go : rest) {
     go->transform()->children_.clear();
@@ -80,6 +82,7 @@ Engine& Engine::Get() {
 
 size_t Engine::liveObjectCount() const { return internals_->objects.size(); }
 Scene* Engine::buildingScene() const { return internals_->building; }
+const Scene& Engine::templateScene() const { return *internals_->templateScene; }
 
 Scene* Engine::SwapBuildingScene(Scene* scene) {
   return std::exchange(internals_->building, scene);
@@ -255,6 +258,11 @@ void Engine::Step() {
   RunRoutines(true);
   for (size_t i = 0; i < moduleOrder_.size(); ++i) moduleOrder_[i]->EndOfFrame();
   FlushDestroys();
+  if (internals_->headroomDue) {
+    internals_->headroomDue = false;
+    pool::KeepHeadroom();
+    detail::KeepSpareNames();
+  }
   PerformSceneLoads();
 }
 

@@ -141,6 +141,9 @@ class Engine {
 
   // Scene being assembled (objects made now wait with their Awake until it is complete).
   Scene* buildingScene() const;
+  // The scene templates are built into: never loaded, never updated (for services that make
+  // ready what copies of the templates will need).
+  const Scene& templateScene() const;
   // Runs fn with new objects going to the given scene, their Awake held back until the
   // caller wakes them (used by scene builders and templates).
   template <class Fn>

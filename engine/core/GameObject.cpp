@@ -44,10 +44,13 @@ void OnBecameInactive(Engine& e, GameObject* go) {
 
 namespace detail {
 
-void CollectPreOrder(GameObject* go, std::vector<GameObject*>& out) {
+template <class List>
+void CollectPreOrder(GameObject* go, List& out) {
   out.push_back(go);
   for (Transform* child : go->transform()->children()) CollectPreOrder(child->gameObject(), out);
 }
+template void CollectPreOrder(GameObject*, std::vector<GameObject*>&);
+template void CollectPreOrder(GameObject*, PooledVector<GameObject*>&);
 
 Scene* SceneForNewObjects(Engine& e) {
   Scene* target = e.buildingScene() ? e.buildingScene() : e.internals().activeScene;

@@ -43,8 +43,10 @@ void Bind(ObjectId id, Object* object);
 // so references between cloned objects point at the clones. A sorted array in storage the
 // caller keeps, where a hash map would ask the heap for every object and component.
 struct CloneMap {
-  explicit CloneMap(std::vector<std::pair<ObjectId, ObjectId>>& storage) : ids(storage) {}
-  std::vector<std::pair<ObjectId, ObjectId>>& ids;  // (original, copy), by original once sealed
+  using Ids =
+      std::vector<std::pair<ObjectId, ObjectId>, PoolAllocator<std::pair<ObjectId, ObjectId>>>;
+  explicit CloneMap(Ids& storage) : ids(storage) {}
+  Ids& ids;  // (original, copy), by original once sealed
 
   void Add(ObjectId original, ObjectId copy) { ids.emplace_back(original, copy); }
   void Seal() {

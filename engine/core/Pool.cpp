@@ -1,5 +1,6 @@
 #include "engine/core/Pool.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -57,14 +58,19 @@ struct FreeBlock {
 
 struct Pools {
   std::array<FreeBlock*, kClasses> free{};
-  std::vector<void*> chunks;  // kept: the pool gives nothing back
+  std::array<std::size_t, kClasses> out{};    // blocks handed out, per class
+  std::array<std::size_t, kClasses> spare{};  // blocks on the free list, per class
+  std::vector<void*> chunks;                  // kept: the pool gives nothing back
   std::size_t inUse = 0;
 
+  // A class that runs dry gets as many blocks again as it has out, so that a level whose objects
+  // come and go around a count meets a new peak, and the heap, ever more rarely.
   void Refill(std::size_t c) {
     const std::size_t size = kClassSizes[c];
-    const std::size_t count = kChunkBytes / size;
+    const std::size_t count = std::max(kChunkBytes / size, out[c]);
     auto* chunk = static_cast<char*>(::operator new(count* size));
     chunks.push_back(chunk);
+    spare[c] += count;
     // Handed out from the front of the chunk first.
     for (std::size_t i = count; i-- > 0;) {
       auto* b = reinterpret_cast<FreeBlock*>(chunk + i * size);
@@ -94,6 +100,8 @@ void* Allocate(std::size_t bytes) {
   LR_UNPOISON(b, kClassSizes[c]);
   p.free[c] = b->next;
   ++p.inUse;
+  ++p.out[c];
+  --p.spare[c];
   return b;
 }
 
@@ -109,9 +117,17 @@ void Free(void* block, std::size_t bytes) noexcept {
   b->next = p.free[c];
   p.free[c] = b;
   --p.inUse;
+  --p.out[c];
+  ++p.spare[c];
   LR_POISON(b, kClassSizes[c]);
 }
 
 std::size_t BlocksInUse() { return P().inUse; }
+
+void KeepHeadroom() {
+  Pools& p = P();
+  for (std::size_t c = 0; c < kClasses; ++c)
+    while (p.out[c] > 0 && p.spare[c] < p.out[c]) p.Refill(c);
+}
 
 }  // namespace engine::pool

@@ -3,7 +3,8 @@
 // routines' frames and the collision world's own allocations. Blocks come in size classes; a
 // freed block goes back to its class and the next block of that size takes it, so a game in
 // steady play (segments made and destroyed, effects spawned and gone) reuses memory instead of
-// asking the heap. The pool grows by whole chunks and gives nothing back until the process ends.
+// asking the heap. The pool grows by whole chunks, each class by its peak at a time, and gives
+// nothing back until the process ends.
 //
 // Main thread only, like scene objects themselves. Requests above the largest class go to the
 // heap. Under AddressSanitizer a freed block is poisoned until it is handed out again.
@@ -22,6 +23,10 @@ void* Allocate(std::size_t bytes);
 void Free(void* block, std::size_t bytes) noexcept;
 // Blocks handed out from chunks and not yet given back (for tests and benchmarks).
 std::size_t BlocksInUse();
+// Gives every size class in use as many free blocks as it has out. The engine calls it once a
+// newly loaded scene has run its first frame (its Starts build what it plays with), so that play,
+// whose objects come and go around that count, does not meet the heap in the middle of a frame.
+void KeepHeadroom();
 }  // namespace pool
 
 // An allocator for standard containers whose elements come from the pool.
@@ -41,6 +46,10 @@ struct PoolAllocator {
     return true;
   }
 };
+
+// What a game's scene holds at most, roughly: the engine's own lists take this much room from the
+// start, so that they do not grow (and ask the heap) in the middle of play.
+inline constexpr std::size_t kSceneObjectsRoom = 8192;
 
 // Lists of components' own that copies of templates take along.
 template <class T>

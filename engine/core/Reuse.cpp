@@ -1,5 +1,7 @@
 #include "engine/core/Reuse.h"
 
+#include <algorithm>
+
 namespace engine::detail {
 
 namespace {
@@ -10,22 +12,39 @@ std::vector<std::string>& SpareNames() {
 }
 }  // namespace
 
+// Names made on the heap get this much room at least, so that a kept one fits most names.
+constexpr size_t kNameRoom = 64;
+
 std::string TakeName(std::string_view text, std::string_view suffix) {
   auto& spare = SpareNames();
   std::string name;
-  if (text.size() + suffix.size() > name.capacity() && !spare.empty()) {
-    name = std::move(spare.back());
-    spare.pop_back();
+  const size_t size = text.size() + suffix.size();
+  if (size > name.capacity()) {
+    if (!spare.empty()) {
+      name = std::move(spare.back());
+      spare.pop_back();
+    }
+    name.reserve(std::max(size, kNameRoom));
   }
   name.assign(text).append(suffix);
   return name;
+}
+
+void KeepSpareNames() {
+  // More long names at once than a level's objects come and go by, each a string's room.
+  constexpr size_t kSpares = 512;
+  auto& spare = SpareNames();
+  spare.reserve(std::max(spare.capacity(), 2 * kSpares));
+  while (spare.size() < kSpares) spare.emplace_back().reserve(kNameRoom);
 }
 
 void GiveName(std::string&& name) {
   // Short names live inside the string itself; only storage of the heap is worth keeping.
   if (name.capacity() <= std::string().capacity()) return;
   name.clear();
-  SpareNames().push_back(std::move(name));
+  auto& spare = SpareNames();
+  if (spare.capacity() == spare.size()) spare.reserve(std::max<size_t>(256, 2 * spare.size()));
+  spare.push_back(std::move(name));
 }
 
 }  // namespace engine::detail

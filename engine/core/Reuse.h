@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Pool.h"
+
 namespace engine::detail {
 
 // A list lent for the length of a call and given back with its storage. Calls may nest: each
@@ -29,16 +31,21 @@ class ScratchList {
   ScratchList(const ScratchList&) = delete;
   ScratchList& operator=(const ScratchList&) = delete;
 
-  std::vector<T>& operator*() { return list_; }
-  std::vector<T>* operator->() { return &list_; }
+  PooledVector<T>& operator*() { return list_; }
+  PooledVector<T>* operator->() { return &list_; }
 
  private:
   // Never destroyed: lists may be given back while other statics go at exit.
-  static std::vector<std::vector<T>>& Spare() {
-    static auto* spare = new std::vector<std::vector<T>>;
+  // Room from the start for lists lent deeper than calls nest in practice.
+  static std::vector<PooledVector<T>>& Spare() {
+    static auto* spare = [] {
+      auto* lists = new std::vector<PooledVector<T>>;
+      lists->reserve(32);
+      return lists;
+    }();
     return *spare;
   }
-  std::vector<T> list_;
+  PooledVector<T> list_;
 };
 
 // A string holding `text` and then `suffix`, in the storage of a name given back earlier when
@@ -46,5 +53,7 @@ class ScratchList {
 std::string TakeName(std::string_view text, std::string_view suffix = {});
 // Keeps the storage of a name that is no longer needed for a later TakeName.
 void GiveName(std::string&& name);
+// Makes sure of names' storage for a level's objects that come and go (with the pool's headroom).
+void KeepSpareNames();
 
 }  // namespace engine::detail

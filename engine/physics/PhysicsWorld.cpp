@@ -315,7 +315,34 @@ void ColliderEntry::TransformChanged(TransformChange change) {
 
 // ---- Impl --------------------------------------------------------------------------------------
 
+namespace {
+// Bullet's pair cache grows its pair array and hash tables as pairs come, and never shrinks them,
+// but has no way to ask for the room up front: pairs of stand-in proxies added and taken out
+// again leave it that big, so that a run's touching pairs do not grow it in play.
+void ReservePairs(btOverlappingPairCache& cache, int pairs) {
+  std::vector<btBroadphaseProxy> proxies(static_cast<size_t>(pairs) + 1);
+  for (size_t i = 0; i < proxies.size(); ++i) {
+    proxies[i].m_uniqueId = static_cast<int>(i) + 1;
+    proxies[i].m_collisionFilterGroup = proxies[i].m_collisionFilterMask = -1;
+  }
+  for (size_t i = 1; i < proxies.size(); ++i) cache.addOverlappingPair(&proxies[0], &proxies[i]);
+  for (size_t i = 1; i < proxies.size(); ++i)
+    cache.removeOverlappingPair(&proxies[0], &proxies[i], nullptr);
+}
+}  // namespace
+
 PhysicsWorld::Impl::Impl() {
+  entries.reserve(kSceneObjectsRoom / 8);
+  spare.reserve(kSceneObjectsRoom / 8);
+  // A stock of entries for the colliders a level has at once, made before play needs them: the
+  // obstacles and pickups ahead of a runner peak well after the scene's first frame.
+  constexpr size_t kEntriesStock = 256;
+  for (size_t i = 0; i < kEntriesStock; ++i) spare.push_back(new Entry);
+  contacts.reserve(256);
+  events.reserve(256);
+  pendingExits.reserve(256);
+  queued.reserve(256);
+  ReservePairs(*broadphase.getOverlappingPairCache(), 512);
   broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&pairFilter);
   // Placement is kept up to date collider by collider; a whole-world pass would redo it.
   world.setForceUpdateAllAabbs(false);
