@@ -7,13 +7,16 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
 #include <string>
 
 #include "app/App.h"
+#include "tests/engine/store/StoreTestSupport.h"
 
 namespace {
 
@@ -272,6 +275,97 @@ TEST(Prefs, TheToolWritesProtectedEntriesAndReadsThemBack) {
   EXPECT_EQ(RunIn(dir, "--quiet prefs set Coins many").status, 2);
   EXPECT_EQ(RunIn(dir, "--quiet prefs delete Coins").status, 0);
   EXPECT_EQ(RunIn(dir, "--quiet prefs get Coins").status, 3) << "not set";
+  std::filesystem::remove_all(dir);
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(Prefs, AFailedChangeSaysWhyAndExitsNonZero) {
+  const std::string dir =
+      testing::TempDir() + "lanerunner-prefs-fail-" + std::to_string(::getpid());
+  struct Case {
+    const char* name;
+    const char* command;
+    // Makes the data folder unwritable in its own way; false when this machine cannot.
+    std::function<bool()> spoil;
+    const char* reason;
+  };
+  std::unique_ptr<store_test::ReadOnly> locked;
+  const Case cases[] = {
+      {"the store is a folder", "prefs set Coins 5",
+       [&] {
+         for (const char* suffix : {"", "-wal", "-shm"})
+           std::filesystem::remove(dir + "/prefs.sqlite3" + suffix);
+         return std::filesystem::create_directories(dir + "/prefs.sqlite3");
+       },
+       "prefs.sqlite3"},
+      {"read-only data folder, set", "prefs set Coins 8",
+       [&] {
+         locked = std::make_unique<store_test::ReadOnly>(dir);
+         return locked->ok();
+       },
+       "cannot be written (the folder"},
+      {"read-only data folder, delete", "prefs delete Coins",
+       [&] {
+         locked = std::make_unique<store_test::ReadOnly>(dir);
+         return locked->ok();
+       },
+       "cannot be written (the folder"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(dir);
+    ASSERT_EQ(RunIn(dir, "--quiet prefs set Coins 7").status, 0);
+    if (!c.spoil()) {
+      ADD_FAILURE() << "cannot make the data folder unwritable here";
+      continue;
+    }
+    const Result r = RunIn(dir, std::string("--quiet ") + c.command);
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find("was not "), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find(c.reason), std::string::npos) << r.output;
+    if (locked) {
+      // The saved value still reads, and nothing was taken for damage.
+      const Result got = RunIn(dir, "--quiet prefs get Coins");
+      EXPECT_EQ(got.stdoutOnly, "7\n") << got.output;
+      EXPECT_EQ(got.status, 0);
+      for (const auto& e : std::filesystem::directory_iterator(dir))
+        EXPECT_EQ(e.path().filename().string().find("damaged"), std::string::npos) << e.path();
+    }
+    locked.reset();
+  }
+  std::filesystem::remove_all(dir);
+}
+
+TEST(Prefs, AFloatSettingRefusesWhatTheGameCannotShow) {
+  const std::string dir = testing::TempDir() + "lanerunner-prefs-nan-" + std::to_string(::getpid());
+  std::filesystem::remove_all(dir);
+  ASSERT_EQ(RunIn(dir, "--quiet prefs set HighScore 12.5").status, 0);
+  for (const char* value : {"nan", "NaN", "inf", "-Infinity", "1e39", "-1e39", "twelve"}) {
+    SCOPED_TRACE(value);
+    const Result r = RunIn(dir, std::string("--quiet prefs set HighScore ") + value);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.output.find("\"HighScore\" holds a finite number"), std::string::npos) << r.output;
+  }
+  EXPECT_EQ(RunIn(dir, "--quiet prefs get HighScore").stdoutOnly, "12.5\n");
+  std::filesystem::remove_all(dir);
+}
+
+TEST(Prefs, AnEditedDeviceIdFileKeepsTheProgress) {
+  const std::string dir = testing::TempDir() + "lanerunner-prefs-id-" + std::to_string(::getpid());
+  std::filesystem::remove_all(dir);
+  ASSERT_EQ(RunIn(dir, "--quiet prefs set Coins 500").status, 0);
+  std::string id = ReadFile(dir + "/device-id");
+  ASSERT_EQ(id.size(), 33u);
+  id.pop_back();
+  for (char& c : id) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  std::ofstream(dir + "/device-id", std::ios::binary) << id << "\r\n";
+  const Result got = RunIn(dir, "--quiet prefs get Coins");
+  EXPECT_EQ(got.stdoutOnly, "500\n") << got.output;
+  EXPECT_EQ(ReadFile(dir + "/device-id"), id + "\r\n") << "the file is left as the user wrote it";
   std::filesystem::remove_all(dir);
 }
 
