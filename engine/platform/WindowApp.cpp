@@ -202,9 +202,9 @@ void WindowApp::PumpEvents() {
   }
 }
 
-bool WindowApp::RunFrame() {
+bool WindowApp::RunFrame(bool input) {
   Impl& s = *impl_;
-  PumpEvents();
+  if (input) PumpEvents();
   if (s.engine.quitRequested()) return false;
   s.ApplySwapInterval();
   SDL_GL_MakeCurrent(s.window, s.context);

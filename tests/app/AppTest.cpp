@@ -502,7 +502,16 @@ TEST(Game, RefusesBadOptionsWithAMessage) {
   } cases[] = {
       {"--size 12", "expected WxH"},
       {"--size 800x", "expected WxH"},
-      {"--frames -3", "--frames"},
+      {"--frames -3",
+       "--frames: expected a whole number of frames, 0 or more (such as 600), got "
+       "\"-3\""},
+      {"--frames 1.5", "got \"1.5\""},
+      {"--seconds 1e400", "--seconds: expected a number of seconds of game time, 0 or more"},
+      {"--seconds -2", "got \"-2\""},
+      {"--headless --screenshot x.png",
+       "--screenshot needs the window, and --headless runs "
+       "without one"},
+      {"--headless --record x.txt", "--record needs the window, and --headless runs without one"},
       {"--script /no/such/file.txt", "File does not exist"},
       {"--scene nowhere --headless", "no scene named \"nowhere\""},
       {"--bogus", "--bogus"},
@@ -511,7 +520,73 @@ TEST(Game, RefusesBadOptionsWithAMessage) {
     Result r = RunGame(c.args);
     EXPECT_NE(r.status, 0) << c.args;
     EXPECT_NE(r.output.find(c.message), std::string::npos) << c.args << "\n" << r.output;
+    EXPECT_LT(r.output.size(), 400u) << "no 300-digit ranges: " << r.output;
   }
+}
+
+TEST(Game, WindowOnlyOptionsWithoutADisplaySaySoInsteadOfBlamingHeadless) {
+  std::string display = getenv("DISPLAY") ? getenv("DISPLAY") : "";
+  std::string wayland = getenv("WAYLAND_DISPLAY") ? getenv("WAYLAND_DISPLAY") : "";
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
+  const Result shot = RunGame("--frames 3 --screenshot x.png");
+  const Result record = RunGame("--frames 3 --record x.txt");
+  if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
+  if (!wayland.empty()) setenv("WAYLAND_DISPLAY", wayland.c_str(), 1);
+  for (const auto& [option, r] : {std::pair{"--screenshot", shot}, std::pair{"--record", record}}) {
+    EXPECT_EQ(r.status, 2) << r.output;
+    EXPECT_NE(r.stderrOnly.find(std::string(option) + " needs a window, and there is no display ("),
+              std::string::npos)
+        << r.stderrOnly;
+    EXPECT_EQ(r.stderrOnly.find("--headless"), std::string::npos) << r.stderrOnly;
+  }
+}
+
+TEST(Game, BadFilesAreRefusedNamingFileLineAndFaultInPlainWords) {
+  const std::string dir = testing::TempDir() + "bad-files-" + std::to_string(::getpid());
+  std::filesystem::create_directories(dir);
+  struct Case {
+    const char* name;
+    const char* option;  // the file is given with this option
+    std::string bytes;
+    std::string message;  // after the file name
+  } cases[] = {
+      {"profile with a number out of range", "--host-profile",
+       "{\"ShowVideo\": {\"afterSeconds\": 1e400}}",
+       ": line 1, column 36: the number 1e400 is out of range"},
+      {"profile on two lines, cut short", "--host-profile", "{\n  \"SetEmail\": \"1",
+       ": line 2, column 17: not valid JSON: invalid string: missing closing quote"},
+      {"profile that is not UTF-8", "--host-profile", "{\"SetEmail\": \"\xff\"}",
+       ": line 1, column 15: not valid JSON: invalid string: ill-formed UTF-8 byte"},
+      {"scenario that is not UTF-8", "--script", "frames 1\nprint object \xff\n",
+       ", line 2: not UTF-8 text (byte 0xFF at byte 14 of the line)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = dir + "/file.txt";
+    std::ofstream(file, std::ios::binary) << c.bytes;
+    const Result r = RunGame(std::string("--headless --quiet ") + c.option + " " + file);
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.output.find(file + c.message), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("json.exception"), std::string::npos) << r.output;
+  }
+  std::filesystem::remove_all(dir);
+}
+
+TEST(Game, TheSameSeedAndScenarioGiveTheSameStateHash) {
+  const auto hashOf = [](const std::string& seed) {
+    const Result r =
+        RunGame("--headless --quiet --seed " + seed + " --script " + Scenario("seeded_run.txt"));
+    EXPECT_EQ(r.status, 0) << r.output;
+    std::string hash;
+    for (auto& l : JsonLines(r.stdoutOnly))
+      if (l.contains("hash")) hash = l["hash"];
+    return hash;
+  };
+  const std::string first = hashOf("9");
+  ASSERT_EQ(first.size(), 32u);
+  EXPECT_EQ(hashOf("9"), first);
+  EXPECT_NE(hashOf("10"), first) << "the hash follows the run";
 }
 
 TEST(ParseSize, AcceptsWidthByHeightOnly) {

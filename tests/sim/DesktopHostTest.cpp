@@ -17,7 +17,12 @@ TEST(HostProfile, BadProfilesAreRefusedNamingTheFileAndTheFault) {
     const char* text;
     const char* fault;
   } cases[] = {
-      {"{ not json", "not JSON"},
+      {"{ not json", "my.json: line 1, column 4: not valid JSON: invalid literal"},
+      {"{\n\"ShowVideo\": {\"afterSeconds\": 1e400}}",
+       "my.json: line 2, column 35: the number 1e400 is out of range"},
+      {"{\"SetEmail\": \"\xc3\"}",
+       "my.json: line 1, column 16: not valid JSON: invalid string: "
+       "ill-formed UTF-8 byte"},
       {"[1, 2]", "must be a JSON object"},
       {R"({"ShowRocket": true})", "unknown method or setting \"ShowRocket\""},
       {R"({"without": ["ShowRocket"]})", "unknown method \"ShowRocket\""},
@@ -35,6 +40,7 @@ TEST(HostProfile, BadProfilesAreRefusedNamingTheFileAndTheFault) {
       std::string what = e.what();
       EXPECT_NE(what.find("host profile my.json: "), std::string::npos) << what;
       EXPECT_NE(what.find(c.fault), std::string::npos) << what;
+      EXPECT_EQ(what.find("json.exception"), std::string::npos) << what;
     }
   }
   EXPECT_THROW(sim::HostProfile::Load("/no/such/profile.json"), std::runtime_error);
