@@ -199,6 +199,9 @@ void DesktopHost::Invoke(std::string_view methodView, const std::vector<std::str
   HostProfile p;
   {
     std::lock_guard lock(mutex_);
+    // Drops the older half once twice the kept calls are held: amortized constant time.
+    if (calls_.size() >= 2 * kKeptCalls)
+      calls_.erase(calls_.begin(), calls_.begin() + static_cast<std::ptrdiff_t>(kKeptCalls));
     calls_.push_back({method, args});
     p = profile_;
     if (auto* e = engine::Engine::current()) now_ = e->time().realtime;

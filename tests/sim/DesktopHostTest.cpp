@@ -144,3 +144,23 @@ TEST(DesktopHostInAWindow, ShowsTheVideoAndGrantsOnlyWhenItPlaysToTheEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+// An hour of play makes tens of thousands of host calls (an ad call with every swipe); a
+// session that never reads them must not keep them all.
+TEST(DesktopHost, KeepsOnlyTheLatestCallsWhenNobodyTakesThem) {
+  sim::DesktopHost host;
+  const size_t made = 5 * sim::DesktopHost::kKeptCalls;
+  for (size_t i = 0; i < made; ++i) host.Invoke("ShowADOnPlay", {std::to_string(i)});
+  const std::vector<sim::DesktopHost::Call> calls = host.TakeCalls();
+  EXPECT_GE(calls.size(), sim::DesktopHost::kKeptCalls);
+  EXPECT_LE(calls.size(), 2 * sim::DesktopHost::kKeptCalls);
+  ASSERT_FALSE(calls.empty());
+  // The latest, in order, without a gap.
+  for (size_t i = 0; i < calls.size(); ++i)
+    ASSERT_EQ(calls[i].args, std::vector<std::string>{std::to_string(made - calls.size() + i)});
+  EXPECT_TRUE(host.TakeCalls().empty());
+}
+
+}  // namespace
