@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 
 #include <charconv>
+#include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <iostream>
 #include <nlohmann/json.hpp>
@@ -24,9 +26,12 @@
 #include "engine/store/PlayerPrefs.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/Interaction.h"
 #include "engine/ui/Scrollbar.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
+#include "mail/MailSettings.h"
 #include "sim/AdOverlay.h"
 #include "sim/Autopilot.h"
 #include "sim/DesktopHost.h"
@@ -59,6 +64,15 @@ void OpenSettings(const Options& o) {
       o.deviceId.empty() ? engine::LoadOrCreateDeviceId(dir) : o.deviceId);
 }
 
+void ApplyMailOptions(const Options& o) {
+  MailSettings mail = MailSettings::Defaults();
+  if (!o.smtpHost.empty()) mail.smtpHost = o.smtpHost;
+  if (o.smtpPort > 0) mail.smtpPort = o.smtpPort;
+  if (!o.smtpCaBundle.empty()) mail.caBundle = o.smtpCaBundle;
+  mail.trace = o.smtpTrace;
+  MailSettings::Set(std::move(mail));
+}
+
 namespace {
 // What "print object" adds for the UI: texts, fills and colours.
 void DescribeUi(const engine::GameObject& go, nlohmann::json& out) {
@@ -72,13 +86,36 @@ void DescribeUi(const engine::GameObject& go, nlohmann::json& out) {
     if (!out.contains("color")) out["color"] = color(i->color());
   }
   if (auto* b = go.GetComponent<engine::Scrollbar>()) out["size"] = b->size();
+  if (auto* t = go.GetComponent<engine::Toggle>()) out["isOn"] = t->isOn();
+  if (auto* f = go.GetComponent<engine::InputField>())
+    out["input"] = {
+        {"text", f->text()}, {"focused", f->isFocused()}, {"composition", f->composition()}};
 }
+
+// With --clock the local clock starts at the given time and runs on with the engine's real
+// time, which headless is the virtual clock: a launch then reads the same times on every run.
+class RunningLocalClock : public engine::EngineModule {
+ public:
+  // Before the host messages and the behaviours, so the whole frame reads one time.
+  void AfterInput() override {
+    auto elapsed = std::chrono::seconds{
+        static_cast<long long>(std::floor(engine::Time::realtimeSinceStartup()))};
+    // A clock a scenario gave back to the device runs as the device's does.
+    if (elapsed > moved_ && engine::Clock::isSet()) engine::Clock::Advance(elapsed - moved_);
+    moved_ = elapsed;
+  }
+  int order() const override { return -1000; }
+
+ private:
+  std::chrono::seconds moved_{0};
+};
 }  // namespace
 
 Session::Session(const Options& o, bool window) : options_(o) {
   static bool described = (engine::ScenarioRunner::AddObjectDescriber(DescribeUi), true);
   (void)described;
   OpenSettings(o);
+  ApplyMailOptions(o);
   if (!o.noHost) {
     sim::HostProfile profile = sim::HostProfile::Load(
         o.hostProfile.empty() ? engine::Resources::dataRoot() / "host-default.json"
@@ -90,6 +127,10 @@ Session::Session(const Options& o, bool window) : options_(o) {
   config.screenHeight = o.height;
   config.seed = o.seed;
   engine_ = std::make_unique<engine::Engine>(config);
+  if (o.clock) {
+    engine::Clock::Set(*o.clock);
+    engine_->module<RunningLocalClock>();
+  }
   if (window) {
     engine::platform::WindowOptions w;
     w.width = o.width;
@@ -122,6 +163,7 @@ Session::~Session() {
   runner_.reset();
   window_.reset();
   engine_.reset();
+  if (options_.clock) engine::Clock::UseDeviceClock();
   engine::HostBridge::SetActivity(nullptr);
   engine::PlayerPrefs::Save();
 }
@@ -204,6 +246,11 @@ void Session::RegisterCommands(engine::ScenarioRunner& runner) {
   runner.AddHashPart("player", [] { return DescribePlayer().dump(); });
   runner.SkipInHash(sim::AdOverlay::kRootName);
   RegisterInspectCommands(runner);
+  for (const auto& more : moreCommands_) more(runner);
+}
+
+void Session::AddCommands(std::function<void(engine::ScenarioRunner&)> more) {
+  moreCommands_.push_back(std::move(more));
 }
 
 std::string Session::FirstScene(bool demo) const {
@@ -228,8 +275,14 @@ bool Session::StartRecording() {
       "#   lanerunner --headless --script THIS-FILE",
       "# and it ends on the same state hash as the session did.",
       fmt::format("seed {}", options_.seed),
-      fmt::format("clock set {}", engine::FormatDateTime(engine::Clock::Now())),
   };
+  // With --clock the date runs on with the game's clock, and does so again when played back
+  // with the same option; else it stands still at the start, as a scenario's "clock set" does.
+  if (options_.clock)
+    opening.push_back(fmt::format("# the clock ran from --clock {0}: play it back with --clock {0}",
+                                  engine::FormatDateTime(*options_.clock)));
+  else
+    opening.push_back(fmt::format("clock set {}", engine::FormatDateTime(engine::Clock::Now())));
   if (!host_)
     opening.push_back("# recorded without a host activity: play it back with --host none");
   else if (!options_.hostProfile.empty())
@@ -243,8 +296,7 @@ bool Session::StartRecording() {
     std::cerr << "lanerunner: " << error << "\n";
     return false;
   }
-  // The date the game reads stands still, as it does when the recording is played back.
-  engine::Clock::Set(engine::Clock::Now());
+  if (!options_.clock) engine::Clock::Set(engine::Clock::Now());
   engine_->input().SetObserver(
       [this](const engine::InputEvent& e) { recorder_->Event(e, engine::Time::frameCount() + 1); });
   return true;

@@ -1,8 +1,12 @@
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "engine/core/Clock.h"
 #include "engine/core/Engine.h"
 
 namespace engine {
@@ -37,6 +41,13 @@ struct Options {
   std::string screenshot;     // write the last frame as PNG (needs the window)
   bool hostAdsInLog = false;  // --host-ads log: the desktop host's ads go to the log only
   std::string record;         // write the window session's input as a scenario (window only)
+  // --clock: the local date and time at the start; from there it runs on with the game's clock.
+  std::optional<engine::LocalTime> clock;
+  // The feedback mail's server, for a tester's own (empty / 0: the build's settings).
+  std::string smtpHost;
+  int smtpPort = 0;
+  std::string smtpCaBundle;
+  bool smtpTrace = false;
 };
 
 // Parses "WxH"; false when malformed or out of range.
@@ -46,6 +57,8 @@ bool ParseSize(const std::string& text, int& width, int& height);
 std::filesystem::path DataDir(const Options& o);
 // Opens the settings store of the data folder and sets the device identifier the game uses.
 void OpenSettings(const Options& o);
+// The build's mail settings with what the options replace.
+void ApplyMailOptions(const Options& o);
 
 // Everything one run of the game sets up around the engine: settings, device, host, content.
 class Session {
@@ -59,6 +72,8 @@ class Session {
   const std::shared_ptr<sim::DesktopHost>& host() const { return host_; }
   // The commands of the game's scenarios beyond the engine's own.
   void RegisterCommands(engine::ScenarioRunner& runner);
+  // Commands a build adds to (or puts in place of) the game's own; registered after them.
+  void AddCommands(std::function<void(engine::ScenarioRunner&)> more);
   // Loads the first scene and runs what the options ask for; the process exit status.
   int Run();
   // Plays runs with the stand-in player until a game over (or the time runs out); prints the
@@ -82,6 +97,7 @@ class Session {
   std::unique_ptr<engine::Engine> engine_;
   std::unique_ptr<engine::platform::WindowApp> window_;
   std::shared_ptr<sim::DesktopHost> host_;
+  std::vector<std::function<void(engine::ScenarioRunner&)>> moreCommands_;
   std::unique_ptr<engine::ScenarioRunner> runner_;
   std::string startScene_;  // a scenario's "start SCENE"
   std::unique_ptr<engine::InputRecorder> recorder_;

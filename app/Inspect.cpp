@@ -4,6 +4,7 @@
 #include <iostream>
 #include <variant>
 
+#include "compliance/BadWordTest.h"
 #include "engine/codec/Codec.h"
 #include "engine/scenario/ScenarioRunner.h"
 #include "engine/store/PlayerPrefs.h"
@@ -125,6 +126,22 @@ void RegisterInspectCommands(engine::ScenarioRunner& runner) {
   runner.RegisterPrint("player", [](const engine::ScenarioRunner::Args& a) {
     if (!a.empty()) throw engine::ScenarioError("usage: print player");
     return nlohmann::json{{"player", nlohmann::json::parse(DescribePlayer().dump())}};
+  });
+  // The sensitive-word filter's answer for a text, against the shipped word list.
+  runner.RegisterPrint("badword", [](const engine::ScenarioRunner::Args& a) {
+    const char* usage = "usage: print badword have|is|isnot TEXT";
+    if (a.size() != 2) throw engine::ScenarioError(usage);
+    bool (*query)(const std::string&) = a[0] == "have"    ? BadWordTest::HaveBadWord
+                                        : a[0] == "is"    ? BadWordTest::IsBadWord
+                                        : a[0] == "isnot" ? BadWordTest::IsNotBadWord
+                                                          : nullptr;
+    if (!query) throw engine::ScenarioError(usage);
+    try {
+      return nlohmann::json{
+          {"badword", {{"query", a[0]}, {"text", a[1]}, {"result", query(a[1])}}}};
+    } catch (const BadWordTest::NoWordList& e) {
+      throw engine::ScenarioError(e.what());
+    }
   });
 }
 

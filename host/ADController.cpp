@@ -1,14 +1,14 @@
 #include "host/ADController.h"
 
 #include "engine/core/Log.h"
-#include "host/HostActivity.h"
+#include "host/HostMethods.h"
 
 void ADController::ShowADOnPlay() {
   engine::Log::Info("ShowADOnPlay");
-  HostActivity::Call("ShowADOnPlay");
+  HostMethods::Call("ShowADOnPlay");
 }
 
 void ADController::ShowADOnAnyWhere() {
   engine::Log::Info("ShowADOnAnyWhere");
-  HostActivity::Call("ShowADOnAnyWhere");
+  HostMethods::Call("ShowADOnAnyWhere");
 }

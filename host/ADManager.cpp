@@ -2,12 +2,12 @@
 
 #include <vector>
 
-#include "host/HostActivity.h"
+#include "host/HostMethods.h"
 
 namespace {
 void Silently(const std::string& method, const std::vector<std::string>& args = {}) {
   try {
-    HostActivity::Call(method, args);
+    HostMethods::Call(method, args);
   } catch (const std::exception&) {
   }
 }

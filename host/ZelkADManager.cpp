@@ -2,7 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/store/PlayerPrefs.h"
-#include "host/HostActivity.h"
+#include "host/HostMethods.h"
 #include "host/ZelkRewardManager.h"
 
 std::string ZelkADManager::NotImplementedLine(const std::string& method, size_t texts) {
@@ -17,7 +17,7 @@ std::string ZelkADManager::NotImplementedLine(const std::string& method, size_t 
 
 void ZelkADManager::Logged(const std::string& method, const std::vector<std::string>& args) {
   try {
-    HostActivity::Call(method, args);
+    HostMethods::Call(method, args);
   } catch (const std::exception&) {
     engine::Log::Info(NotImplementedLine(method, args.size()));
   }

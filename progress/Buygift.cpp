@@ -2,14 +2,14 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "host/HostActivity.h"
+#include "host/HostMethods.h"
 #include "progress/ProtectedPrefs.h"
 #include "progress/SceneRefs.h"
 
 void Buygift::Start() { Instance = this; }
 
 void Buygift::BagGift() {
-  HostActivity::Call("BagGift");
+  HostMethods::Call("BagGift");
   engine::Log::Info("购买大礼包");
   BagGiftCallBack();
   ClosePanel();

@@ -3,12 +3,13 @@
 #include "engine/codec/Codec.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
-#include "host/HostActivity.h"
+#include "host/HostMethods.h"
 #include "host/ZelkADManager.h"
 #include "progress/AudiosManager.h"
 #include "progress/ProtectedPrefs.h"
 #include "progress/SceneRefs.h"
 #include "run/Controller.h"
+#include "run/ResetRunState.h"
 #include "run/itemAbsorb.h"
 
 namespace {
@@ -27,10 +28,9 @@ std::string GameControll::ScoreText(float d) {
 }
 
 void GameControll::Start() {
-  coin = 0;
+  ResetRunState(RunStateOwner::GameControll);
   changeScorecolor = false;
   if (distance) distance->SetColor(engine::Color::White());
-  pause = false;
   if (engine::GameObject* cam = engine::GameObject::FindWithTag("MainCamera")) {
     al = cam->GetComponent<engine::AudioListener>();
     if (al) al->SetEnabled(true);
@@ -129,7 +129,7 @@ void GameControll::GameOver() {
 void GameControll::isPause() {
   pause = true;
   if (al) al->SetEnabled(false);
-  HostActivity::Call("adPause");
+  HostMethods::Call("adPause");
 }
 
 void GameControll::isContinue() {

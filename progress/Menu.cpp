@@ -4,11 +4,11 @@
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
-#include "engine/core/Time.h"
-#include "host/HostActivity.h"
+#include "host/HostMethods.h"
 #include "host/ZelkADManager.h"
 #include "progress/ProtectedPrefs.h"
 #include "progress/SceneRefs.h"
+#include "progress/TipTimer.h"
 
 namespace {
 
@@ -53,14 +53,7 @@ void Menu::ShowLevel(const char* key, const engine::Ref<engine::Image>& bar, int
 }
 
 void Menu::Update() {
-  if (enNo) {
-    times += engine::Time::timeScale();
-    if (times > 40) {
-      if (Tips) Tips->gameObject()->SetActive(false);
-      enNo = false;
-      times = 0;
-    }
-  }
+  RunTipTimer(Tips, times, enNo);
   if (engine::Input::GetKey(engine::KeyCode::Escape)) {
     for (auto* panel :
          {&mainPanel, &fbWindow, &fbNotLog, &leaderBoard, &storeWindow, &cameraSecond, &iapPanel})
@@ -80,9 +73,9 @@ void Menu::Play() {
   engine::SceneManager::LoadScene("main");
 }
 
-void Menu::Quit() { HostActivity::Call("adQuit"); }
+void Menu::Quit() { HostMethods::Call("adQuit"); }
 
-void Menu::MoreGame() { HostActivity::Call("MoreGame"); }
+void Menu::MoreGame() { HostMethods::Call("MoreGame"); }
 
 void Menu::OpenAGiftPanel() { SetShown(GiftPanel, true); }
 

@@ -41,6 +41,10 @@ class Menu : public engine::Behaviour {
   void ShousUp();
   void KoverUp();
   void LampUp();
+  // A social button and a double-coin button may be bound to these; both do nothing on
+  // purpose: the game has no social network behind the first, and the double-coin level is
+  // never sold (nothing writes "d_LvL", its bar only shows what is saved). The shipped menu
+  // places neither button.
   void FbButton() {}
   void DoubleUp() {}
 

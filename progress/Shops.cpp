@@ -5,9 +5,10 @@
 #include "engine/codec/Codec.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
-#include "engine/core/Time.h"
-#include "host/HostActivity.h"
+#include "host/HostMethods.h"
 #include "progress/ProtectedPrefs.h"
+#include "progress/TipTimer.h"
+#include "run/ResetRunState.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ bool Holds1(const std::string& key) { return ProtectedPrefs::GetInt(key) == 1; }
 
 void Shops::Start() {
   animationManager = GetComponent<AnimationManager>();
-  store = false;
+  ResetRunState(RunStateOwner::Shops);
   curObjectNumber = 0;
   otherSelect = knifSelect = capSelect = false;
   if (!ProtectedPrefs::HasKey("Characters")) {
@@ -75,19 +76,19 @@ void Shops::otherButton() { Browse(&otherSelect); }
 
 void Shops::BuyBtn() {
   if (charSelect) {
-    HostActivity::Call("charSelect", {FormatInt(charId)});
+    HostMethods::Call("charSelect", {FormatInt(charId)});
     engine::Log::Info("购买人物");
   }
   if (capSelect) {
-    HostActivity::Call("capSelect", {FormatInt(capId)});
+    HostMethods::Call("capSelect", {FormatInt(capId)});
     engine::Log::Info("购买头盔");
   }
   if (knifSelect) {
-    HostActivity::Call("knifSelect", {FormatInt(knifeId)});
+    HostMethods::Call("knifSelect", {FormatInt(knifeId)});
     engine::Log::Info("购买短刀");
   }
   if (otherSelect) {
-    HostActivity::Call("otherSelect", {FormatInt(curObjectNumber)});
+    HostMethods::Call("otherSelect", {FormatInt(curObjectNumber)});
     engine::Log::Info("购买配饰");
   }
 }
@@ -157,14 +158,7 @@ void Shops::ShowBuyOrSelect(bool owned) {
 }
 
 void Shops::Update() {
-  if (enNo) {
-    times += engine::Time::timeScale();
-    if (times > 40) {
-      if (Tips) Tips->gameObject()->SetActive(false);
-      enNo = false;
-      times = 0;
-    }
-  }
+  RunTipTimer(Tips, times, enNo);
   if (engine::Input::GetKey(engine::KeyCode::Escape)) CloseStore();
   if (!store) return;
   curObjectNumber = std::max(curObjectNumber, 0);

@@ -13,6 +13,7 @@
 #include "progress/AudiosManager.h"
 #include "progress/GameControll.h"
 #include "progress/ProtectedPrefs.h"
+#include "run/ResetRunState.h"
 
 namespace {
 void Sound(const char* name) {
@@ -52,8 +53,7 @@ bool Controller::grounded() const { return controller && controller->isGrounded(
 void Controller::Start() {
   Show(dieEffect, false);
   Show(shieldEffect, false);
-  Distance = 0;
-  speed = 10;
+  ResetRunState(RunStateOwner::Controller);
   fInitialX = fInitialY = fFinalX = fFinalY = 0;
   inputX = inputY = 0;
   iTouchStateFlag = 0;
@@ -61,9 +61,7 @@ void Controller::Start() {
   animationManager = GetComponent<AnimationManager>();
   controller = GetComponent<engine::CharacterController>();
   ShadowPlane = transform()->Find("ShadowPlane");
-  doubleJump = iMagnet = iDie = iFly = false;
   canControl = true;
-  cM = cJ = cF = 0;
   mgn = ProtectedPrefs::GetInt("m_LvL");
   kvr = ProtectedPrefs::GetInt("k_LvL");
   x2t = ProtectedPrefs::GetInt("d_LvL");

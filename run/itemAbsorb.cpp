@@ -6,6 +6,7 @@
 #include "progress/GameControll.h"
 #include "progress/ProtectedPrefs.h"
 #include "run/Controller.h"
+#include "run/ResetRunState.h"
 
 namespace {
 
@@ -42,8 +43,7 @@ void Retire(engine::Ref<engine::GameObject>& panel) {
 }  // namespace
 
 void itemAbsorb::Start() {
-  doubleCoin = false;
-  cointimer = 0;
+  ResetRunState(RunStateOwner::itemAbsorb);
   for (const Treasure& t : kTreasures)
     if (!ProtectedPrefs::HasKey(t.counter)) ProtectedPrefs::SetInt(t.counter, 0);
   ChangeText();

@@ -12,7 +12,7 @@
 #include "engine/codec/Json.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "host/HostActivity.h"
+#include "host/HostMethods.h"
 #include "sim/AdOverlay.h"
 
 namespace sim {
@@ -55,7 +55,7 @@ const std::vector<std::string>& HostProfile::AllMethods() {
   // The stand-in answers every method the game may call, no more.
   static const std::vector<std::string> all = [] {
     std::vector<std::string> names;
-    for (const HostActivity::Method& m : HostActivity::Methods()) names.emplace_back(m.name);
+    for (const HostMethods::Method& m : HostMethods::All()) names.emplace_back(m.name);
     return names;
   }();
   return all;

@@ -3,6 +3,8 @@
 #include "content/art/Look.h"
 #include "content/art/MeshKit.h"
 #include "content/audio/Sounds.h"
+#include "content/compliance/ComplianceGuards.h"
+#include "content/menu/FeedbackPanel.h"
 #include "content/menu/GiftPackPanel.h"
 #include "content/menu/HomeOnBackKey.h"
 #include "content/menu/MenuParts.h"
@@ -126,6 +128,7 @@ void Build() {
   menu::BuildStore(s);
   menu::BuildMissions(s);
   BuildGiftPack(s.giftPanel);
+  const FeedbackPanels feedback = BuildFeedback(canvas, s.home, s.menu);
   s.store->SetActive(false);
   s.missionsPanel->SetActive(false);
   s.giftPanel->SetActive(false);
@@ -137,8 +140,15 @@ void Build() {
   m.leaderBoard = s.missionsPanel;
   m.iapPanel = s.giftPanel;
   m.GiftPanel = s.giftPanel;
+  m.fbWindow = feedback.form;
+  m.fbNotLog = feedback.thanks;
 
   canvas->AddComponent<menu::HomeOnBackKey>()->home = s.home;
+
+  // The menu is the first scene of a launch, so it places the guards that are kept from then
+  // on.
+  PlacePlayTimeGuard();
+  PlaceBadWordFilter();
 }
 
 }  // namespace

@@ -1,4 +1,10 @@
 #pragma once
+// Clip playback on scene objects. An Animation component holds one state per clip and plays by
+// name (stopping the other clips of its layer, not rewinding a clip already playing); the
+// animation service (AnimationSystem, an engine module) advances every playing state and poses the
+// objects once a frame, after the routines and before the late updates, in scaled time, so a time
+// scale of 0 freezes them. Main thread. A missing clip, an unknown clip name or a binding with no
+// object at its path is logged and ignored.
 #include <cstdint>
 #include <memory>
 #include <string>

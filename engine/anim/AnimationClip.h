@@ -1,4 +1,7 @@
 #pragma once
+// Clips: named curves that pose an object and its descendants, with a length and a wrap mode.
+// Built by the content on the main thread, then shared read-only by every Animation that plays
+// them, so no frame copies them. Data only: no step of the frame, nothing that fails.
 #include <cstdint>
 #include <initializer_list>
 #include <memory>

@@ -1,4 +1,6 @@
 #pragma once
+// Float curves over time (cubic Hermite between keys), for clips and for UI easing. A value
+// type: no engine, no frame, no failure (a curve without keys reads 0).
 #include <initializer_list>
 #include <vector>
 

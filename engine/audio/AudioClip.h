@@ -1,4 +1,7 @@
 #pragma once
+// Sounds as data: samples held or made on demand by a generator, shared read-only once made. Made
+// on the main thread; a backend may read them from its mixing thread, which is why a clip never
+// changes. Making a clip that cannot be played throws std::invalid_argument.
 #include <cstdint>
 #include <functional>
 #include <memory>

@@ -1,4 +1,8 @@
 #pragma once
+// Audio sources and the listener, the audio components a scene places. A source keeps its
+// settings; its playback lives in the audio service (AudioSystem), which moves every voice on at
+// the end of each frame. Main thread. A disabled source asked to play, or a missing clip, logs a
+// line and plays nothing.
 #include <memory>
 
 #include "engine/audio/AudioBackend.h"

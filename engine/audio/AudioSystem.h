@@ -1,4 +1,9 @@
 #pragma once
+// The audio service (an engine module): every playing voice with its own clock, the listeners,
+// master volume and pause. At the end of each frame it moves the voices on in unscaled time and
+// tells the backend (the null one headless, SDL_mixer in the window) what changed. Main thread; a
+// backend may mix on a thread of its own. Without a backend set, the null one records what would
+// be heard; switching keeps the voices playing where they are.
 #include <memory>
 #include <vector>
 

@@ -1,4 +1,7 @@
 #pragma once
+// The backend of headless runs and of tests: plays nothing and records every voice and one-shot as
+// the audio service starts, changes and stops them, so a test reads what a player would hear. Main
+// thread; nothing in it fails.
 #include <string>
 #include <vector>
 

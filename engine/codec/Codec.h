@@ -2,6 +2,7 @@
 // Byte and text codecs with the exact behaviour of the .NET (Mono) runtime that wrote the data we
 // read back: MD5, DES-CBC with PKCS#7 padding, Base64, UTF-8/UTF-16 and invariant number text.
 // Byte strings are carried in std::string (any byte value, not necessarily text).
+// Pure functions, any thread, no frame; input that does not decode reads as nothing (nullopt).
 #include <array>
 #include <cstdint>
 #include <optional>

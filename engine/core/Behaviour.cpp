@@ -53,24 +53,34 @@ const Operation* OperationTable::Find(std::string_view name, bool withText) cons
 // ---- lifecycle bookkeeping -----------------------------------------------------------------
 
 namespace {
-constexpr unsigned kListSteps[3] = {kStepFixedUpdate, kStepUpdate, kStepLateUpdate};
+constexpr unsigned StepBit(FrameStep step) {
+  switch (step) {
+    case FrameStep::FixedUpdate:
+      return kStepFixedUpdate;
+    case FrameStep::Update:
+      return kStepUpdate;
+    case FrameStep::LateUpdate:
+      return kStepLateUpdate;
+  }
+  return 0;
+}
 
-void AddToLists(Engine& e, Behaviour* b, int (&index)[3], unsigned steps) {
+void AddToLists(Engine& e, Behaviour* b, PerFrameStep<int>& index, unsigned steps) {
   auto& in = e.internals();
-  for (int i = 0; i < 3; ++i) {
-    if (!(steps & kListSteps[i]) || index[i] >= 0) continue;
-    index[i] = static_cast<int>(in.lists[i].items.size());
-    in.lists[i].items.push_back(b);
+  for (FrameStep step : kFrameSteps) {
+    if (!(steps & StepBit(step)) || index[step] >= 0) continue;
+    index[step] = static_cast<int>(in.lists[step].items.size());
+    in.lists[step].items.push_back(b);
   }
 }
 
-void RemoveFromLists(Engine& e, int (&index)[3]) {
+void RemoveFromLists(Engine& e, PerFrameStep<int>& index) {
   auto& in = e.internals();
-  for (int i = 0; i < 3; ++i) {
-    if (index[i] < 0) continue;
-    in.lists[i].items[static_cast<size_t>(index[i])] = nullptr;
-    in.lists[i].dirty = true;
-    index[i] = -1;
+  for (FrameStep step : kFrameSteps) {
+    if (index[step] < 0) continue;
+    in.lists[step].items[static_cast<size_t>(index[step])] = nullptr;
+    in.lists[step].dirty = true;
+    index[step] = -1;
   }
 }
 }  // namespace
@@ -118,20 +128,20 @@ void Engine::RunStarts() {
   }
 }
 
-void Engine::RunList(int which) {
-  auto& list = internals_->lists[which];
+void Engine::RunList(FrameStep step) {
+  auto& list = internals_->lists[step];
   const size_t n = list.items.size();
   for (size_t i = 0; i < n; ++i) {
     Behaviour* b = list.items[i];
     if (!b) continue;
-    switch (which) {
-      case 0:
+    switch (step) {
+      case FrameStep::FixedUpdate:
         detail::Guard(b, "FixedUpdate", [b] { b->FixedUpdate(); });
         break;
-      case 1:
+      case FrameStep::Update:
         detail::Guard(b, "Update", [b] { b->Update(); });
         break;
-      default:
+      case FrameStep::LateUpdate:
         detail::Guard(b, "LateUpdate", [b] { b->LateUpdate(); });
         break;
     }
@@ -141,7 +151,7 @@ void Engine::RunList(int which) {
     for (size_t i = 0; i < list.items.size(); ++i) {
       Behaviour* b = list.items[i];
       if (!b) continue;
-      b->listIndex_[which] = static_cast<int>(out);
+      b->listIndex_[step] = static_cast<int>(out);
       list.items[out++] = b;
     }
     list.items.resize(out);
@@ -163,35 +173,37 @@ void Behaviour::SetEnabled(bool value) {
     detail::DisableBehaviour(e, this);
 }
 
-RoutineHandle Behaviour::StartRoutine(std::string_view operation) {
+namespace detail {
+RoutineHandle CallOperation(Behaviour& b, const Operation& op, std::string_view name,
+                            const std::string* text) {
   static const std::string kNone;
-  const Operation* op = operations().Find(operation, false);
-  if (!op) {
-    Log::Error("StartRoutine: " + std::string(className()) + " has no operation " +
-               std::string(operation));
-    return {};
-  }
   RoutineHandle handle;
-  detail::Guard(this, operation, [&] {
-    OperationResult r = op->call(*this, kNone);
-    if (r.routine) handle = StartRoutine(std::move(r), operation);
+  Guard(&b, name, [&] {
+    OperationResult r = op.call(b, text ? *text : kNone);
+    if (r.routine) handle = b.StartRoutine(std::move(r), name);
   });
   return handle;
 }
+}  // namespace detail
 
-RoutineHandle Behaviour::StartRoutine(std::string_view operation, const std::string& text) {
-  const Operation* op = operations().Find(operation, true);
+namespace {
+RoutineHandle StartByName(Behaviour& b, std::string_view operation, const std::string* text) {
+  const Operation* op = b.operations().Find(operation, text != nullptr);
   if (!op) {
-    Log::Error("StartRoutine: " + std::string(className()) + " has no operation " +
+    Log::Error("StartRoutine: " + std::string(b.className()) + " has no operation " +
                std::string(operation));
     return {};
   }
-  RoutineHandle handle;
-  detail::Guard(this, operation, [&] {
-    OperationResult r = op->call(*this, text);
-    if (r.routine) handle = StartRoutine(std::move(r), operation);
-  });
-  return handle;
+  return detail::CallOperation(b, *op, operation, text);
+}
+}  // namespace
+
+RoutineHandle Behaviour::StartRoutine(std::string_view operation) {
+  return StartByName(*this, operation, nullptr);
+}
+
+RoutineHandle Behaviour::StartRoutine(std::string_view operation, const std::string& text) {
+  return StartByName(*this, operation, &text);
 }
 
 void Behaviour::Invoke(std::string_view operation, double delay) {
@@ -244,7 +256,6 @@ void Engine::RunTimers() {
   std::sort(due.begin(), due.end(), [](const auto& a, const auto& b) {
     return a.due != b.due ? a.due < b.due : a.seq < b.seq;
   });
-  static const std::string kNone;
   for (auto& t : due) {
     Behaviour* b = t.owner.get();
     if (!b) continue;
@@ -255,10 +266,7 @@ void Engine::RunTimers() {
     }
     if (t.repeat > 0)
       in.timers.push_back({t.owner, t.operation, t.due + t.repeat, t.repeat, in.nextTimerSeq++});
-    detail::Guard(b, t.operation, [&] {
-      OperationResult r = op->call(*b, kNone);
-      if (r.routine) b->StartRoutine(std::move(r), t.operation);
-    });
+    detail::CallOperation(*b, *op, t.operation, nullptr);
   }
 }
 

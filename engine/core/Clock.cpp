@@ -129,6 +129,10 @@ std::optional<std::chrono::seconds> ParseDuration(std::string_view text) {
   return std::chrono::seconds{total};
 }
 
+std::string FormatWeekday(LocalTime t) {
+  return fmt::format(std::locale::classic(), "{:%A}", ToTm(t));
+}
+
 std::string FormatLongDate(LocalTime t) {
   return fmt::format(std::locale::classic(), "{:%A, %d %B %Y}", ToTm(t));
 }

@@ -2,6 +2,7 @@
 // The local date and time the game reads. It is the device's clock unless a test or the
 // scenario runner sets it; a set clock stands still until it is advanced, so a run that sets it
 // reads the same dates every time.
+// Read and set on the main thread; a text that is no date and time reads as nothing.
 #include <chrono>
 #include <optional>
 #include <string>
@@ -32,6 +33,8 @@ std::string FormatDateTime(LocalTime t);
 // A span of whole seconds written as number-unit pairs: "90s", "2m", "1h30m", "3d".
 std::optional<std::chrono::seconds> ParseDuration(std::string_view text);
 
+// The culture-independent English weekday name: "Tuesday".
+std::string FormatWeekday(LocalTime t);
 // The culture-independent long date "dddd, dd MMMM yyyy": "Tuesday, 22 December 2026".
 std::string FormatLongDate(LocalTime t);
 // nullopt unless the text is such a date of the calendar with its right weekday.

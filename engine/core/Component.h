@@ -1,4 +1,13 @@
 #pragma once
+// Components and behaviours, what scene objects carry. The engine calls a behaviour's steps on the
+// main thread in the frame's order (engine/README.md): Awake and OnEnable when its object becomes
+// active, Start before its first update, the fixed, frame and late steps it overrides (found at
+// compile time, so a frame calls only those), trigger and pointer calls, OnDisable and OnDestroy.
+// An error escaping a step is logged with the class and the step, and the frame goes on. A
+// component belongs to its object and goes with it.
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -67,6 +76,20 @@ enum BehaviourSteps : unsigned {
   kStepPointer = 1u << 4,
 };
 
+// The steps of a frame that call behaviours from a list of their own, kept in start order, so
+// that a frame calls only the behaviours that take part in the step.
+enum class FrameStep : uint8_t { FixedUpdate, Update, LateUpdate };
+inline constexpr FrameStep kFrameSteps[] = {FrameStep::FixedUpdate, FrameStep::Update,
+                                            FrameStep::LateUpdate};
+
+// One value for each of the frame steps above, looked up by the step.
+template <class T>
+struct PerFrameStep {
+  std::array<T, std::size(kFrameSteps)> values;
+  T& operator[](FrameStep step) { return values[static_cast<size_t>(step)]; }
+  const T& operator[](FrameStep step) const { return values[static_cast<size_t>(step)]; }
+};
+
 // A component with a lifecycle driven by the engine on its one main thread.
 class Behaviour : public Component {
  public:
@@ -133,7 +156,7 @@ class Behaviour : public Component {
   bool enabledState_ = false;  // OnEnable ran and OnDisable has not
   bool pendingStart_ = false;
   unsigned steps_ = 0;
-  int listIndex_[3] = {-1, -1, -1};  // fixed, update, late update
+  PerFrameStep<int> listIndex_{{-1, -1, -1}};  // place in each step's list; -1: not in it
 };
 
 // True when T overrides the named step somewhere below Behaviour.

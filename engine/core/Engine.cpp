@@ -167,7 +167,7 @@ void Engine::RunFixedSteps() {
     t.fixedAccumulator -= t.fixedDeltaTime;
     t.inFixedStep = true;
     t.deltaTime = t.fixedDeltaTime;
-    RunList(0);
+    RunList(FrameStep::FixedUpdate);
     for (size_t i = 0; i < moduleOrder_.size(); ++i) moduleOrder_[i]->PhysicsStep();
     t.inFixedStep = false;
     t.deltaTime = savedDelta;
@@ -229,13 +229,13 @@ void Engine::Step() {
   FlushDestroys();
   RunFixedSteps();
   RunStarts();
-  RunList(1);
+  RunList(FrameStep::Update);
   FlushDestroys();
   RunRoutines(false);
   RunTimers();
   FlushDestroys();
   for (size_t i = 0; i < moduleOrder_.size(); ++i) moduleOrder_[i]->AfterRoutines();
-  RunList(2);
+  RunList(FrameStep::LateUpdate);
   FlushDestroys();
   for (size_t i = 0; i < moduleOrder_.size(); ++i) moduleOrder_[i]->Render();
   RunRoutines(true);

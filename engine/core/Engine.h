@@ -1,4 +1,10 @@
 #pragma once
+// The engine: every scene object, the loaded scenes, the frame clock, input, the random source and
+// the services (EngineModule) that take part in the frame. Step() runs one frame in a fixed order
+// (engine/README.md). One engine at a time, driven from the main thread; host messages alone may be
+// posted from other threads, and wait for the next frame. Making a second engine, or reaching the
+// engine when there is none, throws std::logic_error; what goes wrong inside a frame is logged and
+// the frame goes on.
 #include <deque>
 #include <functional>
 #include <memory>
@@ -21,6 +27,7 @@ class GameObject;
 class Behaviour;
 class Component;
 class Transform;
+enum class FrameStep : uint8_t;
 
 struct EngineConfig {
   int screenWidth = 1280;
@@ -138,7 +145,7 @@ class Engine {
   void DeliverHostMessages();
   void RunFixedSteps();
   void RunStarts();
-  void RunList(int which);
+  void RunList(FrameStep step);
   void RunRoutines(bool endOfFrame);
   void RunTimers();
   void FlushDestroys();

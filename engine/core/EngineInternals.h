@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Component.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Scene.h"
@@ -21,7 +22,7 @@ struct Engine::Internals {
     std::vector<Behaviour*> items;
     bool dirty = false;
   };
-  StepList lists[3];  // fixed update, update, late update
+  PerFrameStep<StepList> lists;
   std::vector<Ref<Behaviour>> pendingStarts;
 
   struct PendingDestroy {
@@ -87,6 +88,10 @@ Scene* NewScene(Engine& e, std::string name, int buildIndex);
 void AddRoot(Scene* scene, GameObject* go);
 void RemoveRoot(Scene* scene, GameObject* go);
 void SetSceneRecursive(GameObject* go, Scene* scene);
+// The object and all below it, parents before children.
+void CollectPreOrder(GameObject* go, std::vector<GameObject*>& out);
+// Where an object made now goes: the scene being built, else the active one, else a new one.
+Scene* SceneForNewObjects(Engine& e);
 void DestroyImmediate(Engine& e, GameObject* go);
 int64_t CurrentFrame();
 }  // namespace detail

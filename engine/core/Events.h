@@ -1,6 +1,8 @@
 #pragma once
 // Static multicast events: handlers are added and removed by token, and raising an event
 // calls every handler present when it was raised.
+// Main thread; a handler added or removed while the event is raised takes effect from the next
+// raise.
 #include <cstdint>
 #include <functional>
 #include <utility>

@@ -14,11 +14,6 @@ namespace engine {
 
 namespace {
 
-void CollectPreOrder(GameObject* go, std::vector<GameObject*>& out) {
-  out.push_back(go);
-  for (Transform* child : go->transform()->children()) CollectPreOrder(child->gameObject(), out);
-}
-
 // Awake and OnEnable for the behaviours of an object that has just become active.
 void OnBecameActive(GameObject* go) {
   std::vector<Component*> comps = go->components();
@@ -44,6 +39,16 @@ void OnBecameInactive(Engine& e, GameObject* go) {
 }  // namespace
 
 namespace detail {
+
+void CollectPreOrder(GameObject* go, std::vector<GameObject*>& out) {
+  out.push_back(go);
+  for (Transform* child : go->transform()->children()) CollectPreOrder(child->gameObject(), out);
+}
+
+Scene* SceneForNewObjects(Engine& e) {
+  Scene* target = e.buildingScene() ? e.buildingScene() : e.internals().activeScene;
+  return target ? target : NewScene(e, "Untitled", -1);
+}
 
 void RunAwakeAndEnable(Behaviour* b, GameObject* go) {
   Engine& e = Engine::Get();
@@ -72,7 +77,7 @@ void SetSceneRecursive(GameObject* go, Scene* scene) {
 
 void Awaken(Engine&, GameObject* root) {
   std::vector<GameObject*> all;
-  CollectPreOrder(root, all);
+  detail::CollectPreOrder(root, all);
   for (GameObject* go : all) go->live_ = true;
   for (GameObject* go : all) {
     if (!Ref<GameObject>(go) || go->destroyPending()) continue;
@@ -82,7 +87,7 @@ void Awaken(Engine&, GameObject* root) {
 
 void DestroyImmediate(Engine& e, GameObject* root) {
   std::vector<GameObject*> all;
-  CollectPreOrder(root, all);
+  detail::CollectPreOrder(root, all);
   for (GameObject* go : all) go->destroyPending_ = true;
   // Disable first, then destroy, so that destroy callbacks see a quiet hierarchy.
   for (GameObject* go : all) {
@@ -138,8 +143,7 @@ GameObject* GameObject::Create(std::string name, Transform* parent, bool rect) {
   go->transform_ = t;
   go->components_.push_back(t);
   e.internals().objects.push_back(go);
-  Scene* target = e.buildingScene() ? e.buildingScene() : e.internals().activeScene;
-  if (!target) target = detail::NewScene(e, "Untitled", -1);
+  Scene* target = detail::SceneForNewObjects(e);
   go->scene_ = target;
   go->live_ = e.buildingScene() == nullptr;
   detail::AddRoot(target, go);
@@ -184,7 +188,6 @@ void GameObject::RecomputeActive() {
 
 bool GameObject::SendMessage(std::string_view operation, const std::string* text) {
   bool found = false;
-  static const std::string kEmpty;
   std::vector<Component*> comps = components_;
   for (Component* c : comps) {
     auto* b = dynamic_cast<Behaviour*>(c);
@@ -192,10 +195,7 @@ bool GameObject::SendMessage(std::string_view operation, const std::string* text
     const Operation* op = b->operations().Find(operation, text != nullptr);
     if (!op) continue;
     found = true;
-    detail::Guard(b, operation, [&] {
-      OperationResult r = op->call(*b, text ? *text : kEmpty);
-      if (r.routine) b->StartRoutine(std::move(r), operation);
-    });
+    detail::CallOperation(*b, *op, operation, text);
   }
   if (!found)
     Log::Error("SendMessage " + std::string(operation) + " has no receiver on \"" + name_ + "\"");
@@ -280,104 +280,11 @@ std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag
 std::vector<GameObject*> Engine::AllSceneObjects() const {
   std::vector<GameObject*> out;
   auto add = [&](Scene* s) {
-    for (GameObject* root : s->rootObjects()) CollectPreOrder(root, out);
+    for (GameObject* root : s->rootObjects()) detail::CollectPreOrder(root, out);
   };
   for (auto& s : internals_->scenes) add(s.get());
   if (internals_->keptScene) add(internals_->keptScene.get());
   return out;
-}
-
-// ---- cloning -----------------------------------------------------------------------------
-
-GameObject* Instantiate(const GameObject* original, Transform* parent) {
-  if (!original) {
-    Log::Error("Instantiate: the object to copy is missing");
-    return nullptr;
-  }
-  Engine& e = Engine::Get();
-  std::vector<GameObject*> sources;
-  CollectPreOrder(const_cast<GameObject*>(original), sources);
-
-  detail::CloneMap map;
-  size_t count = 0;
-  for (GameObject* go : sources) count += 1 + go->components().size();
-  map.ids.reserve(count);
-  for (GameObject* go : sources) {
-    map.Add(go->id(), detail::Reserve());
-    for (Component* c : go->components()) map.Add(c->id(), detail::Reserve());
-  }
-  map.Seal();
-
-  std::vector<GameObject*> copies;
-  copies.reserve(sources.size());
-  detail::activeCloneMap = &map;
-  for (GameObject* src : sources) {
-    auto* go = new GameObject(src->name(), GameObject::AdoptId{map.Find(src->id())});
-    go->tag_ = src->tag_;
-    go->layer_ = src->layer_;
-    go->activeSelf_ = src->activeSelf_;
-    Transform* t = src->transform()->CloneTransform();
-    t->gameObject_ = go;
-    t->clone_ = src->transform()->clone_;
-    go->transform_ = t;
-    go->components_.push_back(t);
-    e.internals().objects.push_back(go);
-    if (src != original) {
-      Transform* srcParent = src->transform()->parent();
-      auto* parentCopy = static_cast<Transform*>(detail::Resolve(map.Find(srcParent->id())));
-      t->parent_ = parentCopy;
-      parentCopy->children_.push_back(t);
-    }
-    for (Component* c : src->components()) {
-      if (c == src->transform()) continue;
-      if (!c->clone_) {
-        Log::Error("Instantiate: component " + std::string(c->className()) + " of \"" +
-                   src->name() + "\" cannot be copied");
-        continue;
-      }
-      Component* copy = c->clone_(*c);
-      copy->gameObject_ = go;
-      copy->clone_ = c->clone_;
-      go->components_.push_back(copy);
-      if (auto* b = dynamic_cast<Behaviour*>(copy))
-        b->steps_ = static_cast<const Behaviour*>(c)->steps();
-    }
-    copies.push_back(go);
-  }
-  detail::activeCloneMap = nullptr;
-  for (auto& [from, to] : map.ids)
-    if (!detail::Resolve(to)) detail::Release(to);
-
-  GameObject* root = copies.front();
-  root->name_ += "(Clone)";
-  Scene* target = e.buildingScene() ? e.buildingScene() : e.internals().activeScene;
-  if (!target) target = detail::NewScene(e, "Untitled", -1);
-  for (GameObject* go : copies) go->scene_ = target;
-  detail::AddRoot(target, root);
-  if (parent) root->transform()->SetParent(parent, false);
-  // Cached activity flags follow the copy's own hierarchy now.
-  for (GameObject* go : copies) {
-    Transform* p = go->transform()->parent();
-    go->activeInHierarchy_ = go->activeSelf_ && (!p || p->gameObject()->activeInHierarchy_);
-    go->live_ = false;
-  }
-  if (!e.buildingScene()) detail::Awaken(e, root);
-  return root;
-}
-
-GameObject* Instantiate(const GameObject* original, const Vector3& position,
-                        const Quaternion& rotation, Transform* parent) {
-  Engine& e = Engine::Get();
-  // Place the copy before it wakes, so Awake sees where it is.
-  Scene* saved = e.buildingScene();
-  Scene* target = saved ? saved : e.internals().activeScene;
-  if (!target) target = detail::NewScene(e, "Untitled", -1);
-  GameObject* go = nullptr;
-  e.BuildInto(target, [&] { go = Instantiate(original, parent); });
-  if (!go) return nullptr;
-  go->transform()->SetPositionAndRotation(position, rotation);
-  if (!saved) detail::Awaken(e, go);
-  return go;
 }
 
 // ---- destruction ---------------------------------------------------------------------------

@@ -1,4 +1,9 @@
 #pragma once
+// Scene objects: a name, tag, layer, active flags, a transform and components; found by name or
+// tag among the active objects of the loaded scenes. Made with Create, copied with Instantiate,
+// removed with Destroy, which takes effect at the frame's next flush point (after the step that
+// asked), so no callback sees an object vanish under it. Main thread only. A message that no
+// behaviour takes, or a copy of nothing, is logged and ignored.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -124,6 +129,19 @@ inline void Destroy(const Ref<GameObject>& object, double delay = 0) {
 }
 // Keeps a root object (and its children) when another scene is loaded.
 void DontDestroyOnLoad(GameObject* object);
+// The creation step of a manager that lives once per process: the first one registers itself
+// in `instance` and its object is kept across scene loads; a later one destroys its own object.
+// True for the one kept.
+template <class T>
+bool KeepFirstAcrossLoads(Ref<T>& instance, T* self) {
+  if (instance && instance.get() != self) {
+    Destroy(self->gameObject());
+    return false;
+  }
+  instance = self;
+  DontDestroyOnLoad(self->gameObject());
+  return true;
+}
 
 namespace detail {
 void RunAwakeAndEnable(Behaviour* b, GameObject* go);

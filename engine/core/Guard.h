@@ -1,4 +1,7 @@
 #pragma once
+// How the engine calls into components: every step and every operation called by name runs under
+// Guard, which logs an escaping error with the class and the step and lets the frame go on. For the
+// engine's own sources; main thread.
 #include <exception>
 #include <string>
 #include <string_view>
@@ -22,5 +25,10 @@ void Guard(const Component* c, std::string_view step, F&& f) {
                ": unknown error");
   }
 }
+
+// Calls an operation of a behaviour under Guard, with the text when one is given (the empty text
+// for an operation that takes one when none is), and starts the routine it returns.
+RoutineHandle CallOperation(Behaviour& b, const Operation& op, std::string_view name,
+                            const std::string* text);
 
 }  // namespace engine::detail

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <mutex>
 
 #include "engine/core/Engine.h"
 
@@ -26,6 +27,9 @@ constexpr KeyNameEntry kNamed[] = {
     {KeyCode::RightShift, "right shift"},
     {KeyCode::LeftControl, "left ctrl"},
     {KeyCode::RightControl, "right ctrl"},
+    {KeyCode::Delete, "delete"},
+    {KeyCode::Home, "home"},
+    {KeyCode::End, "end"},
 };
 }  // namespace
 
@@ -91,6 +95,7 @@ void InputState::BeginFrame() {
     t.phase = TouchPhase::Stationary;
     t.deltaPosition = {0, 0};
   }
+  textEvents_.clear();
   applying_.clear();
   applying_.swap(queue_);
   for (const InputEvent& e : applying_) {
@@ -121,6 +126,8 @@ void InputState::BeginFrame() {
         TouchEvent(e.finger, TouchPhase::Ended, e.position);
         break;
       case InputEvent::Kind::KeyDown:
+        KeyPressed(e.key);
+        if (e.repeat) break;
         if (!held_[Index(e.key)]) down_[Index(e.key)] = true;
         held_[Index(e.key)] = true;
         break;
@@ -128,8 +135,25 @@ void InputState::BeginFrame() {
         if (held_[Index(e.key)]) up_[Index(e.key)] = true;
         held_[Index(e.key)] = false;
         break;
+      case InputEvent::Kind::TextInput:
+        if (!e.text.empty()) textEvents_.push_back({TextEvent::Kind::Text, e.text});
+        break;
+      case InputEvent::Kind::TextEditing:
+        textEvents_.push_back(
+            {TextEvent::Kind::Composition, e.text, std::max(0, e.start), std::max(0, e.length)});
+        break;
     }
   }
+}
+
+// Modifiers as they are at this point of the frame's events: a shift pressed before a letter
+// in the same frame counts for it.
+void InputState::KeyPressed(KeyCode key) {
+  TextEvent t{TextEvent::Kind::Key};
+  t.key = key;
+  t.shift = held_[Index(KeyCode::LeftShift)] || held_[Index(KeyCode::RightShift)];
+  t.control = held_[Index(KeyCode::LeftControl)] || held_[Index(KeyCode::RightControl)];
+  textEvents_.push_back(std::move(t));
 }
 
 bool InputState::anyKey() const {
@@ -158,5 +182,41 @@ bool Input::GetKey(KeyCode key) { return I().key(key); }
 bool Input::GetKeyDown(KeyCode key) { return I().keyDown(key); }
 bool Input::GetKeyUp(KeyCode key) { return I().keyUp(key); }
 bool Input::anyKey() { return I().anyKey(); }
+
+namespace {
+struct ClipboardBackend {
+  std::mutex mutex;
+  std::string local;
+  std::function<std::string()> get;
+  std::function<void(const std::string&)> set;
+};
+ClipboardBackend& TheClipboard() {
+  static ClipboardBackend c;
+  return c;
+}
+}  // namespace
+
+std::string Clipboard::GetText() {
+  ClipboardBackend& c = TheClipboard();
+  std::lock_guard lock(c.mutex);
+  return c.get ? c.get() : c.local;
+}
+
+void Clipboard::SetText(const std::string& text) {
+  ClipboardBackend& c = TheClipboard();
+  std::lock_guard lock(c.mutex);
+  if (c.set)
+    c.set(text);
+  else
+    c.local = text;
+}
+
+void Clipboard::SetBackend(std::function<std::string()> get,
+                           std::function<void(const std::string&)> set) {
+  ClipboardBackend& c = TheClipboard();
+  std::lock_guard lock(c.mutex);
+  c.get = std::move(get);
+  c.set = std::move(set);
+}
 
 }  // namespace engine

@@ -1,4 +1,9 @@
 #pragma once
+// The input of one frame: touches, the primary pointer (first touch or left mouse button; pixels,
+// origin bottom-left, y up) and the keys held, pressed and released. The window, the scenario
+// runner and tests queue raw events on the main thread; the engine applies them at the start of
+// each frame, so every component reads the same state all frame. An unknown key name reads as
+// KeyCode::None.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -27,6 +32,7 @@ enum class KeyCode : int {
   Escape, Space, Return, Backspace, Tab,
   LeftArrow, RightArrow, UpArrow, DownArrow,
   LeftShift, RightShift, LeftControl, RightControl,
+  Delete, Home, End,
   Count
 };
 // clang-format on
@@ -45,12 +51,36 @@ struct InputEvent {
     TouchMove,
     TouchUp,
     KeyDown,
-    KeyUp
+    KeyUp,
+    TextInput,    // text typed (or an input method's composition committed)
+    TextEditing,  // an input method's composition so far ("" when it was dropped)
   };
   Kind kind;
   Vector2 position{0, 0};
   int finger = 0;
   KeyCode key = KeyCode::None;
+  bool repeat = false;  // KeyDown: the key's auto-repeat, while it is held
+  std::string text;     // TextInput, TextEditing: UTF-8
+  int start = 0;        // TextEditing: the caret in the composition, in characters
+  int length = 0;       // TextEditing: the characters selected from there
+};
+
+// Typed text as an editable field takes it: what arrived this frame, in order.
+struct TextEvent {
+  enum class Kind { Text, Composition, Key };
+  Kind kind;
+  std::string text;             // Text: to insert; Composition: the whole composition ("" ends it)
+  int caret = 0;                // Composition: in characters of text
+  int selected = 0;             // Composition: characters selected after the caret
+  KeyCode key = KeyCode::None;  // Key: pressed or repeated
+  bool shift = false, control = false;
+};
+
+// Where on the screen typed text goes (pixels, origin bottom-left), so that an input
+// method can put its candidate window next to it.
+struct TextInputArea {
+  float x = 0, y = 0, width = 0, height = 0;
+  bool operator==(const TextInputArea&) const = default;
 };
 
 // The state of this frame, built from the events queued since the previous frame.
@@ -76,10 +106,25 @@ class InputState {
   bool keyDown(KeyCode k) const { return down_[Index(k)]; }
   bool keyUp(KeyCode k) const { return up_[Index(k)]; }
   bool anyKey() const;
+  const std::vector<TextEvent>& textEvents() const { return textEvents_; }
+
+  // An editable field that has the focus asks for typed text (the window then turns its
+  // text input and input method on) and says where it is; only the last one asking owns it.
+  void RequestTextInput(const void* owner, TextInputArea area) {
+    textOwner_ = owner;
+    textArea_ = area;
+  }
+  void ReleaseTextInput(const void* owner) {
+    if (textOwner_ == owner) textOwner_ = nullptr;
+  }
+  bool textInputRequested() const { return textOwner_ != nullptr; }
+  const void* textInputOwner() const { return textOwner_; }
+  TextInputArea textInputArea() const { return textArea_; }
 
  private:
   static size_t Index(KeyCode k) { return static_cast<size_t>(k); }
   void TouchEvent(int finger, TouchPhase phase, Vector2 position);
+  void KeyPressed(KeyCode key);
 
   std::vector<InputEvent> queue_;
   std::vector<InputEvent> applying_;
@@ -89,6 +134,9 @@ class InputState {
   std::vector<Touch> touches_;
   static constexpr size_t kKeys = static_cast<size_t>(KeyCode::Count);
   std::array<bool, kKeys> held_{}, down_{}, up_{};
+  std::vector<TextEvent> textEvents_;
+  const void* textOwner_ = nullptr;
+  TextInputArea textArea_;
 };
 
 // The game's view of input: the primary pointer is the first touch or the left mouse button.
@@ -105,6 +153,16 @@ class Input {
   static bool GetKeyDown(KeyCode key);
   static bool GetKeyUp(KeyCode key);
   static bool anyKey();
+};
+
+// The system clipboard's text. The window backend connects it to the platform's; without one
+// it lives in this process.
+class Clipboard {
+ public:
+  static std::string GetText();
+  static void SetText(const std::string& text);
+  static void SetBackend(std::function<std::string()> get,
+                         std::function<void(const std::string&)> set);
 };
 
 // Screen size in pixels.

@@ -1,4 +1,8 @@
 #pragma once
+// The debug log: one entry per call, exactly the text given, to every sink (stderr and the log
+// file in the window build, a capture in tests and scenarios). Not a step of the frame: anything
+// writes at any time, from any thread (the list of sinks is locked). Only opening a log file can
+// fail, and it throws.
 #include <functional>
 #include <memory>
 #include <mutex>

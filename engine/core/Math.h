@@ -1,6 +1,7 @@
 #pragma once
 // Vectors, rotations and the scalar helpers with the semantics the game was written against:
 // a left-handed, y-up world where +z runs forward; Euler angles in degrees applied Z, X, Y.
+// Value functions: any thread, no frame, no failure.
 #include <algorithm>
 #include <cmath>
 #include <glm/glm.hpp>

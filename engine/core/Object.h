@@ -1,4 +1,8 @@
 #pragma once
+// Identity of scene objects and components, and the weak handles (Ref) that name them: a
+// process-wide table of slots with generations, so that a handle to a destroyed object reads as
+// empty instead of dangling. While a hierarchy is copied, ids are mapped so that references inside
+// it point into the copy. Main thread only; the table has no lock.
 #include <algorithm>
 #include <cstdint>
 #include <string>

@@ -2,6 +2,8 @@
 // Operations that scene controls, host messages, Invoke and routine starts call by name.
 // A component class lists them with LANERUNNER_OPERATIONS(Class, name, ...); each named
 // member takes no argument or one text, and may be a waiting routine.
+// Calls come from the main thread in the step that makes them; a name the table lacks is logged
+// and dropped by the caller, never thrown.
 #include <memory>
 #include <span>
 #include <string>

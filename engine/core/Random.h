@@ -1,4 +1,7 @@
 #pragma once
+// The game's random source: one per engine, seeded from the engine's configuration, so that a
+// headless run repeats exactly. Main thread only. An empty integer range gives its lower end;
+// Random without a running engine throws std::logic_error.
 #include <cstdint>
 #include <random>
 

@@ -1,4 +1,7 @@
 #pragma once
+// The placement of a UI object in its parent's rectangle (anchors, pivot, offset, size). Values
+// only: the UI's layout (engine/ui/CanvasLayout.h) turns them into screen rectangles when the event
+// system or the renderer asks. Main thread.
 #include "engine/core/Transform.h"
 
 namespace engine {

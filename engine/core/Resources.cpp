@@ -82,6 +82,12 @@ void Resources::RegisterTemplate(std::string name, TemplateBuilder builder) {
 
 bool Resources::HasTemplate(std::string_view name) { return Builders().count(name) != 0; }
 
+std::vector<std::string> Resources::TemplateNames() {
+  std::vector<std::string> out;
+  for (const auto& [name, builder] : Builders()) out.push_back(name);
+  return out;
+}
+
 GameObject* Resources::LoadTemplate(std::string_view name) {
   Engine& e = Engine::Get();
   auto& cache = e.module<TemplateCache>();

@@ -1,9 +1,14 @@
 #pragma once
+// Resources by name: data files of the game's data folder (read when asked, not cached) and the
+// templates the content registers (built once per engine into a scene that never loads or updates,
+// then copied by Instantiate). Main thread. A name that leaves the data folder or names nothing
+// gives no result and a log line.
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -27,6 +32,8 @@ class Resources {
   using TemplateBuilder = std::function<GameObject*()>;
   static void RegisterTemplate(std::string name, TemplateBuilder builder);
   static bool HasTemplate(std::string_view name);
+  // Every registered template, by name (for checks of the authored content).
+  static std::vector<std::string> TemplateNames();
   static GameObject* LoadTemplate(std::string_view name);
 };
 

@@ -2,6 +2,8 @@
 // Waiting routines as C++20 coroutines. A routine belongs to a behaviour: it stops when the
 // behaviour's object is deactivated or destroyed. It runs its first step inside the call
 // that starts it and is resumed by the engine's frame clock.
+// Waits resume after the updates and before the late updates (end-of-frame waits after
+// rendering); an error escaping a routine is logged and ends that routine only.
 #include <coroutine>
 #include <cstdint>
 #include <exception>

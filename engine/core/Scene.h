@@ -1,4 +1,9 @@
 #pragma once
+// Scenes: builders registered by name and build number, loads by name or number (in the
+// background with progress), the active scene and the loaded event. A load asked for during a frame
+// happens at the end of that frame, after the deferred destruction. Main thread. An unknown name or
+// number is logged and nothing loads; a builder that throws is logged and what it built so far
+// makes the scene.
 #include <functional>
 #include <memory>
 #include <string>
@@ -73,6 +78,8 @@ class SceneManager {
   static void Register(std::string name, int buildIndex, SceneBuilder builder,
                        double loadSeconds = 0.5);
   static bool Has(std::string_view name);
+  // The names of every registered scene, in the order they were registered.
+  static std::vector<std::string> RegisteredScenes();
   static void LoadScene(std::string_view name);
   static void LoadScene(int buildIndex);
   static std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);

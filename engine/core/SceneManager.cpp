@@ -54,6 +54,12 @@ void SceneManager::Register(std::string name, int buildIndex, SceneBuilder build
 
 bool SceneManager::Has(std::string_view name) { return FindRegistered(name) >= 0; }
 
+std::vector<std::string> SceneManager::RegisteredScenes() {
+  std::vector<std::string> out;
+  for (const auto& info : In().registered) out.push_back(info.name);
+  return out;
+}
+
 void SceneManager::LoadScene(std::string_view name) {
   int i = FindRegistered(name);
   if (i < 0) {

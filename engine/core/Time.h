@@ -1,4 +1,9 @@
 #pragma once
+// The frame clock: frame time (scaled, unscaled, smoothed), game and real time, the time scale, the
+// fixed step (0.02 s, run zero or more times a frame from an accumulator) and the pacing settings.
+// The engine advances it at the start of each frame, by a virtual 1/60 s headless (so runs repeat)
+// or by the wall clock in the window. Main thread; without an engine the readers see a clock that
+// stands still. A negative time scale is taken as 0.
 #include <cstdint>
 
 namespace engine {

@@ -1,4 +1,7 @@
 #pragma once
+// Position, rotation and scale of an object relative to its parent, and the parent-child
+// hierarchy. World values are worked out from the parents when read and kept until a parent moves.
+// Main thread only. A parent change that would make a loop is logged and refused.
 #include <string_view>
 #include <vector>
 

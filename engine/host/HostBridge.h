@@ -1,6 +1,9 @@
 #pragma once
 // The bridge to the application that hosts the game on a phone: call a method of its current
 // activity by name with texts. Answers come back later as host messages (Engine::PostHostMessage).
+// The application sets the current activity (from any thread; it is kept under a lock); the game
+// calls from the main thread. A call without an activity, or to a method the activity lacks,
+// throws: each kind its own type, so callers choose to log, swallow or pass it on.
 #include <memory>
 #include <stdexcept>
 #include <string>

@@ -1,6 +1,7 @@
 #pragma once
 // HTTP-date texts (RFC 9110: "Tue, 22 Dec 2026 23:59:00 GMT", and the older forms servers
 // still send), read by libcurl's date parser.
+// Pure functions, any thread; a text that is no HTTP date reads as nothing.
 #include <chrono>
 #include <optional>
 #include <string_view>

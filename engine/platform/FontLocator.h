@@ -1,4 +1,6 @@
 #pragma once
+// Finds installed font files through fontconfig, for the window's text renderer when it starts.
+// Not a step of the frame; main thread. A family that is not installed throws, naming it.
 #include <string>
 
 namespace engine::platform {

@@ -1,4 +1,6 @@
 #pragma once
+// The window's frame pacing: when the next frame may start, from the target frame rate and
+// vertical sync. Used by the window's loop between frames; main thread; no failure.
 #include <chrono>
 
 namespace engine::platform {

@@ -1,4 +1,7 @@
 #pragma once
+// Shader programs of the window's renderer (OpenGL ES 3). Built when the renderer starts, on the
+// main thread with its GL context current. A program the driver refuses throws with the driver's
+// log.
 #include <GLES3/gl3.h>
 
 #include <string>

@@ -1,4 +1,8 @@
 #pragma once
+// The window's GPU renderer (OpenGL ES 3): draws the cameras' views and the UI in the frame's
+// render step, on the main thread with its GL context current. Starting without a GLES 3 context,
+// a shader the driver refuses or a font with the game's glyphs throws; once running it does not
+// fail a frame.
 #include <GLES3/gl3.h>
 
 #include <memory>

@@ -1,4 +1,7 @@
 #pragma once
+// GPU copies of meshes and textures for the window's renderer, made or refreshed during the render
+// step when an asset is new or changed, dropped once the asset is gone. Main thread with the GL
+// context current. A missing texture draws as white; an empty mesh draws nothing.
 #include <GLES3/gl3.h>
 
 #include <cstdint>

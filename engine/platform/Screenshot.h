@@ -1,4 +1,7 @@
 #pragma once
+// PNG files of frames and of images (SDL_image), for --screenshot and the scenario's screenshot
+// command after a frame is drawn. Main thread. A file that cannot be written or read gives false or
+// null, with the reason.
 #include <string>
 
 #include "engine/render/Assets.h"

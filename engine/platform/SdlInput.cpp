@@ -56,6 +56,12 @@ KeyCode SdlInput::KeyFor(SDL_Keycode key, SDL_Scancode scancode) {
       return KeyCode::LeftControl;
     case SDLK_RCTRL:
       return KeyCode::RightControl;
+    case SDLK_DELETE:
+      return KeyCode::Delete;
+    case SDLK_HOME:
+      return KeyCode::Home;
+    case SDLK_END:
+      return KeyCode::End;
     default:
       break;
   }
@@ -142,7 +148,13 @@ bool SdlInput::Translate(const SDL_Event& e, const Metrics& m, InputState& input
       bool down = e.type == SDL_KEYDOWN;
       auto held = std::find(keysHeld_.begin(), keysHeld_.end(), k);
       if (down) {
-        if (held != keysHeld_.end()) return false;  // auto-repeat
+        // An auto-repeat edits text (a held backspace deletes on) but presses nothing anew.
+        if (held != keysHeld_.end()) {
+          InputEvent repeat{Kind::KeyDown, {0, 0}, 0, k};
+          repeat.repeat = true;
+          input.Queue(repeat);
+          return true;
+        }
         keysHeld_.push_back(k);
       } else {
         if (held == keysHeld_.end()) return false;
@@ -151,9 +163,63 @@ bool SdlInput::Translate(const SDL_Event& e, const Metrics& m, InputState& input
       input.Queue({down ? Kind::KeyDown : Kind::KeyUp, {0, 0}, 0, k});
       return true;
     }
+    case SDL_TEXTINPUT: {
+      InputEvent t{Kind::TextInput};
+      t.text = e.text.text;
+      input.Queue(t);
+      return true;
+    }
+    case SDL_TEXTEDITING: {
+      InputEvent t{Kind::TextEditing};
+      t.text = e.edit.text;
+      t.start = e.edit.start;
+      t.length = e.edit.length;
+      input.Queue(t);
+      return true;
+    }
+    case SDL_TEXTEDITING_EXT: {
+      // A composition too long for the plain event; SDL hands the text over to be freed.
+      InputEvent t{Kind::TextEditing};
+      if (e.editExt.text) t.text = e.editExt.text;
+      t.start = e.editExt.start;
+      t.length = e.editExt.length;
+      SDL_free(e.editExt.text);
+      input.Queue(t);
+      return true;
+    }
     default:
       return false;
   }
+}
+
+void SdlInput::SyncTextInput(const InputState& input, const Metrics& m) {
+  const bool wanted = input.textInputRequested();
+  if (wanted != (SDL_IsTextInputActive() == SDL_TRUE)) {
+    if (wanted)
+      SDL_StartTextInput();
+    else
+      SDL_StopTextInput();
+  }
+  if (!wanted) {
+    areaSet_ = false;
+    return;
+  }
+  TextInputArea area = input.textInputArea();
+  if (areaSet_ && area == area_) return;
+  area_ = area;
+  areaSet_ = true;
+  SDL_Rect r = WindowRect(area, m);
+  SDL_SetTextInputRect(&r);
+}
+
+SDL_Rect SdlInput::WindowRect(const TextInputArea& a, const Metrics& m) {
+  float sx = static_cast<float>(std::max(1, m.windowWidth)) /
+             static_cast<float>(std::max(1, m.drawableWidth));
+  float sy = static_cast<float>(std::max(1, m.windowHeight)) /
+             static_cast<float>(std::max(1, m.drawableHeight));
+  float top = static_cast<float>(m.drawableHeight) - (a.y + a.height);
+  return SDL_Rect{static_cast<int>(a.x * sx), static_cast<int>(top * sy),
+                  static_cast<int>(a.width * sx), static_cast<int>(a.height * sy)};
 }
 
 void SdlInput::ReleaseAll(InputState& input) {

@@ -1,4 +1,7 @@
 #pragma once
+// The window build's sound: the audio service's voices played through SDL_mixer. Told of changes
+// at the end of each frame on the main thread; SDL mixes on its own audio thread. A machine without
+// a sound card falls back to SDL's dummy driver, then to silence; the game never stops for it.
 #include <memory>
 #include <string>
 #include <unordered_map>

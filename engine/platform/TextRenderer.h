@@ -1,4 +1,7 @@
 #pragma once
+// Text layout and glyphs (SDL_ttf) for the window's UI renderer, in the render step on the main
+// thread. Starting without a font that has the game's Chinese glyphs throws; an atlas that fills up
+// is emptied and built again.
 #include <GLES3/gl3.h>
 
 #include <cstdint>

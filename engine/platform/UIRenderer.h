@@ -1,4 +1,7 @@
 #pragma once
+// Draws the UI over the frame for the window's renderer, in the render step, on the main thread
+// with the GL context current. Rebuilds a graphic's triangles only when something they depend on
+// changed; nothing in a frame fails.
 #include <GLES3/gl3.h>
 
 #include <cstdint>

@@ -1,4 +1,7 @@
 #pragma once
+// A virtual X display (xvfb-run) for programs that need a window where there is no display: tests,
+// benchmarks, screenshots. Runs once at a program's start, before any engine. When xvfb-run is
+// missing the program goes on without one.
 #include <optional>
 #include <string>
 

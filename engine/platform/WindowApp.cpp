@@ -17,7 +17,9 @@
 #include "engine/platform/GLRenderer.h"
 #include "engine/platform/Screenshot.h"
 #include "engine/platform/SdlInput.h"
+#include "engine/platform/UIRenderer.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/ui/InputField.h"
 
 namespace engine::platform {
 
@@ -38,6 +40,8 @@ void InitVideo() {
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  // Long compositions of an input method arrive whole rather than cut at 32 bytes.
+  SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
   const char* asked = std::getenv("SDL_VIDEODRIVER");
   std::string error;
   // A display server may turn a connection away for a moment (Xvfb does when clients come
@@ -162,6 +166,19 @@ WindowApp::WindowApp(Engine& engine, WindowOptions options)
   s.ApplySwapInterval();
   engine.module<RenderSystem>().SetRenderer(s.renderer.get());
   engine.UseRealClock(true);
+  // Input fields measure their text as it is drawn, and copy and paste through the system.
+  ui::SetLineMeasure(
+      [r = s.renderer.get()](const std::string& utf8, const Text& style, float pixelSize) {
+        return r->ui().text().MeasureLine(utf8, style.font().get(), style.fontStyle(), pixelSize);
+      });
+  Clipboard::SetBackend(
+      [] {
+        char* text = SDL_GetClipboardText();
+        std::string out = text ? text : "";
+        SDL_free(text);
+        return out;
+      },
+      [](const std::string& text) { SDL_SetClipboardText(text.c_str()); });
   Log::Info(std::string("window ") + std::to_string(s.drawableW) + "x" +
             std::to_string(s.drawableH) + " on " + version + " (" +
             reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ")");
@@ -171,6 +188,8 @@ WindowApp::~WindowApp() {
   Impl& s = *impl_;
   if (auto* rs = s.engine.findModule<RenderSystem>(); rs && &rs->renderer() == s.renderer.get())
     rs->SetRenderer(nullptr);
+  ui::SetLineMeasure(nullptr);
+  Clipboard::SetBackend(nullptr, nullptr);
   SDL_GL_MakeCurrent(s.window, s.context);
   s.renderer.reset();
   if (s.imageReady) IMG_Quit();
@@ -200,6 +219,7 @@ void WindowApp::PumpEvents() {
         break;
     }
   }
+  s.input.SyncTextInput(s.engine.input(), s.Metrics());
 }
 
 bool WindowApp::RunFrame(bool input) {

@@ -1,4 +1,7 @@
 #pragma once
+// The game's window: SDL2 with an OpenGL ES 3 context, the GPU renderer, SDL's input and sound fed
+// to the engine, and the paced frame loop that steps the engine. Main thread only. No display, no
+// GLES 3 context or no font throws WindowError, and the caller may go on headless.
 #include <cstdint>
 #include <memory>
 #include <stdexcept>

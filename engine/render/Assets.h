@@ -2,6 +2,7 @@
 // Shared, reference-counted assets: textures, sprites, meshes, materials, fonts. Scenes and
 // components hold them by shared pointer; a renderer uploads what it draws and keeps its own
 // handles keyed by the asset's identity and version.
+// Made and changed on the main thread; the window's renderer reads them in the render step.
 #include <cstdint>
 #include <map>
 #include <memory>

@@ -1,4 +1,8 @@
 #pragma once
+// Cameras, the components the renderer draws the scene through (field of view, clip planes,
+// viewport, clear flags, depth order) and that turn points between the world and the screen. Read
+// in the frame's render step; set on the main thread. A field of view is kept below 179 degrees
+// and above 0, the far plane beyond the near one.
 #include <vector>
 
 #include "engine/core/Component.h"

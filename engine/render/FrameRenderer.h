@@ -1,4 +1,7 @@
 #pragma once
+// What draws the frames: the window's GPU renderer, or the null renderer of headless runs, called
+// by the render service in the frame's render step on the main thread. The null one draws nothing
+// and fails nothing.
 #include <cstdint>
 #include <memory>
 #include <string_view>

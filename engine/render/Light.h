@@ -1,4 +1,6 @@
 #pragma once
+// Lights of the scene, read by the renderer in the render step (the first enabled directional
+// light plus the ambient colour light everything). Main thread; nothing here fails.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 

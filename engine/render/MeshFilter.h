@@ -1,4 +1,6 @@
 #pragma once
+// The mesh an object's MeshRenderer draws, shared with every copy of the object. Data read in the
+// render step; main thread.
 #include <memory>
 
 #include "engine/core/Component.h"

@@ -1,4 +1,6 @@
 #pragma once
+// Draws its object's mesh with its materials; registers with the render service while enabled,
+// which reads it in the render step. Main thread. An object without a mesh draws nothing.
 #include "engine/core/Object.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/Renderer.h"

@@ -1,4 +1,6 @@
 #pragma once
+// The built-in meshes (cube, plane, quad, sphere, cylinder) that the content builds its look
+// from. Each call makes a new mesh (main thread); nothing fails.
 #include <memory>
 
 #include "engine/render/Assets.h"

@@ -1,4 +1,5 @@
 #pragma once
+// A ray: origin and direction, made by cameras and taken by physics queries. A value type.
 #include "engine/core/Math.h"
 
 namespace engine {

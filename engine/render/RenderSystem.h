@@ -1,4 +1,8 @@
 #pragma once
+// The render service (an engine module): the enabled cameras, mesh renderers and lights, and the
+// frame's render step, which runs after the late updates and has the current renderer draw (null
+// headless, the GPU one in the window). Main thread. Without a renderer set it draws nothing and
+// counts the frames.
 #include <memory>
 #include <vector>
 

@@ -1,4 +1,7 @@
 #pragma once
+// The base of what makes an object visible: its materials (shared, or its own copy once asked
+// for) and whether it is drawn; read in the render step. Main thread. Asked for its own material
+// without having one, a renderer makes a fresh default one.
 #include <memory>
 #include <vector>
 

@@ -2,8 +2,11 @@
 // Input events as scenario words, both ways: what a recording writes and "at FRAME ..." reads.
 //   press X Y | move X Y | release X Y          the primary pointer, pixels from the lower left
 //   touch down|move|up FINGER X Y              a further finger
-//   key NAME down|up
-// Positions are written so that they read back bit for bit. Pure functions, any thread.
+//   key NAME down|up|repeat                   repeat: a held key's auto-repeat
+//   text "TEXT"                                typed text (an input method's committed text)
+//   compose CARET SELECTED "TEXT"              an input method's composition so far
+// Positions are written so that they read back bit for bit; texts in quotes with \" and \\.
+// Pure functions, any thread.
 #include <string>
 #include <vector>
 

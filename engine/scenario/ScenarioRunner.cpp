@@ -23,6 +23,7 @@
 #include "engine/core/Time.h"
 #include "engine/scenario/InputText.h"
 #include "engine/scenario/StateHash.h"
+#include "engine/scenario/TypeCommand.h"
 
 namespace engine {
 
@@ -508,6 +509,7 @@ void ScenarioRunner::RegisterBuiltins() {
     }
     return it->second(Args(a.begin() + 1, a.end()));
   });
+  RegisterTypeCommand(*this);
 }
 
 void ScenarioRunner::RegisterPrint(const std::string& what,

@@ -1,6 +1,8 @@
 #pragma once
 // Runs scenario scripts: one command a line, "#" starts a comment. Every command echoes one
 // JSON line with its result; a failing command says why and stops the script.
+// It drives the engine itself, between frames on the main thread: "frames", "seconds" and "until"
+// step it. Not used by the shipped game unless --script names a file.
 #include <cstdint>
 #include <functional>
 #include <iosfwd>

@@ -1,5 +1,7 @@
 #pragma once
 // Where the player's data lives, and the identity of this device.
+// Read once by the application at start-up, before any engine. A folder or file that cannot be
+// used never stops the game (see LoadOrCreateDeviceId).
 #include <filesystem>
 #include <string>
 

@@ -1,5 +1,8 @@
 #pragma once
 // The game's view of the settings store, in the shape the game was written against.
+// Until the application sets the store (at start-up, before the first scene), values live in
+// memory only. Calls may come from any thread: the current store is taken under a lock. A store
+// that cannot write logs and carries on from memory (SettingsStore.h); nothing reaches the game.
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -1,6 +1,7 @@
 #pragma once
 // Lets scene controls show and hide an object by name of an operation, the way scene data
 // switches panels.
+// Called from the event system's pointer step (or by name); main thread; nothing fails.
 #include "engine/core/GameObject.h"
 
 namespace engine {

@@ -1,4 +1,7 @@
 #pragma once
+// Canvases: the screen-space layers the UI is drawn on and hit-tested in, by sorting order. Read
+// by the event system after input and by the renderer in the render step; main thread. Nothing
+// here fails.
 #include <vector>
 
 #include "engine/core/GameObject.h"

@@ -2,6 +2,7 @@
 // Where UI rectangles land on the screen, in which order graphics are drawn, and what lies under
 // a screen point. The renderer and the event system both read the UI through these, so what is
 // drawn on top is what takes the press.
+// Worked out when asked, on the main thread; nothing here fails.
 #include <optional>
 #include <vector>
 

@@ -1,4 +1,7 @@
 #pragma once
+// The scale of a root canvas: fixed, or following the screen so a layout made for the reference
+// resolution fits every phone. Worked out when the layout is asked for; main thread. A factor or
+// reference resolution of zero or less is raised to a small positive one.
 #include "engine/core/GameObject.h"
 
 namespace engine {

@@ -1,4 +1,7 @@
 #pragma once
+// The UI's pointer events (an engine module): after input each frame, the primary pointer's press,
+// release and click go to the topmost graphic under it and bubble to the first handler. Main
+// thread. A press over nothing reaches nobody; an error in a handler is logged like any step's.
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/CanvasLayout.h"

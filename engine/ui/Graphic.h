@@ -1,4 +1,7 @@
 #pragma once
+// Graphics, what the UI draws: colour, raycast target, the canvas they belong to, and their
+// triangles in screen pixels, made when the renderer asks in the render step. Main thread; nothing
+// here fails.
 #include <cstdint>
 #include <vector>
 

@@ -1,4 +1,7 @@
 #pragma once
+// Images: a sprite (or plain colour) drawn whole, sliced or partly filled; meshes made when the
+// renderer asks in the render step. Main thread. Without a sprite the rectangle is drawn in the
+// colour.
 #include <memory>
 
 #include "engine/render/Assets.h"

@@ -1,6 +1,7 @@
 #pragma once
 // What the scenario runner and tests do to the UI in place of a person: each action either
 // happens as a person's would, or is refused with the reason a person could not do it.
+// Called between frames by the scenario runner and tests, on the main thread.
 #include <string>
 
 #include "engine/core/GameObject.h"

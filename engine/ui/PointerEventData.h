@@ -1,4 +1,6 @@
 #pragma once
+// What the event system hands pointer handlers: the press and current positions, the button, what
+// lies under the pointer. Data of one pointer step, main thread.
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 

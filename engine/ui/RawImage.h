@@ -1,4 +1,6 @@
 #pragma once
+// Raw images: a texture drawn straight into the rectangle through a UV rectangle; meshes made when
+// the renderer asks in the render step. Main thread; nothing here fails.
 #include <memory>
 
 #include "engine/render/Assets.h"

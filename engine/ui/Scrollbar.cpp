@@ -52,21 +52,13 @@ void Scrollbar::Set(float v, bool notify) {
   if (notify) onValueChanged.Invoke(value_);
 }
 
-int Scrollbar::axis() const {
-  return direction_ == Direction::LeftToRight || direction_ == Direction::RightToLeft ? 0 : 1;
-}
-
-bool Scrollbar::reversed() const {
-  return direction_ == Direction::RightToLeft || direction_ == Direction::TopToBottom;
-}
-
 void Scrollbar::UpdateVisuals() {
   RectTransform* handle = handleRect_.get();
   if (!handle) return;
-  int a = axis();
+  int a = AxisOf(direction_);
   float movement = value_ * (1 - size_);
   Vector2 lo = handle->anchorMin(), hi = handle->anchorMax();
-  if (reversed()) {
+  if (IsReversed(direction_)) {
     lo[a] = 1 - movement - size_;
     hi[a] = 1 - movement;
   } else {
@@ -101,14 +93,14 @@ void Scrollbar::OnDrag(PointerEventData& data) {
   RectTransform* bar = ParentRect(handleRect_.get());
   if (!bar) return;
   ui::RectPlacement p = ui::PlacementOf(bar);
-  int a = axis();
+  int a = AxisOf(direction_);
   std::optional<Vector2> local = p.ToLocal(data.position);
   float room = p.size[a] * (1 - size_);
   if (!local || room <= 0) return;
   // Where the handle's lower edge would be with its centre under the pointer.
   float edge = (*local)[a] - offset_[a] - p.size[a] * size_ * 0.5f;
   float t = edge / room;
-  SetValue(reversed() ? 1 - t : t);
+  SetValue(IsReversed(direction_) ? 1 - t : t);
 }
 
 }  // namespace engine

@@ -1,7 +1,10 @@
 #pragma once
+// Scroll bars: a handle that slides along a bar, set by code or dragged in the event system's
+// pointer step. Main thread. Values outside 0..1 are clamped.
 #include "engine/core/RectTransform.h"
 #include "engine/ui/PointerEventData.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/SlideDirection.h"
 #include "engine/ui/UIEvent.h"
 
 namespace engine {
@@ -10,7 +13,7 @@ namespace engine {
 // snapping to numberOfSteps positions; dragging the handle moves it.
 class Scrollbar : public Selectable, public DragHandler {
  public:
-  enum class Direction { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
+  using Direction = SlideDirection;
 
   Scrollbar() = default;
   Scrollbar(const Scrollbar&) = default;
@@ -42,8 +45,6 @@ class Scrollbar : public Selectable, public DragHandler {
   float Snap(float v) const;
   void UpdateVisuals();
   bool MayDrag(const PointerEventData& data) const;
-  int axis() const;
-  bool reversed() const;
 
   float value_ = 0, size_ = 0.2f;
   int steps_ = 0;

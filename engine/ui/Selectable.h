@@ -1,4 +1,7 @@
 #pragma once
+// The base of the controls a person presses: interactable or not, with a target graphic; pointer
+// calls come from the event system after input. Main thread; a non-interactable control swallows
+// the press and does nothing.
 #include "engine/core/GameObject.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/PointerEventData.h"

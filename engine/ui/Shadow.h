@@ -1,4 +1,6 @@
 #pragma once
+// Shadow and outline effects: copies of a graphic's mesh beneath it, made when the renderer asks
+// in the render step. Main thread; nothing here fails.
 #include <array>
 
 #include "engine/core/GameObject.h"

@@ -69,20 +69,12 @@ void Slider::Set(float v, bool notify) {
   if (notify) onValueChanged.Invoke(value_);
 }
 
-int Slider::axis() const {
-  return direction_ == Direction::LeftToRight || direction_ == Direction::RightToLeft ? 0 : 1;
-}
-
-bool Slider::reversed() const {
-  return direction_ == Direction::RightToLeft || direction_ == Direction::TopToBottom;
-}
-
 void Slider::UpdateVisuals() {
   float n = normalizedValue();
-  int a = axis();
+  int a = AxisOf(direction_);
   if (RectTransform* fill = fillRect_.get()) {
     Vector2 lo = fill->anchorMin(), hi = fill->anchorMax();
-    if (reversed()) {
+    if (IsReversed(direction_)) {
       lo[a] = 1 - n;
       hi[a] = 1;
     } else {
@@ -93,7 +85,7 @@ void Slider::UpdateVisuals() {
   }
   if (RectTransform* handle = handleRect_.get()) {
     Vector2 lo = handle->anchorMin(), hi = handle->anchorMax();
-    lo[a] = hi[a] = reversed() ? 1 - n : n;
+    lo[a] = hi[a] = IsReversed(direction_) ? 1 - n : n;
     handle->SetAnchors(lo, hi);
   }
 }
@@ -112,12 +104,12 @@ void Slider::UpdateDrag(const PointerEventData& data) {
   RectTransform* area = ClickRect();
   if (!area) return;
   ui::RectPlacement p = ui::PlacementOf(area);
-  int a = axis();
+  int a = AxisOf(direction_);
   if (p.size[a] <= 0) return;
   std::optional<Vector2> local = p.ToLocal(data.position);
   if (!local) return;
   float t = math::Clamp01(((*local)[a] - offset_[a]) / p.size[a]);
-  SetNormalizedValue(reversed() ? 1 - t : t);
+  SetNormalizedValue(IsReversed(direction_) ? 1 - t : t);
 }
 
 void Slider::OnPointerDown(PointerEventData& data) {

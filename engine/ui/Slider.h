@@ -1,7 +1,10 @@
 #pragma once
+// Sliders: a value in a range, set by code or by pressing and dragging in the event system's
+// pointer step. Main thread. Values outside the range are clamped.
 #include "engine/core/RectTransform.h"
 #include "engine/ui/PointerEventData.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/SlideDirection.h"
 #include "engine/ui/UIEvent.h"
 
 namespace engine {
@@ -9,7 +12,7 @@ namespace engine {
 // A value in [minValue, maxValue] set by code or by pressing and dragging along the control.
 class Slider : public Selectable, public DragHandler {
  public:
-  enum class Direction { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
+  using Direction = SlideDirection;
 
   Slider() = default;
   Slider(const Slider&) = default;
@@ -52,8 +55,6 @@ class Slider : public Selectable, public DragHandler {
   void UpdateDrag(const PointerEventData& data);
   bool MayDrag(const PointerEventData& data) const;
   RectTransform* ClickRect() const;
-  int axis() const;
-  bool reversed() const;
 
   float min_ = 0, max_ = 1, value_ = 0;
   bool wholeNumbers_ = false;

@@ -1,4 +1,7 @@
 #pragma once
+// Texts: the characters, font, size, colour, alignment, wrapping and outline of a UI label; laid
+// out and drawn by the renderer in the render step (headless runs never draw them). Main thread;
+// nothing here fails.
 #include <algorithm>
 #include <memory>
 #include <string>

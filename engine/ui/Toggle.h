@@ -1,4 +1,7 @@
 #pragma once
+// Toggles: an on/off switch flipped by a click in the event system's pointer step, or by code.
+// Main thread. A click on an inactive or non-interactable toggle does nothing; a call it cannot
+// make is logged (UIEvent.h).
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UIEvent.h"
 

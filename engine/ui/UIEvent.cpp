@@ -6,26 +6,34 @@
 
 namespace engine::detail {
 
-void InvokePersistentCall(const PersistentCall& call, const std::string* eventText) {
+const Operation* ResolvePersistentCall(const PersistentCall& call, std::string* why) {
   Behaviour* target = call.target.get();
   if (!target) {
-    Log::Warning("UI event: the target of " + call.operation + " is gone; the call is skipped");
+    *why = "the target of " + call.operation + " is gone";
+    return nullptr;
+  }
+  const bool withText = call.argument != PersistentCall::Argument::None;
+  const Operation* op = target->operations().Find(call.operation, withText);
+  if (!op)
+    *why = std::string(target->className()) + " on \"" + target->name() + "\" has no operation " +
+           call.operation;
+  return op;
+}
+
+void InvokePersistentCall(const PersistentCall& call, const std::string* eventText) {
+  std::string why;
+  const Operation* op = ResolvePersistentCall(call, &why);
+  if (!op) {
+    if (call.target)
+      Log::Error("UI event: " + why);
+    else
+      Log::Warning("UI event: " + why + "; the call is skipped");
     return;
   }
   const std::string* text = nullptr;
   if (call.argument == PersistentCall::Argument::Fixed) text = &call.text;
   if (call.argument == PersistentCall::Argument::Dynamic) text = eventText;
-  const Operation* op = target->operations().Find(call.operation, text != nullptr);
-  if (!op) {
-    Log::Error("UI event: " + std::string(target->className()) + " on \"" + target->name() +
-               "\" has no operation " + call.operation);
-    return;
-  }
-  static const std::string kNone;
-  Guard(target, call.operation, [&] {
-    OperationResult r = op->call(*target, text ? *text : kNone);
-    if (r.routine) target->StartRoutine(std::move(r), call.operation);
-  });
+  CallOperation(*call.target.get(), *op, call.operation, text);
 }
 
 void LogListenerFailure(std::string_view reason) {

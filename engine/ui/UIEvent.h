@@ -3,6 +3,8 @@
 // receivers: calls authored with the scene, which name a target behaviour and one of its
 // operations and travel with the control when it is copied, and listeners that code adds at run
 // time, which belong to this one event object only.
+// Raised on the main thread by the controls' pointer steps and by code; an authored call that
+// cannot be made and a listener that fails are logged, and the other receivers still run.
 #include <atomic>
 #include <cstdint>
 #include <exception>
@@ -36,6 +38,9 @@ struct PersistentCall {
 };
 
 namespace detail {
+// The operation the call reaches, or null with the reason: its target is gone, or the target's
+// class has no operation of that name.
+const Operation* ResolvePersistentCall(const PersistentCall& call, std::string* why);
 // Calls the operation on the target; a missing target or operation and a failing call are
 // logged, never thrown.
 void InvokePersistentCall(const PersistentCall& call, const std::string* eventText);

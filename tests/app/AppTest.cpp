@@ -16,46 +16,16 @@
 #include <string>
 
 #include "app/App.h"
+#include "tests/app/RunGame.h"
+#include "tests/engine/net/SmtpPeer.h"
 #include "tests/engine/store/StoreTestSupport.h"
 
 namespace {
 
-struct Result {
-  int status = -1;
-  std::string output;  // stdout and stderr together
-  std::string stdoutOnly;
-  std::string stderrOnly;  // the log, unless --quiet
-};
+using apptest::Count;
+using apptest::Result;
 
-// Runs the game with its data in a folder of its own, so tests never touch the user's data
-// and never share files when they run side by side.
-Result RunGame(const std::string& args) {
-  static int counter = 0;
-  Result r;
-  std::string dir = testing::TempDir() + "lanerunner-app-" + std::to_string(::getpid()) + "-" +
-                    std::to_string(++counter);
-  std::filesystem::create_directories(dir);
-  std::string errFile = dir + "/stderr.txt";
-  std::string cmd =
-      std::string(LANERUNNER_BINARY) + " --data-dir " + dir + " " + args + " 2>" + errFile;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf;
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.stdoutOnly.append(buf.data(), n);
-  int st = pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  FILE* e = fopen(errFile.c_str(), "r");
-  std::string err;
-  if (e) {
-    while ((n = fread(buf.data(), 1, buf.size(), e)) > 0) err.append(buf.data(), n);
-    fclose(e);
-  }
-  r.stderrOnly = err;
-  r.output = r.stdoutOnly + err;
-  std::filesystem::remove_all(dir);
-  return r;
-}
+Result RunGame(const std::string& args) { return apptest::RunFresh(LANERUNNER_BINARY, args); }
 
 std::string Scenario(const char* name) { return std::string(SCENARIO_DIR) + "/" + name; }
 
@@ -134,16 +104,9 @@ std::vector<nlohmann::json> JsonLines(const std::string& out) {
   return lines;
 }
 
-size_t Count(const std::string& haystack, const std::string& needle) {
-  size_t n = 0;
-  for (size_t at = haystack.find(needle); at != std::string::npos;
-       at = haystack.find(needle, at + 1))
-    ++n;
-  return n;
-}
-
 TEST(Game, RunsTheRewardFlowAgainstTheDesktopHost) {
-  Result r = RunGame("--headless --script " + Scenario("reward_default_host.txt"));
+  // Launched on the sandbox: the menu's play-time guard would ask the host first.
+  Result r = RunGame("--headless --scene sandbox --script " + Scenario("reward_default_host.txt"));
   ASSERT_EQ(r.status, 0) << r.output;
   auto lines = JsonLines(r.stdoutOnly);
   std::vector<nlohmann::json> calls;
@@ -458,6 +421,39 @@ TEST(Game, RefusesClockCommandsItCannotRead) {
   std::filesystem::remove(file);
 }
 
+TEST(Game, TheGuardLetsAMinorLaunchPlayOnlyInThePermittedHourAndWithoutAHostNever) {
+  std::string minor = " --host-profile " + Scenario("host-not-adult.json");
+  struct Case {
+    std::string args;
+    const char* script;
+    const char* launchLog;  // what the guard's start step wrote: the hour and the weekday
+  } cases[] = {
+      {"--clock 2026-06-13T20:58:30" + minor, "guard_minor_saturday.txt",
+       "20\nSaturday\nhost: RealName()"},
+      {"--clock 2026-06-10T20:30:00" + minor, "guard_minor_wednesday.txt",
+       "20\nWednesday\nhost: RealName()"},
+      {"--clock 2029-01-02T08:15:00 --host none", "guard_no_host.txt", "8\nTuesday\n"},
+  };
+  for (const Case& c : cases) {
+    Result r = RunGame("--headless " + c.args + " --script " + Scenario(c.script));
+    ASSERT_EQ(r.status, 0) << c.script << "\n" << r.output;
+    EXPECT_NE(r.stderrOnly.find(c.launchLog), std::string::npos) << c.script << "\n"
+                                                                 << r.stderrOnly;
+    if (std::string(c.script) != "guard_minor_wednesday.txt") continue;
+    std::vector<nlohmann::json> calls;
+    for (auto& l : JsonLines(r.stdoutOnly))
+      if (l["cmd"] == "host-calls") calls.push_back(l["calls"]);
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[1], nlohmann::json::array()) << "the menu's play button took a press";
+    EXPECT_EQ(calls[2], nlohmann::json::parse(R"([{"method": "VespExit", "args": []}])"));
+  }
+}
+
+TEST(Game, TheShippedWordListAnswersTheFiltersQueries) {
+  Result r = RunGame("--headless --quiet --script " + Scenario("badword_shipped.txt"));
+  EXPECT_EQ(r.status, 0) << r.output;
+}
+
 TEST(Game, HeadlessAndWindowedRunsOfASeededScenarioEndTheSame) {
   if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0 && !std::getenv("DISPLAY"))
     GTEST_SKIP() << "no display and no xvfb-run";
@@ -515,6 +511,10 @@ TEST(Game, RefusesBadOptionsWithAMessage) {
       {"--script /no/such/file.txt", "File does not exist"},
       {"--scene nowhere --headless", "no scene named \"nowhere\""},
       {"--bogus", "--bogus"},
+      {"--clock 2026-02-30T10:00:00", "--clock: expected a date and time"},
+      {"--clock 2026-06-10", "--clock: expected a date and time"},
+      {"--smtp-port 0", "--smtp-port"},
+      {"--smtp-ca-bundle /no/such/ca.pem", "File does not exist"},
   };
   for (auto& c : cases) {
     Result r = RunGame(c.args);
@@ -609,3 +609,22 @@ TEST(ParseSize, AcceptsWidthByHeightOnly) {
 }
 
 }  // namespace
+
+TEST(Game, TheMenusFeedbackFormMailsAReportToTheServerTheOptionsName) {
+  smtptest::PeerOptions o;
+  o.password = "desktop-auth-code";  // what the shipped host profile gives as the code
+  smtptest::SmtpPeer peer(o);
+  Result r =
+      RunGame("--headless --smtp-host localhost --smtp-port " + std::to_string(peer.port()) +
+              " --smtp-ca-bundle " + peer.ca() + " --script " + Scenario("feedback_mail.txt"));
+  ASSERT_EQ(r.status, 0) << r.output;
+  auto mails = peer.Mails();
+  ASSERT_EQ(mails.size(), 1u) << r.output;
+  EXPECT_EQ(mails[0]["subject"], "关于桌面平台应用《三道跑酷》的问题提交");
+  const std::string line = "==============================\n";
+  EXPECT_EQ(smtptest::Lines(mails[0]["body"]),
+            line + "桌面渠道用户\"desktop-player-1\"在桌面平台应用《三道跑酷》中遇见了以下问题:\n" +
+                "·1.看完广告没有获得奖励\n·2.金币、道具或存档丢失\n" + line +
+                "其他问题：\n排行榜打不开");
+  EXPECT_EQ(r.stderrOnly.find("desktop-auth-code"), std::string::npos) << r.stderrOnly;
+}

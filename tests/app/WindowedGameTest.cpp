@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -25,8 +26,12 @@
 #include "engine/scenario/ScenarioRunner.h"
 #include "engine/ui/CanvasLayout.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
+#include "mail/MailSettings.h"
+#include "mail/SendEmail.h"
 #include "run/Controller.h"
+#include "tests/engine/net/SmtpPeer.h"
 #include "tests/engine/platform/WindowFixture.h"
 
 namespace {
@@ -103,6 +108,34 @@ class WindowedGame : public ::testing::Test {
       e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
       e.button.x = x;
       e.button.y = y;
+    }
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+  }
+
+  // A tap of the left mouse button on the middle of the object, as a player's click.
+  void Tap(const char* name) { Tap(GameObject::Find(name)); }
+  void Tap(GameObject* go) {
+    ASSERT_NE(go, nullptr);
+    engine::ui::Rect r =
+        engine::ui::ScreenRect(static_cast<engine::RectTransform*>(go->transform()));
+    engine::Vector2 centre{r.x + r.width / 2, r.y + r.height / 2};
+    Mouse(SDL_MOUSEBUTTONDOWN, centre);
+    Frames(1);
+    Mouse(SDL_MOUSEBUTTONUP, centre);
+    Frames(2);
+  }
+  // What SDL sends while an input method composes (SDL_TEXTEDITING) and when it commits or
+  // a key types (SDL_TEXTINPUT).
+  void Text(Uint32 type, const char* text, int caret = 0) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_TEXTEDITING) {
+      e.edit.windowID = session_->window()->windowId();
+      std::snprintf(e.edit.text, sizeof e.edit.text, "%s", text);
+      e.edit.start = caret;
+    } else {
+      e.text.windowID = session_->window()->windowId();
+      std::snprintf(e.text.text, sizeof e.text.text, "%s", text);
     }
     ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
   }
@@ -384,3 +417,68 @@ TEST(GameScreenshots, TheOptionAndTheScenarioCommandWriteTheFrameAsPng) {
 }
 
 }  // namespace
+
+TEST_F(WindowedGame, TheFeedbackFormTakesTicksAndTextTypedThroughAnInputMethodAndMailsIt) {
+  smtptest::PeerOptions peerOptions;
+  peerOptions.password = "desktop-auth-code";  // the code the shipped host profile gives
+  smtptest::SmtpPeer peer(peerOptions);
+  MailSettings mail = MailSettings::Current();
+  mail.smtpHost = "localhost";
+  mail.smtpPort = peer.port();
+  mail.caBundle = peer.ca();
+  MailSettings::Set(mail);
+
+  Open("menu", 5);
+  Tap("FeedbackButton");
+  GameObject* window = GameObject::Find("FeedbackWindow");
+  ASSERT_NE(window, nullptr) << "the menu's button opens the form";
+  auto* form = window->GetComponent<SendEmail>();
+  ASSERT_EQ(form->QuestionToggleList.size(), form->QuestionList.size());
+  Tap(form->QuestionToggleList[1]->gameObject());
+  Tap(form->QuestionToggleList[3]->gameObject());
+  EXPECT_FALSE(form->QuestionToggleList[0]->isOn());
+  EXPECT_TRUE(form->QuestionToggleList[1]->isOn());
+  EXPECT_TRUE(form->QuestionToggleList[3]->isOn());
+
+  Tap("ContectText");
+  auto* field = GameObject::Find("ContectText")->GetComponent<engine::InputField>();
+  EXPECT_TRUE(field->isFocused());
+  EXPECT_EQ(SDL_IsTextInputActive(), SDL_TRUE) << "a focused field turns SDL's text input on";
+  Text(SDL_TEXTEDITING, "pai hang", 8);
+  Frames(2);
+  EXPECT_EQ(field->composition(), "pai hang");
+  EXPECT_EQ(field->text(), "");
+  // The composition is drawn, underlined, in the field.
+  engine::ui::Rect box = RectOf("ContectText");
+  auto dark = [](Rgb p) { return p.brightness() < 200; };
+  EXPECT_GT(InkIn(*Frame(), box, dark).count, 150) << "the composition's letters and its line";
+  Text(SDL_TEXTINPUT, "排行榜打不开");
+  Text(SDL_TEXTEDITING, "");
+  Frames(2);
+  EXPECT_EQ(field->text(), "排行榜打不开");
+  EXPECT_EQ(field->composition(), "");
+
+  Tap("SendEmailButton");
+  Frames(4);
+  EXPECT_NE(GameObject::Find("ThanksPanel"), nullptr);
+  EXPECT_TRUE(peer.Mails().empty()) << "the first send only fetches the code";
+  Tap("ThanksOkButton");
+  EXPECT_EQ(GameObject::Find("FeedbackWindow"), nullptr);
+  EXPECT_EQ(SDL_IsTextInputActive(), SDL_FALSE) << "no field, no text input";
+  Tap("FeedbackButton");
+  Tap("SendEmailButton");
+  Frames(4);
+
+  auto mails = peer.Mails();
+  ASSERT_EQ(mails.size(), 1u);
+  const std::string body = smtptest::Lines(mails[0]["body"]);
+  EXPECT_NE(body.find("·1.看完广告没有获得奖励\n·2.金币、道具或存档丢失\n"), std::string::npos)
+      << body;
+  EXPECT_TRUE(body.ends_with("其他问题：\n排行榜打不开")) << body;
+  // The thanks panel is on the screen: its gold title is drawn.
+  const Rgb gold = ToRgb(GameObject::Find("ThanksTitle")->GetComponent<engine::Text>()->color());
+  EXPECT_GT(
+      InkIn(*Frame(), RectOf("ThanksTitle"), [&](Rgb p) { return Distance(p, gold) < 60; }).count,
+      300);
+  MailSettings::Set(MailSettings::Defaults());
+}

@@ -5,7 +5,13 @@ set(cases
   "LANERUNNER_SECRET_KEY=Ln7rQ2vX9kPzz|LANERUNNER_SECRET_KEY must be exactly 12"
   "LANERUNNER_SECRET_KEY=Ln7rQ2vX9kP,|LANERUNNER_SECRET_KEY must be exactly 12"
   "LANERUNNER_CIPHER_KEY=4c52756e4b6579|LANERUNNER_CIPHER_KEY must be 16 hexadecimal digits"
-  "LANERUNNER_CIPHER_IV=5269765665633g21|LANERUNNER_CIPHER_IV must be 16 hexadecimal digits")
+  "LANERUNNER_CIPHER_IV=5269765665633g21|LANERUNNER_CIPHER_IV must be 16 hexadecimal digits"
+  "LANERUNNER_MAIL_SENDER=feedback@example.com|LANERUNNER_MAIL_SENDER must be a mailbox name"
+  "LANERUNNER_MAIL_DOMAIN=example.com|LANERUNNER_MAIL_DOMAIN must be an at-sign"
+  "LANERUNNER_SMTP_HOST=smtp.example.com/x|LANERUNNER_SMTP_HOST must be a host name"
+  "LANERUNNER_SMTP_PORT=0|LANERUNNER_SMTP_PORT must be a port number"
+  "LANERUNNER_SMTP_PORT=025|LANERUNNER_SMTP_PORT must be a port number"
+  "LANERUNNER_SMTP_PORT=65536|LANERUNNER_SMTP_PORT must be a port number")
 set(n 0)
 foreach(c IN LISTS cases)
   string(REPLACE "|" ";" parts "${c}")

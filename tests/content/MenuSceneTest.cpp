@@ -20,6 +20,7 @@
 #include "progress/ProtectedPrefs.h"
 #include "progress/Shops.h"
 #include "progress/characterCustomization.h"
+#include "run/ResetRunState.h"
 #include "sim/DesktopHost.h"
 #include "tests/progress/OutfitSlots.h"
 #include "tests/sim/HostedTest.h"
@@ -34,10 +35,11 @@ class MenuScene : public simtest::HostedTest {
     engine.module<sim::DesktopHostClock>().SetHost(host);
     engine::Clock::Set(*engine::ParseDateTime("2026-12-22T10:00:00"));
     content::RegisterAll();
+    ResetRunState();
   }
   ~MenuScene() override {
     engine::Clock::UseDeviceClock();
-    Shops::store = false;
+    ResetRunState();
   }
   void Load() {
     engine::SceneManager::LoadScene("menu");

@@ -20,6 +20,7 @@
 #include "progress/GameControll.h"
 #include "run/AnimationManager.h"
 #include "run/Controller.h"
+#include "run/ResetRunState.h"
 #include "sim/DesktopHost.h"
 #include "tests/sim/HostedTest.h"
 
@@ -30,12 +31,8 @@ using engine::WrapMode;
 
 class RunAssets : public simtest::HostedTest {
  protected:
-  RunAssets() { ResetRun(); }
-  ~RunAssets() override { ResetRun(); }
-  static void ResetRun() {
-    Controller::iFly = Controller::iJump = Controller::doubleJump = Controller::iDie = false;
-    GameControll::pause = GameControll::SaveMe = false;
-  }
+  RunAssets() { ResetRunState(); }
+  ~RunAssets() override { ResetRunState(); }
 
   engine::Engine engine;
 };

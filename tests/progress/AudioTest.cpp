@@ -13,6 +13,7 @@
 #include "progress/Zelk_BgmManager.h"
 #include "progress/Zelk_MusicSetting.h"
 #include "run/Controller.h"
+#include "run/ResetRunState.h"
 
 namespace {
 
@@ -25,17 +26,13 @@ class RunAudio : public ::testing::Test {
  protected:
   RunAudio() {
     engine::PlayerPrefs::SetStore(engine::SettingsStore::InMemory());
-    Controller::iDie = false;
-    GameControll::SaveMe = false;
+    ResetRunState();
     auto* cam = engine::GameObject::Create("Main Camera");
     cam->SetTag("MainCamera");
     cam->AddComponent<engine::AudioListener>();
     cam->transform()->SetPosition({0, 3, -5});
   }
-  ~RunAudio() override {
-    Controller::iDie = false;
-    GameControll::SaveMe = false;
-  }
+  ~RunAudio() override { ResetRunState(); }
   AudiosManager* MakeManager() {
     auto* m = engine::GameObject::Create("AudiosManager")->AddComponent<AudiosManager>();
     m->backgroundClip = Tone("music", 10);

@@ -16,6 +16,7 @@
 #include "engine/store/SettingsStore.h"
 #include "host/ZelkRewardManager.h"
 #include "progress/Shops.h"
+#include "run/ResetRunState.h"
 #include "sim/DesktopHost.h"
 #include "tests/sim/HostedTest.h"
 
@@ -24,11 +25,12 @@ class ProgressFixture : public simtest::HostedTest {
   ProgressFixture() {
     engine.module<sim::DesktopHostClock>().SetHost(host);
     ZelkRewardManager::rewardAction = nullptr;
+    ResetRunState();
   }
   ~ProgressFixture() override {
     ZelkRewardManager::rewardAction = nullptr;
     engine::Clock::UseDeviceClock();
-    Shops::store = false;
+    ResetRunState();
   }
   // A host like the shipped one, changed by the test.
   template <class F>

@@ -12,6 +12,7 @@
 #include "progress/GameControll.h"
 #include "progress/ProtectedPrefs.h"
 #include "run/Controller.h"
+#include "run/ResetRunState.h"
 #include "sim/DesktopHost.h"
 
 namespace {
@@ -24,13 +25,12 @@ class RunControl : public ::testing::Test {
     engine::PlayerPrefs::SetStore(engine::SettingsStore::InMemory());
     host = std::make_shared<sim::DesktopHost>();
     engine::HostBridge::SetActivity(host);
-    GameControll::pause = GameControll::SaveMe = GameControll::loadS = false;
-    Controller::iDie = false;
+    ResetRunState();
     content::RegisterAll();
   }
   ~RunControl() override {
     engine::HostBridge::SetActivity(nullptr);
-    GameControll::pause = GameControll::SaveMe = false;
+    ResetRunState();
     engine::Time::SetTimeScale(1);
   }
   void Load() {

@@ -256,4 +256,22 @@ TEST_F(Shop, AClosedShopLeavesThePreviewAloneAndTheBackKeyClosesIt) {
   EXPECT_FALSE(Shops::store);
 }
 
+// The shop's tip runs the same timer as the menu's: forty frames at normal speed, and no count
+// while time stands still (the gift pack freezes it).
+TEST_F(Shop, TheTipHidesItselfAfterFortyFramesAndWaitsWhileTimeStandsStill) {
+  engine::Text* tip = NewText("tip");
+  shops->Tips = tip;
+  shops->enNo = true;
+  Open();  // two frames counted
+  engine::Time::SetTimeScale(0);
+  engine.RunFrames(100);
+  EXPECT_TRUE(tip->gameObject()->activeSelf()) << "frozen time counts nothing";
+  engine::Time::SetTimeScale(1);
+  engine.RunFrames(38);
+  EXPECT_TRUE(tip->gameObject()->activeSelf()) << "forty frames are not past forty";
+  engine.Step();
+  EXPECT_FALSE(tip->gameObject()->activeSelf());
+  EXPECT_FALSE(shops->enNo);
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include "progress/GameControll.h"
 #include "run/AnimationManager.h"
 #include "run/Controller.h"
+#include "run/ResetRunState.h"
 
 namespace {
 
@@ -18,9 +19,8 @@ using engine::WrapMode;
 class Animated : public ::testing::Test {
  protected:
   void SetUp() override {
-    Controller::iFly = Controller::iJump = Controller::doubleJump = false;
-    Controller::speed = 10;
-    GameControll::pause = false;
+    ResetRunState();
+    Controller::speed = 10;  // a running runner
     auto* floor = engine::GameObject::Create("floor");
     floor->AddComponent<engine::BoxCollider>(engine::Vector3(20, 1, 20));
     floor->transform()->SetPosition({0, -0.5f, 0});

@@ -10,6 +10,7 @@
 #include "run/CameraPos.h"
 #include "run/Controller.h"
 #include "run/Following.h"
+#include "run/ResetRunState.h"
 #include "run/ShaderSeting.h"
 
 namespace {
@@ -21,15 +22,14 @@ class RunCamera : public ::testing::Test {
  protected:
   RunCamera() {
     engine::PlayerPrefs::SetStore(engine::SettingsStore::InMemory());
-    GameControll::pause = GameControll::SaveMe = false;
-    Controller::iDie = false;
+    ResetRunState();
     content::RegisterAll();
     engine::SceneManager::LoadScene("main");
     engine.RunFrames(3);
     cam = GameObject::FindWithTag("MainCamera");
     player = GameObject::FindWithTag("Player");
   }
-  ~RunCamera() override { Controller::iDie = false; }
+  ~RunCamera() override { ResetRunState(); }
   engine::Engine engine;
   GameObject* cam = nullptr;
   GameObject* player = nullptr;

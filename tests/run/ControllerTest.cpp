@@ -15,6 +15,7 @@
 #include "progress/GameControll.h"
 #include "progress/ProtectedPrefs.h"
 #include "run/Controller.h"
+#include "run/ResetRunState.h"
 #include "sim/DesktopHost.h"
 
 namespace {
@@ -74,15 +75,11 @@ class Runner : public ::testing::Test {
     engine::PlayerPrefs::SetStore(engine::SettingsStore::InMemory());
     host = std::make_shared<sim::DesktopHost>();
     engine::HostBridge::SetActivity(host);
-    Controller::iJump = false;
-    Controller::kd = 0;
-    GameControll::pause = false;
-    GameControll::SaveMe = false;
+    ResetRunState();
   }
   ~Runner() override {
     engine::HostBridge::SetActivity(nullptr);
-    GameControll::pause = false;
-    GameControll::SaveMe = false;
+    ResetRunState();
   }
   void Build() {
     for (int i = 0; i < 60; ++i) {

@@ -9,6 +9,7 @@
 #include "progress/GameControll.h"
 #include "progress/ProtectedPrefs.h"
 #include "run/Controller.h"
+#include "run/ResetRunState.h"
 #include "run/itemAbsorb.h"
 
 namespace {
@@ -21,10 +22,10 @@ class Pickups : public ::testing::Test {
  protected:
   Pickups() {
     engine::PlayerPrefs::SetStore(engine::SettingsStore::InMemory());
-    GameControll::pause = GameControll::SaveMe = false;
+    ResetRunState();
     content::RegisterAll();
   }
-  ~Pickups() override { GameControll::pause = false; }
+  ~Pickups() override { ResetRunState(); }
   void Load() {
     engine::SceneManager::LoadScene("main");
     engine.RunFrames(3);

@@ -13,6 +13,7 @@
 #include "run/Controller.h"
 #include "run/Generation.h"
 #include "run/ObRandom.h"
+#include "run/ResetRunState.h"
 #include "sim/Autopilot.h"
 
 namespace {
@@ -25,9 +26,7 @@ class Track : public ::testing::Test {
  protected:
   explicit Track(uint64_t seed = 7) : engine(Config(seed)) {
     engine::PlayerPrefs::SetStore(engine::SettingsStore::InMemory());
-    Controller::iFly = false;
-    Controller::coinIsVisible = false;
-    GameControll::pause = GameControll::SaveMe = false;
+    ResetRunState();
     content::RegisterAll();
   }
   static engine::EngineConfig Config(uint64_t seed) {

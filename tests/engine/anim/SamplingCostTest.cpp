@@ -1,50 +1,11 @@
-// Counts heap allocations made while the animation system samples, through replaced global
-// allocation functions that only count inside a measured stretch.
+// Checks that the animation system samples without a heap allocation, counted by the
+// program-wide counting operator new of the allocation counter.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "bench/common/AllocationCounter.h"
 #include "engine/anim/Animation.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-
-namespace {
-std::atomic<bool> g_counting{false};
-std::atomic<long> g_allocations{0};
-
-void* Allocate(std::size_t size) {
-  if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1);
-  return std::malloc(size ? size : 1);
-}
-}  // namespace
-
-void* operator new(std::size_t size) {
-  if (void* p = Allocate(size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-  if (void* p = Allocate(size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-// Optimising GCC inlines these replacements into their callers here and then takes the free()
-// of memory from the operator new above for a mismatch; both ends are this file's malloc/free.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
 
 using engine::Animation;
 using engine::AnimationClip;
@@ -113,11 +74,9 @@ TEST(AnimationCost, SamplingTheRunSceneAllocatesNothingOnceItRuns) {
   auto& system = engine.module<engine::AnimationSystem>();
   ASSERT_EQ(system.activeCount(), 4u);
 
-  g_allocations = 0;
-  g_counting = true;
+  const long long allocationsBefore = bench::AllocationCount();
   for (int i = 0; i < 120; ++i) system.AfterRoutines();
-  g_counting = false;
-  EXPECT_EQ(g_allocations.load(), 0);
+  EXPECT_EQ(bench::AllocationCount() - allocationsBefore, 0);
   EXPECT_NE(arm->localRotation(), before) << "the measured stretch really posed the rig";
 }
 

@@ -4,18 +4,14 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
+#include "tests/engine/ExpectNear.h"
 
 using engine::GameObject;
 using engine::Vector3;
+using enginetest::ExpectNear;
 namespace math = engine::math;
 
 namespace {
-
-void ExpectNear(const Vector3& a, const Vector3& b, float eps = 1e-4f) {
-  EXPECT_NEAR(a.x, b.x, eps);
-  EXPECT_NEAR(a.y, b.y, eps);
-  EXPECT_NEAR(a.z, b.z, eps);
-}
 
 TEST(EulerAngles, RoundTripInTheZxyConventionWithAnglesIn0To360) {
   struct Case {

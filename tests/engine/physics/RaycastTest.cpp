@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "PhysicsTestSupport.h"
+#include "tests/engine/ExpectNear.h"
 
 using engine::BoxCollider;
 using engine::CapsuleCollider;
@@ -14,16 +15,11 @@ using engine::Physics;
 using engine::RaycastHit;
 using engine::SphereCollider;
 using engine::Vector3;
+using enginetest::ExpectNear;
 using physics_test::PhysicsTest;
 namespace math = engine::math;
 
 namespace {
-
-void ExpectNear(const Vector3& a, const Vector3& b, float eps = 1e-3f) {
-  EXPECT_NEAR(a.x, b.x, eps);
-  EXPECT_NEAR(a.y, b.y, eps);
-  EXPECT_NEAR(a.z, b.z, eps);
-}
 
 std::string HitName(const Vector3& origin, const Vector3& direction,
                     float maxDistance = math::kInfinity) {
@@ -43,8 +39,8 @@ TEST_F(PhysicsTest, RayReportsTheNearestColliderWithPointNormalAndDistance) {
   RaycastHit hit;
   ASSERT_TRUE(Physics::Raycast({0.3f, 0.2f, 0}, {0, 0, 3}, hit));  // not normalized
   EXPECT_EQ(hit.collider->name(), "near");
-  ExpectNear(hit.point, {0.3f, 0.2f, 4});
-  ExpectNear(hit.normal, {0, 0, -1});
+  ExpectNear(hit.point, {0.3f, 0.2f, 4}, 1e-3f);
+  ExpectNear(hit.normal, {0, 0, -1}, 1e-3f);
   EXPECT_NEAR(hit.distance, 4, 1e-3);
   EXPECT_EQ(hit.transform(), GameObject::Find("near")->transform());
 
@@ -52,7 +48,7 @@ TEST_F(PhysicsTest, RayReportsTheNearestColliderWithPointNormalAndDistance) {
   ASSERT_TRUE(Physics::Raycast({0, 0, 12}, {0, 0, 1}, hit));
   EXPECT_TRUE(hit.collider->gameObject()->CompareTag("Ball"));
   EXPECT_NEAR(hit.distance, 7, 1e-3);
-  ExpectNear(hit.normal, {0, 0, -1});
+  ExpectNear(hit.normal, {0, 0, -1}, 1e-3f);
 
   auto all = Physics::RaycastAll({0, 0, -1}, {0, 0, 1});
   ASSERT_EQ(all.size(), 3u);
@@ -143,7 +139,7 @@ TEST_F(PhysicsTest, CollidersFollowTheirParentsPlacementAndScale) {
   track->transform()->SetEulerAngles({0, 90, 0});
   ASSERT_TRUE(Physics::Raycast({0, 0, 10}, {1, 0, 0}, hit));
   EXPECT_NEAR(hit.distance, 4.5f, 1e-3);
-  ExpectNear(hit.normal, {-1, 0, 0});
+  ExpectNear(hit.normal, {-1, 0, 0}, 1e-3f);
 }
 
 TEST_F(PhysicsTest, ShapesTakeTheirSizeAndAxisFromTheirSettings) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 #include "engine/platform/SdlInput.h"
@@ -99,7 +101,7 @@ TEST_F(Translated, TheFirstFingerIsThePrimaryPointerAndTheOthersAreTouches) {
   EXPECT_FALSE(Send(Finger(SDL_FINGERUP, 99, 0, 0))) << "a finger never seen";
 }
 
-TEST_F(Translated, KeysMapToKeyCodesAndRepeatsAreDropped) {
+TEST_F(Translated, KeysMapToKeyCodesAndRepeatsEditTextButPressNothingAnew) {
   const std::pair<SDL_Keycode, KeyCode> table[] = {
       {SDLK_a, KeyCode::A},
       {SDLK_z, KeyCode::Z},
@@ -112,6 +114,9 @@ TEST_F(Translated, KeysMapToKeyCodesAndRepeatsAreDropped) {
       {SDLK_LEFT, KeyCode::LeftArrow},
       {SDLK_DOWN, KeyCode::DownArrow},
       {SDLK_RSHIFT, KeyCode::RightShift},
+      {SDLK_DELETE, KeyCode::Delete},
+      {SDLK_HOME, KeyCode::Home},
+      {SDLK_END, KeyCode::End},
       {SDLK_F5, KeyCode::None},
   };
   for (auto [sym, code] : table)
@@ -119,9 +124,11 @@ TEST_F(Translated, KeysMapToKeyCodesAndRepeatsAreDropped) {
 
   EXPECT_TRUE(Send(Key(SDL_KEYDOWN, SDLK_SPACE)));
   EXPECT_TRUE(engine::Input::GetKeyDown(engine::KeyCode::Space));
-  EXPECT_FALSE(Send(Key(SDL_KEYDOWN, SDLK_SPACE, 1)));
+  EXPECT_TRUE(Send(Key(SDL_KEYDOWN, SDLK_SPACE, 1)));
   EXPECT_FALSE(engine::Input::GetKeyDown(engine::KeyCode::Space));
   EXPECT_TRUE(engine::Input::GetKey(engine::KeyCode::Space));
+  ASSERT_EQ(engine_.input().textEvents().size(), 1u) << "a held key repeats into a text field";
+  EXPECT_EQ(engine_.input().textEvents()[0].key, KeyCode::Space);
   EXPECT_TRUE(Send(Key(SDL_KEYUP, SDLK_SPACE)));
   EXPECT_TRUE(engine::Input::GetKeyUp(engine::KeyCode::Space));
 }
@@ -138,6 +145,51 @@ TEST_F(Translated, LosingFocusReleasesWhatIsHeld) {
   EXPECT_EQ(engine::Input::touchCount(), 0);
   EXPECT_FALSE(engine::Input::GetKey(engine::KeyCode::W));
   EXPECT_TRUE(Send(Key(SDL_KEYDOWN, SDLK_w))) << "held again after the release";
+}
+
+TEST_F(Translated, TypedTextAndAnInputMethodsCompositionPassInTheOrderTheyCame) {
+  SDL_Event shift = Key(SDL_KEYDOWN, SDLK_LSHIFT);
+  SDL_Event left = Key(SDL_KEYDOWN, SDLK_LEFT);
+  SDL_Event composing{};
+  composing.type = SDL_TEXTEDITING;
+  std::snprintf(composing.edit.text, sizeof composing.edit.text, "%s", "ni hao");
+  composing.edit.start = 2;
+  composing.edit.length = 3;
+  SDL_Event committed{};
+  committed.type = SDL_TEXTINPUT;
+  std::snprintf(committed.text.text, sizeof committed.text.text, "%s", "你好");
+  SDL_Event dropped{};
+  dropped.type = SDL_TEXTEDITING;
+  // All in one frame, as a fast typist's events come.
+  for (const SDL_Event& e : {composing, committed, dropped, shift, left})
+    EXPECT_TRUE(input_.Translate(e, kRetina, engine_.input()));
+  engine_.Step();
+  using TK = engine::TextEvent::Kind;
+  const auto& got = engine_.input().textEvents();
+  ASSERT_EQ(got.size(), 5u);
+  EXPECT_EQ(got[0].kind, TK::Composition);
+  EXPECT_EQ(got[0].text, "ni hao");
+  EXPECT_EQ(got[0].caret, 2);
+  EXPECT_EQ(got[0].selected, 3);
+  EXPECT_EQ(got[1].kind, TK::Text);
+  EXPECT_EQ(got[1].text, "你好");
+  EXPECT_EQ(got[2].kind, TK::Composition);
+  EXPECT_EQ(got[2].text, "") << "an empty composition ends it";
+  EXPECT_EQ(got[3].key, KeyCode::LeftShift);
+  EXPECT_FALSE(got[3].shift) << "shift was not yet held when it went down";
+  EXPECT_EQ(got[4].key, KeyCode::LeftArrow);
+  EXPECT_TRUE(got[4].shift);
+  engine_.Step();
+  EXPECT_TRUE(engine_.input().textEvents().empty()) << "each frame has its own";
+}
+
+TEST(SdlInputArea, AFieldsScreenAreaIsPlacedInWindowCoordinates) {
+  // The field 100 px from the left and 20 px above the bottom of the 1280x720 drawable.
+  SDL_Rect r = SdlInput::WindowRect({100, 20, 400, 60}, kRetina);
+  EXPECT_EQ(r.x, 50);
+  EXPECT_EQ(r.y, (720 - 80) / 2);
+  EXPECT_EQ(r.w, 200);
+  EXPECT_EQ(r.h, 30);
 }
 
 }  // namespace

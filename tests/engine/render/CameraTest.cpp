@@ -5,10 +5,12 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
+#include "tests/engine/ExpectNear.h"
 
 using engine::Camera;
 using engine::GameObject;
 using engine::Vector3;
+using enginetest::ExpectNear;
 
 namespace {
 
@@ -22,12 +24,6 @@ class CameraTest : public ::testing::Test {
     return go->AddComponent<Camera>();
   }
 };
-
-void ExpectNear(Vector3 a, Vector3 b, float tolerance, const char* what) {
-  EXPECT_NEAR(a.x, b.x, tolerance) << what;
-  EXPECT_NEAR(a.y, b.y, tolerance) << what;
-  EXPECT_NEAR(a.z, b.z, tolerance) << what;
-}
 
 TEST_F(CameraTest, DefaultsAreTheClassicOnes) {
   Camera* c = MakeCamera();

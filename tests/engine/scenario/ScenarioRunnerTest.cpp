@@ -235,6 +235,9 @@ TEST(ScenarioInputText, EveryEventReadsBackAsItWasWritten) {
       {Kind::TouchUp, {5.f, 6.f}, 3},
       {Kind::KeyDown, {}, 0, engine::KeyCode::LeftArrow},
       {Kind::KeyUp, {}, 0, engine::KeyCode::Escape},
+      {Kind::KeyDown, {}, 0, engine::KeyCode::Backspace, true},
+      {Kind::TextInput, {}, 0, engine::KeyCode::None, false, "你好 \"quoted\" back\\slash"},
+      {Kind::TextEditing, {}, 0, engine::KeyCode::None, false, "ni hao", 3, 2},
   };
   for (const engine::InputEvent& e : events) {
     const std::string text = engine::EventText(e);
@@ -244,6 +247,10 @@ TEST(ScenarioInputText, EveryEventReadsBackAsItWasWritten) {
     EXPECT_EQ(std::bit_cast<uint64_t>(back.position), std::bit_cast<uint64_t>(e.position));
     EXPECT_EQ(back.finger, e.finger);
     EXPECT_EQ(back.key, e.key);
+    EXPECT_EQ(back.repeat, e.repeat);
+    EXPECT_EQ(back.text, e.text);
+    EXPECT_EQ(back.start, e.start);
+    EXPECT_EQ(back.length, e.length);
   }
 }
 

@@ -1,10 +1,10 @@
-#include "host/HostActivity.h"
+#include "host/HostMethods.h"
 
-void HostActivity::Call(std::string_view method, const std::vector<std::string>& args) {
+void HostMethods::Call(std::string_view method, const std::vector<std::string>& args) {
   engine::HostBridge::Call(method, args);
 }
 
-const std::vector<HostActivity::Method>& HostActivity::Methods() {
+const std::vector<HostMethods::Method>& HostMethods::All() {
   static const std::vector<Method> table = {
       {"ShowADOnPlay", "", ""},
       {"ShowADOnAnyWhere", "", ""},

@@ -1,12 +1,15 @@
 #pragma once
-// The Android host application's current activity, called by method name with texts.
+// The methods of the phone's host activity that the game calls by name, and the one way the
+// game calls them. The activity itself is the engine's (engine::HostActivity, reached through
+// engine::HostBridge); this is the game's side: which names it uses, with which texts, and which
+// host messages it expects back. Main thread only.
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/host/HostBridge.h"
 
-class HostActivity {
+class HostMethods {
  public:
   // Obtains the activity, calls the method with exactly these texts and releases the activity
   // again, also when the call fails. Throws engine::NoHostActivity or engine::NoSuchHostMethod.
@@ -18,5 +21,5 @@ class HostActivity {
     std::string_view arguments;
     std::string_view answer;
   };
-  static const std::vector<Method>& Methods();
+  static const std::vector<Method>& All();
 };

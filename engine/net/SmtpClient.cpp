@@ -1,0 +1,345 @@
+#include "engine/net/SmtpClient.h"
+
+#include <curl/curl.h>
+#include <fmt/format.h>
+
+#include <array>
+#include <ctime>
+#include <exception>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <random>
+
+#include "engine/codec/Codec.h"
+#include "engine/net/SmtpCertificates.h"
+#include "engine/net/SmtpTrace.h"
+
+namespace engine {
+
+namespace {
+
+using Kind = SmtpError::Kind;
+
+void GlobalInit() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct EasyDeleter {
+  void operator()(CURL* c) const { curl_easy_cleanup(c); }
+};
+struct ListDeleter {
+  void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+};
+struct MimeDeleter {
+  void operator()(curl_mime* m) const { curl_mime_free(m); }
+};
+struct UrlDeleter {
+  void operator()(CURLU* u) const { curl_url_cleanup(u); }
+};
+
+class HeaderList {
+ public:
+  void Add(const std::string& line) {
+    curl_slist* next = curl_slist_append(list_.get(), line.c_str());
+    if (!next) throw SmtpError(Kind::BadMessage, "out of memory building the mail headers");
+    if (!list_) list_.reset(next);
+  }
+  curl_slist* get() const { return list_.get(); }
+
+ private:
+  std::unique_ptr<curl_slist, ListDeleter> list_;
+};
+
+bool IsAscii(std::string_view s) {
+  for (char c : s)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
+// Text parts travel with CRLF line breaks, whatever the caller wrote.
+std::string CanonicalLines(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 16);
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '\r') {
+      out += "\r\n";
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else if (c == '\n') {
+      out += "\r\n";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+// RFC 5322 date, in UTC and in English whatever the process locale.
+std::string MailDate() {
+  static constexpr std::array<const char*, 7> kDays = {"Sun", "Mon", "Tue", "Wed",
+                                                       "Thu", "Fri", "Sat"};
+  static constexpr std::array<const char*, 12> kMonths = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  gmtime_r(&now, &tm);
+  return fmt::format("{}, {:02d} {} {} {:02d}:{:02d}:{:02d} +0000",
+                     kDays[static_cast<size_t>(tm.tm_wday)], tm.tm_mday,
+                     kMonths[static_cast<size_t>(tm.tm_mon)], tm.tm_year + 1900, tm.tm_hour,
+                     tm.tm_min, tm.tm_sec);
+}
+
+std::string MessageId(const std::string& from) {
+  std::random_device rd;
+  std::string domain = from.substr(from.rfind('@') + 1);
+  return fmt::format("<{:08x}{:08x}{:08x}@{}>", rd(), rd(), rd(), domain);
+}
+
+void Check(const SmtpOptions& o, const MailMessage& m) {
+  if (o.host.empty()) throw SmtpError(Kind::BadMessage, "no SMTP server is named");
+  if (o.port < 1 || o.port > 65535)
+    throw SmtpError(Kind::BadMessage, "SMTP port " + std::to_string(o.port) + " is out of range");
+  if (!IsMailAddress(m.from))
+    throw SmtpError(Kind::BadMessage, "the sender \"" + m.from + "\" is no mail address");
+  if (m.to.empty()) throw SmtpError(Kind::BadMessage, "the mail has no recipient");
+  for (const std::string& to : m.to)
+    if (!IsMailAddress(to))
+      throw SmtpError(Kind::BadMessage, "the recipient \"" + to + "\" is no mail address");
+  for (const std::string& path : m.attachments)
+    if (!std::ifstream(path, std::ios::binary))
+      throw SmtpError(Kind::BadMessage, "cannot read the attachment \"" + path + "\"");
+}
+
+// The server's URL, with the host checked by libcurl's URL parser: a name that would carry a
+// user, a path or another port into the URL is refused.
+std::string ServerUrl(const SmtpOptions& o) {
+  std::unique_ptr<CURLU, UrlDeleter> url(curl_url());
+  if (!url) throw SmtpError(Kind::BadMessage, "out of memory");
+  std::string host = o.host;
+  if (host.find(':') != std::string::npos && host.front() != '[') host = "[" + host + "]";
+  char* text = nullptr;
+  if (curl_url_set(url.get(), CURLUPART_SCHEME, "smtp", 0) != CURLUE_OK ||
+      curl_url_set(url.get(), CURLUPART_HOST, host.c_str(), 0) != CURLUE_OK ||
+      curl_url_set(url.get(), CURLUPART_PORT, std::to_string(o.port).c_str(), 0) != CURLUE_OK ||
+      curl_url_get(url.get(), CURLUPART_URL, &text, 0) != CURLUE_OK)
+    throw SmtpError(Kind::BadMessage, "\"" + o.host + "\" is no SMTP server name");
+  std::string out = text;
+  curl_free(text);
+  return out;
+}
+
+Kind KindOf(CURLcode code, const std::string& detail) {
+  switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_GOT_NOTHING:
+    case CURLE_RECV_ERROR:
+      return Kind::Connect;
+    case CURLE_OPERATION_TIMEDOUT:
+      return Kind::Timeout;
+    case CURLE_USE_SSL_FAILED:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_CRL_BADFILE:
+    case CURLE_SSL_SHUTDOWN_FAILED:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+      return Kind::Tls;
+    case CURLE_LOGIN_DENIED:
+    case CURLE_AUTH_ERROR:
+      return Kind::Login;
+    default:
+      break;
+  }
+  if (detail.starts_with("RCPT failed")) return Kind::Recipient;
+  if (code == CURLE_SEND_ERROR && detail.empty()) return Kind::Connect;
+  return Kind::Server;
+}
+
+// What the certificate check and the trace need while the transfer runs.
+struct Exchange {
+  std::unique_ptr<CertificateWatch> watch;
+  std::exception_ptr callbackError;
+  SmtpTrace trace;
+};
+
+CURLcode ConfigureTls(CURL*, void* sslContext, void* user) {
+  auto* x = static_cast<Exchange*>(user);
+  try {
+    x->watch->Install(sslContext);
+  } catch (...) {
+    x->callbackError = std::current_exception();
+    return CURLE_ABORTED_BY_CALLBACK;
+  }
+  return CURLE_OK;
+}
+
+int Debug(CURL*, curl_infotype type, char* data, size_t size, void* user) {
+  auto* x = static_cast<Exchange*>(user);
+  try {
+    x->trace.Feed(static_cast<int>(type), std::string_view(data, size));
+  } catch (...) {
+    if (!x->callbackError) x->callbackError = std::current_exception();
+  }
+  return 0;
+}
+
+void Set(CURLcode code) {
+  if (code != CURLE_OK)
+    throw SmtpError(Kind::BadMessage, std::string("the network library refused an option: ") +
+                                          curl_easy_strerror(code));
+}
+
+}  // namespace
+
+std::string_view SmtpErrorKindName(SmtpError::Kind kind) {
+  switch (kind) {
+    case Kind::BadMessage:
+      return "bad message";
+    case Kind::Connect:
+      return "connection";
+    case Kind::Timeout:
+      return "timeout";
+    case Kind::Tls:
+      return "TLS";
+    case Kind::Login:
+      return "login";
+    case Kind::Recipient:
+      return "recipient";
+    case Kind::Server:
+      return "server";
+  }
+  return "unknown";
+}
+
+bool IsMailAddress(std::string_view a) {
+  size_t at = a.rfind('@');
+  if (at == std::string_view::npos || at == 0 || at + 1 == a.size()) return false;
+  for (char ch : a) {
+    auto c = static_cast<unsigned char>(ch);
+    if (c <= 0x20 || c == 0x7f || c == '<' || c == '>') return false;
+  }
+  return true;
+}
+
+std::string EncodeSubject(std::string_view subject) {
+  bool plain = subject.size() <= 900 && subject.find("=?") == std::string_view::npos;
+  for (char ch : subject) {
+    auto c = static_cast<unsigned char>(ch);
+    if (c < 0x20 || c >= 0x7f) plain = false;
+  }
+  if (plain) return std::string(subject);
+  // 45 bytes make 60 base64 characters: with "=?UTF-8?B?" and "?=" a word stays within the
+  // 75 characters an encoded word may have.
+  constexpr size_t kChunk = 45;
+  std::string out;
+  size_t i = 0;
+  while (i < subject.size()) {
+    size_t end = std::min(subject.size(), i + kChunk);
+    // Never cut a character: back up to the start of the one the cut falls into.
+    while (end < subject.size() && end > i + 1 &&
+           (static_cast<unsigned char>(subject[end]) & 0xC0) == 0x80)
+      --end;
+    if (!out.empty()) out += "\r\n ";
+    out += "=?UTF-8?B?" + codec::Base64Encode(subject.substr(i, end - i)) + "?=";
+    i = end;
+  }
+  return out;
+}
+
+void SendMail(const SmtpOptions& o, const MailMessage& m) {
+  Check(o, m);
+  GlobalInit();
+  std::string server = ServerUrl(o);
+  if (server.ends_with("/")) server.pop_back();
+  Exchange x;
+  x.watch =
+      std::make_unique<CertificateWatch>(o.host, [&o, &server](const CertificateCheck& check) {
+        if (!o.onCertificate) return;
+        CertificateCheck c = check;
+        c.server = server;
+        o.onCertificate(c);
+      });
+  x.trace = SmtpTrace(o.trace);
+
+  std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
+  if (!easy) throw SmtpError(Kind::BadMessage, "the network library could not start");
+  CURL* c = easy.get();
+  char errorBuffer[CURL_ERROR_SIZE] = {};
+
+  HeaderList recipients;
+  for (const std::string& to : m.to) recipients.Add(to);
+  std::string toHeader;
+  for (const std::string& to : m.to) toHeader += (toHeader.empty() ? "" : ", ") + to;
+  HeaderList headers;
+  headers.Add("Date: " + MailDate());
+  headers.Add("From: " + m.from);
+  headers.Add("To: " + toHeader);
+  headers.Add("Subject: " + EncodeSubject(m.subject));
+  headers.Add("Message-ID: " + MessageId(m.from));
+
+  std::unique_ptr<curl_mime, MimeDeleter> mime(curl_mime_init(c));
+  if (!mime) throw SmtpError(Kind::BadMessage, "out of memory building the mail");
+  curl_mimepart* text = curl_mime_addpart(mime.get());
+  const std::string body = CanonicalLines(m.body);
+  const bool ascii = IsAscii(m.body);
+  curl_mime_data(text, body.data(), body.size());
+  curl_mime_type(text, ascii ? "text/plain; charset=us-ascii" : "text/plain; charset=UTF-8");
+  curl_mime_encoder(text, ascii ? "quoted-printable" : "base64");
+  for (const std::string& path : m.attachments) {
+    curl_mimepart* part = curl_mime_addpart(mime.get());
+    if (curl_mime_filedata(part, path.c_str()) != CURLE_OK)
+      throw SmtpError(Kind::BadMessage, "cannot attach \"" + path + "\"");
+    curl_mime_type(part, "application/octet-stream");
+    curl_mime_encoder(part, "base64");
+  }
+
+  const long timeoutMs = static_cast<long>(std::max(1.0, o.timeoutSeconds * 1000));
+  Set(curl_easy_setopt(c, CURLOPT_URL, server.c_str()));
+  Set(curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp"));
+  Set(curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL)));
+  Set(curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L));
+  Set(curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L));
+  if (!o.caBundle.empty()) Set(curl_easy_setopt(c, CURLOPT_CAINFO, o.caBundle.c_str()));
+  Set(curl_easy_setopt(c, CURLOPT_SSL_CTX_FUNCTION, &ConfigureTls));
+  Set(curl_easy_setopt(c, CURLOPT_SSL_CTX_DATA, &x));
+  Set(curl_easy_setopt(c, CURLOPT_USERNAME, o.user.c_str()));
+  Set(curl_easy_setopt(c, CURLOPT_PASSWORD, o.password.c_str()));
+  Set(curl_easy_setopt(c, CURLOPT_LOGIN_OPTIONS, "AUTH=LOGIN"));
+  Set(curl_easy_setopt(c, CURLOPT_MAIL_FROM, m.from.c_str()));
+  Set(curl_easy_setopt(c, CURLOPT_MAIL_RCPT, recipients.get()));
+  Set(curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get()));
+  Set(curl_easy_setopt(c, CURLOPT_MIMEPOST, mime.get()));
+  Set(curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, timeoutMs));
+  Set(curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L));
+  Set(curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer));
+  if (o.trace) {
+    Set(curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, &Debug));
+    Set(curl_easy_setopt(c, CURLOPT_DEBUGDATA, &x));
+    Set(curl_easy_setopt(c, CURLOPT_VERBOSE, 1L));
+  }
+
+  CURLcode code = curl_easy_perform(c);
+  if (x.callbackError) std::rethrow_exception(x.callbackError);
+  if (x.watch->error()) std::rethrow_exception(x.watch->error());
+  if (code == CURLE_OK) {
+    x.trace.Note("mail accepted");
+    return;
+  }
+  std::string detail = errorBuffer;
+  while (!detail.empty() && (detail.back() == '\n' || detail.back() == '\r')) detail.pop_back();
+  Kind kind = KindOf(code, detail);
+  std::string what = server + ": " + std::string(SmtpErrorKindName(kind)) +
+                     " failed: " + curl_easy_strerror(code) +
+                     (detail.empty() ? "" : " (" + detail + ")");
+  x.trace.Note(what);
+  throw SmtpError(kind, what);
+}
+
+}  // namespace engine

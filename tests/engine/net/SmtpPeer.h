@@ -1,0 +1,164 @@
+#pragma once
+// A real SMTP server for the tests: the project's scripts/local-smtp (aiosmtpd under Debian's
+// /usr/bin/python3) on a free local port, with STARTTLS required and AUTH LOGIN, and a
+// self-signed certificate made here with openssl. It runs as a child process for the life of
+// the object and writes one JSON event a line (connections, logins, mails) that the tests
+// read back.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace smtptest {
+
+namespace fs = std::filesystem;
+
+struct Certificate {
+  std::string cert;  // PEM; also the CA bundle that trusts it
+  std::string key;
+};
+
+// A self-signed certificate for these names (subjectAltName entries such as "DNS:localhost"),
+// made once per process and name list.
+inline Certificate SelfSigned(const std::string& names = "DNS:localhost,IP:127.0.0.1") {
+  static std::map<std::string, Certificate> made;
+  auto it = made.find(names);
+  if (it != made.end()) return it->second;
+  fs::path dir = fs::temp_directory_path() / ("lanerunner-smtp-cert-" + std::to_string(::getpid()) +
+                                              "-" + std::to_string(made.size()));
+  fs::create_directories(dir);
+  Certificate c{(dir / "cert.pem").string(), (dir / "key.pem").string()};
+  std::string cmd =
+      "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 "
+      "-subj /CN=lanerunner-test -addext subjectAltName=" +
+      names + " -keyout " + c.key + " -out " + c.cert + " >/dev/null 2>&1";
+  if (std::system(cmd.c_str()) != 0) throw std::runtime_error("openssl could not make " + names);
+  return made[names] = c;
+}
+
+struct PeerOptions {
+  bool starttls = true;
+  bool silent = false;                 // takes connections and never answers
+  std::vector<std::string> reject;     // refuses recipients containing one of these
+  std::string password = "peer-code";  // what a login must give
+  Certificate certificate = SelfSigned();
+};
+
+class SmtpPeer {
+ public:
+  explicit SmtpPeer(PeerOptions o = {}) : options_(std::move(o)) {
+    static int serial = 0;
+    out_ = (fs::temp_directory_path() / ("lanerunner-smtp-peer-" + std::to_string(::getpid()) +
+                                         "-" + std::to_string(++serial) + ".jsonl"))
+               .string();
+    std::vector<std::string> args = {"/usr/bin/python3",
+                                     LOCAL_SMTP,
+                                     "--json",
+                                     "--port",
+                                     "0",
+                                     "--cert",
+                                     options_.certificate.cert,
+                                     "--key",
+                                     options_.certificate.key,
+                                     "--password",
+                                     options_.password};
+    if (!options_.starttls) args.push_back("--no-starttls");
+    if (options_.silent) args.push_back("--silent");
+    for (const std::string& r : options_.reject) args.insert(args.end(), {"--reject", r});
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 1, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&files, 2, (out_ + ".err").c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int rc = posix_spawn(&pid_, argv[0], &files, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&files);
+    if (rc != 0) throw std::runtime_error("cannot start the SMTP peer");
+    auto ready = WaitFor("ready", 1, std::chrono::seconds(20));
+    if (ready.empty()) {
+      std::ifstream err(out_ + ".err");
+      std::string why((std::istreambuf_iterator<char>(err)), {});
+      Stop();
+      throw std::runtime_error("the SMTP peer did not start: " + why);
+    }
+    port_ = ready[0]["port"].get<int>();
+  }
+  ~SmtpPeer() {
+    Stop();
+    std::error_code ec;
+    fs::remove(out_, ec);
+    fs::remove(out_ + ".err", ec);
+  }
+  SmtpPeer(const SmtpPeer&) = delete;
+  SmtpPeer& operator=(const SmtpPeer&) = delete;
+
+  int port() const { return port_; }
+  const std::string& ca() const { return options_.certificate.cert; }
+  const std::string& password() const { return options_.password; }
+
+  // Every event written so far, in order.
+  std::vector<nlohmann::json> Events() const {
+    std::vector<nlohmann::json> out;
+    std::ifstream in(out_);
+    for (std::string line; std::getline(in, line);) {
+      auto j = nlohmann::json::parse(line, nullptr, false);
+      if (!j.is_discarded()) out.push_back(j);
+    }
+    return out;
+  }
+  std::vector<nlohmann::json> Of(const std::string& kind) const {
+    std::vector<nlohmann::json> out;
+    for (auto& e : Events())
+      if (e["event"] == kind) out.push_back(e);
+    return out;
+  }
+  std::vector<nlohmann::json> Mails() const { return Of("mail"); }
+  size_t Connections() const { return Of("connect").size(); }
+  // Waits (up to the timeout) until at least n events of the kind were written.
+  std::vector<nlohmann::json> WaitFor(const std::string& kind, size_t n,
+                                      std::chrono::milliseconds timeout) const {
+    auto end = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+      auto found = Of(kind);
+      if (found.size() >= n || std::chrono::steady_clock::now() > end) return found;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+
+ private:
+  void Stop() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGTERM);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+  }
+  PeerOptions options_;
+  std::string out_;
+  pid_t pid_ = -1;
+  int port_ = 0;
+};
+
+// CRLF line breaks as a mail reader shows them.
+inline std::string Lines(std::string text) {
+  for (size_t at; (at = text.find("\r\n")) != std::string::npos;) text.replace(at, 2, "\n");
+  return text;
+}
+
+}  // namespace smtptest
