@@ -1,10 +1,12 @@
 // An hour of game time (216,000 frames at 60 a second), headless, as a player would spend it:
 // the stand-in player steers for 40 seconds, lets the runner die, lets the revive offer run out
-// and starts the next run from the game-over panel, so that every tenth of the hour holds runs
-// of the same shape (a run's frames grow dearer as it speeds up). Prints, per
-// tenth of the hour, the frame cost (median thread CPU time), the live objects and the resident
-// memory; the hour is flat when the last tenth is within 5 % of the first on all three. The
-// frame cost is that of the steered stretch of each run, past the frame that loads it.
+// and starts the next run from the game-over panel. Every run starts from the same seed, so that
+// every tenth of the hour holds the same runs (a run's frames grow dearer as it speeds up, and
+// tracks differ). Prints, per tenth of the hour, the frame cost, the live objects and the
+// resident memory; the hour is flat when the last tenth is within 5 % of the first on all three.
+// The frame cost is the median thread CPU time of the steered stretch of a run (past the frame
+// that loads it), of the tenth's fastest run: the runs are the same work, so the fastest is the
+// one other programs on the machine slowed least.
 //   soak [FRAMES]        exit status 0 when flat, 1 when not
 #include <time.h>
 
@@ -60,6 +62,10 @@ class CostHistogram {
       if ((seen += counts_[i]) * 2 >= total_ && total_ > 0) return static_cast<double>(i) / 10;
     return 0;
   }
+  void Clear() {
+    std::fill(counts_.begin(), counts_.end(), 0);
+    total_ = 0;
+  }
 
  private:
   static constexpr size_t kBuckets = 50'000;
@@ -67,8 +73,15 @@ class CostHistogram {
   uint64_t total_ = 0;
 };
 
+constexpr uint64_t kSeed = 5;
+
+// Of identical runs, the one the machine's other work disturbed least.
+double Fastest(const std::vector<double>& runs) {
+  return runs.empty() ? 0 : *std::min_element(runs.begin(), runs.end());
+}
+
 struct Tenth {
-  CostHistogram frameUs;
+  std::vector<double> runUs;                // the median frame cost of each run that ended
   std::vector<double> objects, residentMb;  // one sample every 600 frames
   int runsEnded = 0;
 };
@@ -91,6 +104,7 @@ int main(int argc, char** argv) {
   {
     app::Session session(o);
     engine::Engine& e = session.engine();
+    e.random().Seed(kSeed);
     engine::SceneManager::LoadScene("main");
     e.Step();
     e.module<sim::Autopilot>().SetEnabled(true);
@@ -103,6 +117,7 @@ int main(int argc, char** argv) {
     int runs = 0;
     constexpr long long kSteeredFrames = 40 * 60;
     long long runFrames = 0;
+    CostHistogram runCost;
     for (long long f = 0; f < frames; ++f, ++runFrames) {
       if (runFrames == kSteeredFrames) e.module<sim::Autopilot>().SetEnabled(false);
       Tenth& tenth = tenths[static_cast<size_t>(f * 10 / frames)];
@@ -110,17 +125,22 @@ int main(int argc, char** argv) {
       e.Step();
       // The same stretch of every run (steered, past the scene load) is what compares.
       if (runFrames >= 60 && runFrames < kSteeredFrames)
-        tenth.frameUs.Add((ThreadSeconds() - start) * 1e6);
+        runCost.Add((ThreadSeconds() - start) * 1e6);
       // The player takes the game-over panel's restart button, as soon as it shows.
       engine::GameObject* over = engine::GameObject::Find("GameOverPanel");
       if (over) {
         ++runs;
         ++tenth.runsEnded;
+        tenth.runUs.push_back(runCost.Median());
+        runCost.Clear();
         const std::string refused = engine::ui::Click(engine::GameObject::Find("RestartButton"));
         if (!refused.empty()) {
           std::fprintf(stderr, "soak: the restart button refused the click: %s\n", refused.c_str());
           return 1;
         }
+        // Every run from the same seed: the same track and the same steering, so that every
+        // run is the same work and a drift in its cost is the game's own.
+        e.random().Seed(kSeed);
         e.module<sim::Autopilot>().SetEnabled(true);
         runFrames = 0;
       }
@@ -132,17 +152,17 @@ int main(int argc, char** argv) {
 
     std::printf("%lld frames (%.0f min of game time), %d runs played to game over\n", frames,
                 static_cast<double>(frames) / 3600, runs);
-    std::printf("tenth  runs  running frame (median CPU)  live objects  resident memory\n");
+    std::printf("tenth  runs  running frame (CPU, best run)  live objects  resident memory\n");
     for (size_t i = 0; i < tenths.size(); ++i)
-      std::printf("%5zu  %4d  %22.1f us  %12.0f  %12.1f MB\n", i + 1, tenths[i].runsEnded,
-                  tenths[i].frameUs.Median(), Median(tenths[i].objects),
+      std::printf("%5zu  %4d  %25.1f us  %12.0f  %12.1f MB\n", i + 1, tenths[i].runsEnded,
+                  Fastest(tenths[i].runUs), Median(tenths[i].objects),
                   Median(tenths[i].residentMb));
     const Tenth &first = tenths.front(), &last = tenths.back();
     struct Figure {
       const char* name;
       double first, last;
     } figures[] = {
-        {"frame cost", first.frameUs.Median(), last.frameUs.Median()},
+        {"frame cost", Fastest(first.runUs), Fastest(last.runUs)},
         {"live objects", Median(first.objects), Median(last.objects)},
         {"resident memory", Median(first.residentMb), Median(last.residentMb)},
     };
