@@ -15,7 +15,8 @@ class ScenarioRunner;
 }  // namespace engine
 namespace sim {
 class DesktopHost;
-}
+class JavaHost;
+}  // namespace sim
 namespace engine::platform {
 class WindowApp;
 }
@@ -37,6 +38,7 @@ struct Options {
   bool quiet = false;
   std::string hostProfile;    // empty: the shipped default profile
   bool noHost = false;        // --host none: no host activity at all
+  bool javaHost = false;      // --host jni: the Java desktop host, through the JNI bridge
   bool autoplay = false;      // the stand-in player plays
   std::string screenshot;     // write the last frame as PNG (needs the window)
   bool hostAdsInLog = false;  // --host-ads log: the desktop host's ads go to the log only
@@ -97,6 +99,7 @@ class Session {
   std::unique_ptr<engine::Engine> engine_;
   std::unique_ptr<engine::platform::WindowApp> window_;
   std::shared_ptr<sim::DesktopHost> host_;
+  std::shared_ptr<sim::JavaHost> javaHost_;  // instead of host_ with --host jni
   std::vector<std::function<void(engine::ScenarioRunner&)>> moreCommands_;
   std::unique_ptr<engine::ScenarioRunner> runner_;
   std::string startScene_;  // a scenario's "start SCENE"

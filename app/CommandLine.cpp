@@ -78,8 +78,10 @@ void AddHostOptions(CLI::App& cli, SharedOptions& s) {
   cli.add_option("--host-ads", s.hostAds,
                  "\"log\": the desktop host's ads in the log only; \"show\": in the window")
       ->check(CLI::IsMember({"log", "show"}));
-  cli.add_option("--host", s.hostKind, "\"none\": run without any host activity")
-      ->check(CLI::IsMember({"none", "desktop"}));
+  cli.add_option("--host", s.hostKind,
+                 "\"none\": run without any host activity; \"jni\": the Java desktop host, "
+                 "through the JNI bridge; \"desktop\" (default): the C++ desktop host")
+      ->check(CLI::IsMember({"none", "desktop", "jni"}));
 }
 
 void AddMailOptions(CLI::App& cli, SharedOptions& s) {
@@ -99,6 +101,7 @@ void FinishOptions(SharedOptions& s) {
     throw CLI::ValidationError(
         "--clock", "expected a date and time YYYY-MM-DDTHH:MM:SS, got \"" + s.clock + "\"");
   s.options.noHost = s.options.noHost || s.hostKind == "none";
+  s.options.javaHost = s.hostKind == "jni";
   s.options.hostAdsInLog = s.hostAds == "log";
 }
 

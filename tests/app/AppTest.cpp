@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -134,11 +135,16 @@ TEST(Game, RefusesABadHostProfileNamingTheFile) {
   std::string given = dir + "/given.json", shipped = dir + "/host-default.json";
   std::ofstream(given) << R"({"ShowVideo": {"reward": 1}})";
   std::ofstream(shipped) << R"({"ShowVideo": {"reward": 1}})";
-  Result r = RunGame("--headless --host-profile " + given);
-  EXPECT_NE(r.status, 0);
-  EXPECT_NE(r.output.find("host profile " + given + ": \"ShowVideo.reward\" must be true or false"),
-            std::string::npos)
-      << r.output;
+  Result r;
+  for (const char* host : {"desktop", "jni"}) {
+    r = RunGame("--headless --host " + std::string(host) + " --host-profile " + given);
+    EXPECT_NE(r.status, 0) << host;
+    EXPECT_NE(
+        r.output.find("host profile " + given + ": \"ShowVideo.reward\" must be true or false"),
+        std::string::npos)
+        << host << "\n"
+        << r.output;
+  }
 
   setenv("LANERUNNER_DATA_ROOT", dir.c_str(), 1);
   r = RunGame("--headless --frames 1");
@@ -147,6 +153,22 @@ TEST(Game, RefusesABadHostProfileNamingTheFile) {
   EXPECT_NE(r.output.find("host profile " + shipped + ": \"ShowVideo.reward\""), std::string::npos)
       << r.output;
   std::filesystem::remove_all(dir);
+}
+
+TEST(Game, TheJavaHostBehindTheJniBridgeTakesTheSameCallsAndGivesTheSameAnswers) {
+  // Everything a scenario prints, and every log line (each call the host takes is one, and
+  // its answers show in what the game does with them), the same with either host.
+  for (const char* scenario :
+       {"reward_default_host.txt", "menu_loop.txt", "testtrack_run.txt", "gift_in_run.txt"}) {
+    std::string args = "--headless --seed 3 --script " + Scenario(scenario);
+    Result desktop = RunGame(args);
+    Result java = RunGame(args + " --host jni");
+    ASSERT_EQ(desktop.status, 0) << scenario << "\n" << desktop.output;
+    EXPECT_EQ(java.status, 0) << scenario << "\n" << java.output;
+    EXPECT_EQ(java.stdoutOnly, desktop.stdoutOnly) << scenario;
+    EXPECT_EQ(java.stderrOnly, desktop.stderrOnly) << scenario;
+    EXPECT_NE(java.stderrOnly.find("host: "), std::string::npos) << scenario << ": no host call";
+  }
 }
 
 TEST(Game, PlaysTheTestTrackToADeathWithTheHostsAdCalls) {
@@ -170,24 +192,31 @@ TEST(Game, PlaysTheTestTrackToADeathWithTheHostsAdCalls) {
 }
 
 TEST(Game, TheStandInPlayerRunsToGameOverAndTheNextRunStartsAfresh) {
-  // Seed 1: the first death draws the second death animation (kd 2), so a start-up that reset
+  // A seed whose first death draws another death animation than the first (kd 2 on x86-64
+  // with seed 1; runs part between machine kinds, see README), so that a start-up that reset
   // the draw would show.
-  Result r = RunGame("--headless --quiet --seed 1 --script " + Scenario("demo_two_runs.txt"));
-  ASSERT_EQ(r.status, 0) << r.output;
   std::vector<nlohmann::json> players, objects;
-  for (auto& l : JsonLines(r.stdoutOnly)) {
-    if (l.contains("player")) players.push_back(l["player"]);
-    if (l.contains("object")) objects.push_back(l["object"]);
+  for (int seed = 1; seed <= 9; ++seed) {
+    Result r = RunGame("--headless --quiet --seed " + std::to_string(seed) + " --script " +
+                       Scenario("demo_two_runs.txt"));
+    ASSERT_EQ(r.status, 0) << r.output;
+    players.clear();
+    objects.clear();
+    for (auto& l : JsonLines(r.stdoutOnly)) {
+      if (l.contains("player")) players.push_back(l["player"]);
+      if (l.contains("object")) objects.push_back(l["object"]);
+    }
+    ASSERT_EQ(players.size(), 2u);
+    if (players[0]["kd"] != 0) break;
   }
-  ASSERT_EQ(players.size(), 2u);
   ASSERT_EQ(objects.size(), 3u);
   EXPECT_EQ(objects[0]["text"], "金币: " + std::to_string(players[0]["coin"].get<int>()));
   EXPECT_EQ(objects[1]["text"].get<std::string>().rfind("分数: ", 0), 0u);
   EXPECT_TRUE(players[0]["iDie"].get<bool>());
   EXPECT_FLOAT_EQ(players[1]["speed"].get<float>(), 10.f);
   EXPECT_LT(players[1]["Distance"].get<float>(), 1.f);
-  ASSERT_EQ(players[0]["kd"], 2);
-  EXPECT_EQ(players[1]["kd"], 2) << "the previous death's draw carries over";
+  ASSERT_NE(players[0]["kd"], 0) << "no seed drew another death animation";
+  EXPECT_EQ(players[1]["kd"], players[0]["kd"]) << "the previous death's draw carries over";
 }
 
 // Runs the game in a data folder the caller keeps (to look at the saved store afterwards).
@@ -347,7 +376,8 @@ TEST(Game, TheHeadlessDemoPrintsTheGameOverPanelAsTheStoreKeepsIt) {
   EXPECT_EQ(std::stoi(m[1]), prefs["Coins"].get<int>()) << "a fresh store holds the run's coins";
   EXPECT_GT(std::stoi(m[1]), 0);
   EXPECT_EQ(m[2], m[3]) << "the first run is the record";
-  EXPECT_EQ(std::stoi(m[3]), static_cast<int>(prefs["HighScore"].get<float>()) * 10);
+  // The panel shows ten times the distance rounded to a whole number, not cut down to one.
+  EXPECT_EQ(std::stoi(m[3]), std::lround(prefs["HighScore"].get<float>()) * 10);
   std::filesystem::remove_all(dir);
 }
 
