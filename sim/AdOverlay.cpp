@@ -66,7 +66,7 @@ AdOverlay::Kind AdOverlay::KindOf(const std::string& method) {
 
 void AdOverlay::Build() {
   if (root_) return;
-  GameObject* root = GameObject::CreateUI("DesktopHostAds");
+  GameObject* root = GameObject::CreateUI(kRootName);
   root->AddComponent<engine::Canvas>()->SetSortingOrder(30000);
   auto* scaler = root->AddComponent<engine::CanvasScaler>();
   scaler->SetUiScaleMode(engine::CanvasScaler::ScaleMode::ScaleWithScreenSize);

@@ -64,7 +64,9 @@ class DesktopHost : public engine::HostActivity {
     std::string method;
     std::vector<std::string> args;
   };
-  // Calls received since the previous TakeCalls().
+  // Calls received since the previous TakeCalls(): at least the last kKeptCalls of them, so that
+  // a long session nobody reads them in keeps no more than that.
+  static constexpr size_t kKeptCalls = 4096;
   std::vector<Call> TakeCalls();
   // One log-style line for a call: method("a", "b").
   static std::string Describe(const Call& call);

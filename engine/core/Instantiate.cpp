@@ -31,7 +31,7 @@ GameObject* Instantiate(const GameObject* original, Transform* parent) {
   copies.reserve(sources.size());
   detail::activeCloneMap = &map;
   for (GameObject* src : sources) {
-    auto* go = new GameObject(src->name(), Object::AdoptId{map.Find(src->id())});
+    auto* go = new GameObject(src->name(), GameObject::AdoptId{map.Find(src->id())});
     go->tag_ = src->tag_;
     go->layer_ = src->layer_;
     go->activeSelf_ = src->activeSelf_;
