@@ -15,7 +15,8 @@ class ZelkADManager : public engine::Behaviour {
   static inline ADList _ADList;
 
   void Awake() override;
-  // Editor-time defaults of a manager placed by hand.
+  // Editor-time defaults of a manager placed by hand: the log line and a button binder
+  // (ShowADManager) beside it, which keeps the object across scene loads.
   void EditorDefaults();
 
   static void ShowTestNative();
