@@ -67,7 +67,7 @@ std::string KnownKeys() {
 
 }  // namespace
 
-std::string DefaultScene() { return "menu"; }
+std::string DefaultScene() { return "start"; }
 
 ordered_json DumpPrefs() {
   ordered_json out = ordered_json::object();

@@ -186,7 +186,10 @@ TEST(Game, RefusesABadHostProfileNamingTheFile) {
 }
 
 TEST(Game, PlaysTheTestTrackToADeathWithTheHostsAdCalls) {
-  Result r = RunGame("--headless --quiet --script " + Scenario("testtrack_run.txt"));
+  // Launched on the test track: the start screen, kept over every scene until its start button
+  // is pressed, would take the swipes' presses.
+  Result r =
+      RunGame("--headless --quiet --scene testtrack --script " + Scenario("testtrack_run.txt"));
   ASSERT_EQ(r.status, 0) << r.output;
   auto lines = JsonLines(r.stdoutOnly);
   ASSERT_FALSE(lines.empty());
@@ -389,7 +392,7 @@ TEST(Game, TheGuardLetsAMinorLaunchPlayOnlyInThePermittedHourAndWithoutAHostNeve
     for (auto& l : JsonLines(r.stdoutOnly))
       if (l["cmd"] == "host-calls") calls.push_back(l["calls"]);
     ASSERT_EQ(calls.size(), 3u);
-    EXPECT_EQ(calls[1], nlohmann::json::array()) << "the menu's play button took a press";
+    EXPECT_EQ(calls[1], nlohmann::json::array()) << "the start button took a press";
     EXPECT_EQ(calls[2], nlohmann::json::parse(R"([{"method": "VespExit", "args": []}])"));
   }
 }
@@ -484,9 +487,10 @@ TEST(Game, TheMenusFeedbackFormMailsAReportToTheServerTheOptionsName) {
   smtptest::PeerOptions o;
   o.password = "desktop-auth-code";  // what the shipped host profile gives as the code
   smtptest::SmtpPeer peer(o);
-  Result r =
-      RunGame("--headless --smtp-host localhost --smtp-port " + std::to_string(peer.port()) +
-              " --smtp-ca-bundle " + peer.ca() + " --script " + Scenario("feedback_mail.txt"));
+  // Launched on the menu: the start screen would take the presses on the questions.
+  Result r = RunGame("--headless --scene menu --smtp-host localhost --smtp-port " +
+                     std::to_string(peer.port()) + " --smtp-ca-bundle " + peer.ca() + " --script " +
+                     Scenario("feedback_mail.txt"));
   ASSERT_EQ(r.status, 0) << r.output;
   auto mails = peer.Mails();
   ASSERT_EQ(mails.size(), 1u) << r.output;
