@@ -31,6 +31,7 @@
 #include "mail/MailSettings.h"
 #include "sim/Autopilot.h"
 #include "sim/DesktopHost.h"
+#include "sim/JavaHost.h"
 #include "sim/Swipe.h"
 
 namespace app {
@@ -113,10 +114,13 @@ Session::Session(const Options& o, bool window) : options_(o) {
   OpenSettings(o);
   ApplyMailOptions(o);
   if (!o.noHost) {
-    sim::HostProfile profile = sim::HostProfile::Load(
-        o.hostProfile.empty() ? engine::Resources::dataRoot() / "host-default.json"
-                              : std::filesystem::path(o.hostProfile));
-    host_ = std::make_shared<sim::DesktopHost>(std::move(profile));
+    std::filesystem::path profile = o.hostProfile.empty()
+                                        ? engine::Resources::dataRoot() / "host-default.json"
+                                        : std::filesystem::path(o.hostProfile);
+    if (o.javaHost)
+      javaHost_ = sim::JavaHost::Start(profile);
+    else
+      host_ = std::make_shared<sim::DesktopHost>(sim::HostProfile::Load(profile));
   }
   engine::EngineConfig config;
   config.screenWidth = o.width;
@@ -138,6 +142,11 @@ Session::Session(const Options& o, bool window) : options_(o) {
     if (!o.script.empty()) engine_->UseRealClock(false);
   }
   engine::HostBridge::SetActivity(host_);
+  if (javaHost_) {
+    // The Java host shows no ads in the window: they go to the log only.
+    engine::HostBridge::SetActivity(javaHost_->activity());
+    engine_->module<sim::JavaHostClock>().SetHost(javaHost_);
+  }
   if (host_) {
     engine_->module<sim::DesktopHostClock>().SetHost(host_);
     host_->ShowAdsInWindow(window_ && !o.hostAdsInLog);
@@ -161,15 +170,21 @@ void Session::RegisterCommands(engine::ScenarioRunner& runner) {
   using Args = engine::ScenarioRunner::Args;
   runner.Register("host-calls", "host-calls", [this](const Args&, const std::string&) {
     nlohmann::json calls = nlohmann::json::array();
-    if (host_)
-      for (auto& c : host_->TakeCalls()) calls.push_back({{"method", c.method}, {"args", c.args}});
+    std::vector<sim::DesktopHost::Call> taken;
+    if (host_) taken = host_->TakeCalls();
+    if (javaHost_) taken = javaHost_->TakeCalls();
+    for (auto& c : taken) calls.push_back({{"method", c.method}, {"args", c.args}});
     return nlohmann::json{{"calls", calls}};
   });
   runner.Register("host", "host profile FILE", [this](const Args& a, const std::string&) {
     if (a.size() != 2 || a[0] != "profile") throw engine::ScenarioError("usage: host profile FILE");
-    if (!host_) throw engine::ScenarioError("there is no host activity (--host none)");
+    if (!host_ && !javaHost_)
+      throw engine::ScenarioError("there is no host activity (--host none)");
     try {
-      host_->SetProfile(sim::HostProfile::Load(a[1]));
+      if (javaHost_)
+        javaHost_->LoadProfile(a[1]);
+      else
+        host_->SetProfile(sim::HostProfile::Load(a[1]));
     } catch (const std::exception& e) {
       throw engine::ScenarioError(e.what());
     }
@@ -221,6 +236,11 @@ void Session::RegisterCommands(engine::ScenarioRunner& runner) {
         return nlohmann::json{{"now", engine::FormatDateTime(engine::Clock::Now())}};
       });
   RegisterInspectCommands(runner);
+  for (const auto& more : moreCommands_) more(runner);
+}
+
+void Session::AddCommands(std::function<void(engine::ScenarioRunner&)> more) {
+  moreCommands_.push_back(std::move(more));
 }
 
 bool Session::PlayDemoRun(double maxSeconds) {

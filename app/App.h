@@ -1,8 +1,10 @@
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Clock.h"
 #include "engine/core/Engine.h"
@@ -12,7 +14,8 @@ class ScenarioRunner;
 }
 namespace sim {
 class DesktopHost;
-}
+class JavaHost;
+}  // namespace sim
 namespace engine::platform {
 class WindowApp;
 }
@@ -34,6 +37,7 @@ struct Options {
   bool quiet = false;
   std::string hostProfile;    // empty: the shipped default profile
   bool noHost = false;        // --host none: no host activity at all
+  bool javaHost = false;      // --host jni: the Java desktop host, through the JNI bridge
   bool autoplay = false;      // the stand-in player plays
   std::string screenshot;     // write the last frame as PNG (needs the window)
   bool hostAdsInLog = false;  // --host-ads log: the desktop host's ads go to the log only
@@ -68,6 +72,8 @@ class Session {
   const std::shared_ptr<sim::DesktopHost>& host() const { return host_; }
   // The commands of the game's scenarios beyond the engine's own.
   void RegisterCommands(engine::ScenarioRunner& runner);
+  // Commands a build adds to (or puts in place of) the game's own; registered after them.
+  void AddCommands(std::function<void(engine::ScenarioRunner&)> more);
   // Loads the first scene and runs what the options ask for; the process exit status.
   int Run();
   // Plays runs with the stand-in player until a game over (or the time runs out); prints the
@@ -85,6 +91,8 @@ class Session {
   std::unique_ptr<engine::Engine> engine_;
   std::unique_ptr<engine::platform::WindowApp> window_;
   std::shared_ptr<sim::DesktopHost> host_;
+  std::shared_ptr<sim::JavaHost> javaHost_;  // instead of host_ with --host jni
+  std::vector<std::function<void(engine::ScenarioRunner&)>> moreCommands_;
 };
 
 }  // namespace app

@@ -14,7 +14,22 @@ pkg_check_modules(SDL2_TTF REQUIRED IMPORTED_TARGET SDL2_ttf)
 pkg_check_modules(SDL2_IMAGE REQUIRED IMPORTED_TARGET SDL2_image)
 pkg_check_modules(GLES REQUIRED IMPORTED_TARGET glesv2)
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
+# The desktop quick-game runtime serves its pictures with it; Debian ships no CMake config.
+pkg_check_modules(CPP_HTTPLIB REQUIRED IMPORTED_TARGET GLOBAL cpp-httplib)
 find_path(GLM_INCLUDE_DIR glm/glm.hpp REQUIRED)
+
+# Java: the JNI host bridge compiles against jni.h; the desktop's own Java VM links libjvm; the
+# Java side (the bridge's holder class, the Java desktop host) is built with the machine's javac
+# and runs on any VM. A cross build names its target's JDK in LANERUNNER_JNI_JAVA_HOME, looked
+# at only after the machine's javac is found.
+find_package(Java 17 REQUIRED COMPONENTS Development)
+include(UseJava)
+set(CMAKE_JAVA_COMPILE_FLAGS -encoding UTF-8 -Xlint:all -Werror --release 11)
+if(LANERUNNER_JNI_JAVA_HOME)
+  set(JAVA_HOME ${LANERUNNER_JNI_JAVA_HOME})
+endif()
+find_package(JNI REQUIRED COMPONENTS JVM)
+find_file(GSON_JAR gson.jar PATHS /usr/share/java NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 
 add_library(bullet_collision INTERFACE)
 target_include_directories(bullet_collision SYSTEM INTERFACE ${BULLET_INCLUDE_DIRS})

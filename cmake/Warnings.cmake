@@ -12,6 +12,12 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_L
   target_compile_options(lanerunner_warnings INTERFACE -Wno-error=restrict)
 endif()
 
+# A seeded run must repeat exactly on every target. GCC fuses a * b + c into one rounding
+# (fused multiply-add) wherever the target has the instruction, arm64 always, x86-64 only when
+# told to: the same code would then compute other floats on a phone than on the desktop.
+add_library(lanerunner_floats INTERFACE)
+target_compile_options(lanerunner_floats INTERFACE -ffp-contract=off)
+
 add_library(lanerunner_sanitizers INTERFACE)
 if(LANERUNNER_SANITIZE)
   target_compile_options(lanerunner_sanitizers INTERFACE
@@ -20,6 +26,6 @@ if(LANERUNNER_SANITIZE)
 endif()
 
 function(lanerunner_target target)
-  target_link_libraries(${target} PRIVATE lanerunner_warnings lanerunner_sanitizers)
+  target_link_libraries(${target} PRIVATE lanerunner_warnings lanerunner_floats lanerunner_sanitizers)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
 endfunction()

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/image/PictureCodec.h"
 
 namespace engine {
 
@@ -125,7 +126,16 @@ class NetworkModule : public EngineModule {
     curl_easy_getinfo(r.transfer()->easy, CURLINFO_RESPONSE_CODE, &status);
     r.SetResponseCode(status);
     if (code == CURLE_OK && status >= 200 && status < 300) {
-      End(r, WebRequest::Result::Success, "");
+      if (!r.wantsTexture()) {
+        End(r, WebRequest::Result::Success, "");
+        return;
+      }
+      std::string why;
+      r.SetTexture(DecodePicture(r.text(), r.url(), &why));
+      if (r.texture())
+        End(r, WebRequest::Result::Success, "");
+      else
+        End(r, WebRequest::Result::DataProcessingError, why);
     } else if (code == CURLE_OK) {
       End(r, WebRequest::Result::ProtocolError, "HTTP " + std::to_string(status));
     } else if (r.transfer()->tooLong) {
@@ -160,7 +170,20 @@ WebRequest::~WebRequest() = default;
 std::shared_ptr<WebRequest> WebRequest::Get(std::string url) { return Get(std::move(url), {}); }
 
 std::shared_ptr<WebRequest> WebRequest::Get(std::string url, Options options) {
+  return Start(std::make_shared<WebRequest>(std::move(url), options));
+}
+
+std::shared_ptr<WebRequest> WebRequest::GetTexture(std::string url) {
+  return GetTexture(std::move(url), {});
+}
+
+std::shared_ptr<WebRequest> WebRequest::GetTexture(std::string url, Options options) {
   auto r = std::make_shared<WebRequest>(std::move(url), options);
+  r->wantsTexture_ = true;
+  return Start(std::move(r));
+}
+
+std::shared_ptr<WebRequest> WebRequest::Start(std::shared_ptr<WebRequest> r) {
   Engine* e = Engine::current();
   if (!e) {
     r->Finish(Result::ConnectionError, "no engine runs the request");

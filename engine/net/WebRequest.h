@@ -1,14 +1,17 @@
 #pragma once
-// A web GET of a text. The engine's network module drives every request through libcurl's
-// multi interface once a frame, after the routines, so no frame ever blocks on the network and
-// a routine waiting for a request resumes on the main thread.
-// A request that cannot be made (no engine, a bad URL, no answer, a body too long) ends with a
-// failed result and its reason, never a throw.
+// A web GET of a text, or of a picture decoded into a texture. The engine's network module
+// drives every request through libcurl's multi interface once a frame, after the routines, so
+// no frame ever blocks on the network and a routine waiting for a request resumes on the main
+// thread. A picture is decoded on the main thread in the frame its last byte arrives.
+// A request that cannot be made or answered (no engine, a bad URL, no answer, an error status,
+// a body too long, bytes that are no picture) ends with a failed result and its reason, never a
+// throw.
 #include <cstddef>
 #include <memory>
 #include <string>
 
 #include "engine/core/Routine.h"
+#include "engine/render/Assets.h"
 
 namespace engine {
 
@@ -16,9 +19,10 @@ class WebRequest {
  public:
   enum class Result {
     InProgress,
-    Success,          // a 2xx answer
-    ConnectionError,  // no answer: refused, unreachable, timed out, aborted
-    ProtocolError,    // an answer with an error status (or one that broke off)
+    Success,              // a 2xx answer
+    ConnectionError,      // no answer: refused, unreachable, timed out, aborted
+    ProtocolError,        // an answer with an error status (or one that broke off)
+    DataProcessingError,  // a full answer that is not what was asked for (no picture)
   };
   struct Options {
     double timeoutSeconds = 10;         // for the whole request, connecting included
@@ -29,6 +33,9 @@ class WebRequest {
   // fails at once.
   static std::shared_ptr<WebRequest> Get(std::string url);
   static std::shared_ptr<WebRequest> Get(std::string url, Options options);
+  // The same for a picture (PNG, JPEG ...): on success texture() holds it, named by the URL.
+  static std::shared_ptr<WebRequest> GetTexture(std::string url);
+  static std::shared_ptr<WebRequest> GetTexture(std::string url, Options options);
 
   const std::string& url() const { return url_; }
   bool isDone() const { return result_ != Result::InProgress; }
@@ -38,6 +45,8 @@ class WebRequest {
   long responseCode() const { return responseCode_; }
   // The body as received, also that of an error answer.
   const std::string& text() const { return text_; }
+  // The picture of a successful GetTexture; null otherwise.
+  const std::shared_ptr<Texture2D>& texture() const { return texture_; }
   // Why the request failed; empty on success.
   const std::string& error() const { return error_; }
 
@@ -57,14 +66,20 @@ class WebRequest {
   std::string& body() { return text_; }
   void SetResponseCode(long code) { responseCode_ = code; }
   const Options& options() const { return options_; }
+  bool wantsTexture() const { return wantsTexture_; }
+  void SetTexture(std::shared_ptr<Texture2D> t) { texture_ = std::move(t); }
 
  private:
+  static std::shared_ptr<WebRequest> Start(std::shared_ptr<WebRequest> r);
+
   std::string url_;
   Options options_;
   Result result_ = Result::InProgress;
   long responseCode_ = 0;
   std::string text_;
   std::string error_;
+  std::shared_ptr<Texture2D> texture_;
+  bool wantsTexture_ = false;
   std::unique_ptr<Transfer> transfer_;
 };
 

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -14,46 +15,15 @@
 #include <string>
 
 #include "app/App.h"
+#include "tests/app/RunGame.h"
 #include "tests/engine/net/SmtpPeer.h"
 
 namespace {
 
-struct Result {
-  int status = -1;
-  std::string output;  // stdout and stderr together
-  std::string stdoutOnly;
-  std::string stderrOnly;  // the log, unless --quiet
-};
+using apptest::Count;
+using apptest::Result;
 
-// Runs the game with its data in a folder of its own, so tests never touch the user's data
-// and never share files when they run side by side.
-Result RunGame(const std::string& args) {
-  static int counter = 0;
-  Result r;
-  std::string dir = testing::TempDir() + "lanerunner-app-" + std::to_string(::getpid()) + "-" +
-                    std::to_string(++counter);
-  std::filesystem::create_directories(dir);
-  std::string errFile = dir + "/stderr.txt";
-  std::string cmd =
-      std::string(LANERUNNER_BINARY) + " --data-dir " + dir + " " + args + " 2>" + errFile;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf;
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.stdoutOnly.append(buf.data(), n);
-  int st = pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  FILE* e = fopen(errFile.c_str(), "r");
-  std::string err;
-  if (e) {
-    while ((n = fread(buf.data(), 1, buf.size(), e)) > 0) err.append(buf.data(), n);
-    fclose(e);
-  }
-  r.stderrOnly = err;
-  r.output = r.stdoutOnly + err;
-  std::filesystem::remove_all(dir);
-  return r;
-}
+Result RunGame(const std::string& args) { return apptest::RunFresh(LANERUNNER_BINARY, args); }
 
 std::string Scenario(const char* name) { return std::string(SCENARIO_DIR) + "/" + name; }
 
@@ -132,14 +102,6 @@ std::vector<nlohmann::json> JsonLines(const std::string& out) {
   return lines;
 }
 
-size_t Count(const std::string& haystack, const std::string& needle) {
-  size_t n = 0;
-  for (size_t at = haystack.find(needle); at != std::string::npos;
-       at = haystack.find(needle, at + 1))
-    ++n;
-  return n;
-}
-
 TEST(Game, RunsTheRewardFlowAgainstTheDesktopHost) {
   // Launched on the sandbox: the menu's play-time guard would ask the host first.
   Result r = RunGame("--headless --scene sandbox --script " + Scenario("reward_default_host.txt"));
@@ -170,11 +132,16 @@ TEST(Game, RefusesABadHostProfileNamingTheFile) {
   std::string given = dir + "/given.json", shipped = dir + "/host-default.json";
   std::ofstream(given) << R"({"ShowVideo": {"reward": 1}})";
   std::ofstream(shipped) << R"({"ShowVideo": {"reward": 1}})";
-  Result r = RunGame("--headless --host-profile " + given);
-  EXPECT_NE(r.status, 0);
-  EXPECT_NE(r.output.find("host profile " + given + ": \"ShowVideo.reward\" must be true or false"),
-            std::string::npos)
-      << r.output;
+  Result r;
+  for (const char* host : {"desktop", "jni"}) {
+    r = RunGame("--headless --host " + std::string(host) + " --host-profile " + given);
+    EXPECT_NE(r.status, 0) << host;
+    EXPECT_NE(
+        r.output.find("host profile " + given + ": \"ShowVideo.reward\" must be true or false"),
+        std::string::npos)
+        << host << "\n"
+        << r.output;
+  }
 
   setenv("LANERUNNER_DATA_ROOT", dir.c_str(), 1);
   r = RunGame("--headless --frames 1");
@@ -183,6 +150,22 @@ TEST(Game, RefusesABadHostProfileNamingTheFile) {
   EXPECT_NE(r.output.find("host profile " + shipped + ": \"ShowVideo.reward\""), std::string::npos)
       << r.output;
   std::filesystem::remove_all(dir);
+}
+
+TEST(Game, TheJavaHostBehindTheJniBridgeTakesTheSameCallsAndGivesTheSameAnswers) {
+  // Everything a scenario prints, and every log line (each call the host takes is one, and
+  // its answers show in what the game does with them), the same with either host.
+  for (const char* scenario :
+       {"reward_default_host.txt", "menu_loop.txt", "testtrack_run.txt", "gift_in_run.txt"}) {
+    std::string args = "--headless --seed 3 --script " + Scenario(scenario);
+    Result desktop = RunGame(args);
+    Result java = RunGame(args + " --host jni");
+    ASSERT_EQ(desktop.status, 0) << scenario << "\n" << desktop.output;
+    EXPECT_EQ(java.status, 0) << scenario << "\n" << java.output;
+    EXPECT_EQ(java.stdoutOnly, desktop.stdoutOnly) << scenario;
+    EXPECT_EQ(java.stderrOnly, desktop.stderrOnly) << scenario;
+    EXPECT_NE(java.stderrOnly.find("host: "), std::string::npos) << scenario << ": no host call";
+  }
 }
 
 TEST(Game, PlaysTheTestTrackToADeathWithTheHostsAdCalls) {
@@ -209,24 +192,31 @@ TEST(Game, PlaysTheTestTrackToADeathWithTheHostsAdCalls) {
 }
 
 TEST(Game, TheStandInPlayerRunsToGameOverAndTheNextRunStartsAfresh) {
-  // Seed 1: the first death draws the second death animation (kd 2), so a start-up that reset
+  // A seed whose first death draws another death animation than the first (kd 2 on x86-64
+  // with seed 1; runs part between machine kinds, see README), so that a start-up that reset
   // the draw would show.
-  Result r = RunGame("--headless --quiet --seed 1 --script " + Scenario("demo_two_runs.txt"));
-  ASSERT_EQ(r.status, 0) << r.output;
   std::vector<nlohmann::json> players, objects;
-  for (auto& l : JsonLines(r.stdoutOnly)) {
-    if (l.contains("player")) players.push_back(l["player"]);
-    if (l.contains("object")) objects.push_back(l["object"]);
+  for (int seed = 1; seed <= 9; ++seed) {
+    Result r = RunGame("--headless --quiet --seed " + std::to_string(seed) + " --script " +
+                       Scenario("demo_two_runs.txt"));
+    ASSERT_EQ(r.status, 0) << r.output;
+    players.clear();
+    objects.clear();
+    for (auto& l : JsonLines(r.stdoutOnly)) {
+      if (l.contains("player")) players.push_back(l["player"]);
+      if (l.contains("object")) objects.push_back(l["object"]);
+    }
+    ASSERT_EQ(players.size(), 2u);
+    if (players[0]["kd"] != 0) break;
   }
-  ASSERT_EQ(players.size(), 2u);
   ASSERT_EQ(objects.size(), 3u);
   EXPECT_EQ(objects[0]["text"], "金币: " + std::to_string(players[0]["coin"].get<int>()));
   EXPECT_EQ(objects[1]["text"].get<std::string>().rfind("分数: ", 0), 0u);
   EXPECT_TRUE(players[0]["iDie"].get<bool>());
   EXPECT_FLOAT_EQ(players[1]["speed"].get<float>(), 10.f);
   EXPECT_LT(players[1]["Distance"].get<float>(), 1.f);
-  ASSERT_EQ(players[0]["kd"], 2);
-  EXPECT_EQ(players[1]["kd"], 2) << "the previous death's draw carries over";
+  ASSERT_NE(players[0]["kd"], 0) << "no seed drew another death animation";
+  EXPECT_EQ(players[1]["kd"], players[0]["kd"]) << "the previous death's draw carries over";
 }
 
 // Runs the game in a data folder the caller keeps (to look at the saved store afterwards).
@@ -295,7 +285,8 @@ TEST(Game, TheHeadlessDemoPrintsTheGameOverPanelAsTheStoreKeepsIt) {
   EXPECT_EQ(std::stoi(m[1]), prefs["Coins"].get<int>()) << "a fresh store holds the run's coins";
   EXPECT_GT(std::stoi(m[1]), 0);
   EXPECT_EQ(m[2], m[3]) << "the first run is the record";
-  EXPECT_EQ(std::stoi(m[3]), static_cast<int>(prefs["HighScore"].get<float>()) * 10);
+  // The panel shows ten times the distance rounded to a whole number, not cut down to one.
+  EXPECT_EQ(std::stoi(m[3]), std::lround(prefs["HighScore"].get<float>()) * 10);
   std::filesystem::remove_all(dir);
 }
 

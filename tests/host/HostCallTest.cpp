@@ -34,7 +34,7 @@ TEST_F(HostCalls, WithoutAnyActivityEveryLayerKeepsItsPolicy) {
   EXPECT_THROW(c->ShowADOnPlay(), engine::NoHostActivity);
   EXPECT_EQ(log.Lines().back(), "ShowADOnPlay") << "the controller logs before it calls";
   Without({"ShowADOnAnyWhere"});
-  engine::HostBridge::SetActivity(host);
+  engine::HostBridge::SetActivity(activity());
   EXPECT_THROW(c->ShowADOnAnyWhere(), engine::NoSuchHostMethod);
 }
 

@@ -7,6 +7,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/image/PictureCodec.h"
 #include "engine/net/HttpDate.h"
 #include "tests/engine/net/HttpPeer.h"
 
@@ -25,7 +26,20 @@ void RunUntilDone(engine::Engine& e, const std::shared_ptr<WebRequest>& r) {
   }
 }
 
+// A 3 x 2 picture whose lower-left pixel is red and upper-right one blue.
+std::string SamplePng() {
+  engine::Texture2D t("sample", 3, 2);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 3; ++x) t.SetPixel(x, y, engine::Color(0, 1, 0, 1));
+  t.SetPixel(0, 0, engine::Color(1, 0, 0, 1));
+  t.SetPixel(2, 1, engine::Color(0, 0, 1, 1));
+  return *engine::EncodePng(t);
+}
+
 void Routes(nettest::HttpPeer& peer, httplib::Server& s) {
+  s.Get("/picture.png", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(SamplePng(), "image/png");
+  });
   s.Get("/time", [](const httplib::Request&, httplib::Response& res) {
     res.set_content("Tue, 22 Dec 2026 23:59:00 GMT", "text/plain");
   });
@@ -119,6 +133,50 @@ TEST_F(Web, ABodyOverTheLimitFailsTheRequest) {
   auto fits = WebRequest::Get(peer.Url("/long"), {.maxBytes = 100});
   RunUntilDone(engine, fits);
   EXPECT_TRUE(fits->succeeded()) << fits->error();
+}
+
+TEST_F(Web, APictureComesAsATextureNamedByItsUrl) {
+  auto r = WebRequest::GetTexture(peer.Url("/picture.png"));
+  RunUntilDone(engine, r);
+  ASSERT_EQ(r->result(), Result::Success) << r->error();
+  ASSERT_NE(r->texture(), nullptr);
+  EXPECT_EQ(r->texture()->name(), peer.Url("/picture.png"));
+  EXPECT_EQ(r->texture()->width(), 3);
+  EXPECT_EQ(r->texture()->height(), 2);
+  EXPECT_EQ(r->texture()->GetPixel(0, 0), engine::Color(1, 0, 0, 1));
+  EXPECT_EQ(r->texture()->GetPixel(2, 1), engine::Color(0, 0, 1, 1));
+}
+
+TEST_F(Web, APictureThatDoesNotComeIsAFailureWithoutTexture) {
+  struct Case {
+    const char* name;
+    std::string url;
+    Result result;
+    const char* reason;
+  } cases[] = {
+      {"missing", peer.Url("/status/404"), Result::ProtocolError, "HTTP 404"},
+      {"server error", peer.Url("/status/500"), Result::ProtocolError, "HTTP 500"},
+      {"refused", "http://127.0.0.1:" + std::to_string(nettest::RefusedPort()) + "/a.png",
+       Result::ConnectionError, "connect"},
+      {"a text", peer.Url("/chinese"), Result::DataProcessingError, "not a picture"},
+      {"no body", peer.Url("/empty"), Result::DataProcessingError, "no bytes"},
+  };
+  for (auto& c : cases) {
+    auto r = WebRequest::GetTexture(c.url);
+    RunUntilDone(engine, r);
+    EXPECT_EQ(r->result(), c.result) << c.name;
+    EXPECT_FALSE(r->succeeded()) << c.name;
+    EXPECT_EQ(r->texture(), nullptr) << c.name;
+    EXPECT_NE(r->error().find(c.reason), std::string::npos) << c.name << ": " << r->error();
+  }
+}
+
+TEST_F(Web, ATextRequestForAPictureKeepsItsBytesAndMakesNoTexture) {
+  auto r = WebRequest::Get(peer.Url("/picture.png"));
+  RunUntilDone(engine, r);
+  ASSERT_TRUE(r->succeeded()) << r->error();
+  EXPECT_EQ(r->text(), SamplePng());
+  EXPECT_EQ(r->texture(), nullptr);
 }
 
 // Waits for the request in a routine and notes what it saw when it resumed.

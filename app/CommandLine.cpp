@@ -1,0 +1,94 @@
+#include "app/CommandLine.h"
+
+#include <cstdio>
+#include <iostream>
+
+#include "engine/core/Clock.h"
+#include "engine/core/Log.h"
+#include "engine/platform/WindowApp.h"
+
+namespace app {
+
+void AddRunOptions(CLI::App& cli, SharedOptions& s) {
+  Options& o = s.options;
+  cli.add_flag("--headless", o.headless, "run without a window (null renderer and audio)");
+  cli.add_option("--frames", o.frames, "run this many frames, then quit")
+      ->check(CLI::NonNegativeNumber);
+  cli.add_option("--seconds", o.seconds, "run this many seconds of game time, then quit")
+      ->check(CLI::NonNegativeNumber);
+  cli.add_option("--script", o.script, "run a scenario file (one command a line)")
+      ->check(CLI::ExistingFile);
+  cli.add_option("--scene", o.scene, "scene to open first");
+  cli.add_option("--data-dir", o.dataDir, "folder of the saved settings store and device id");
+  cli.add_option("--device-id", o.deviceId, "device identifier to use instead of the saved one");
+  cli.add_option("--seed", o.seed, "seed of the game's random source");
+  cli.add_option("--size", s.size, "screen size in pixels, WxH (default 1280x720)");
+  cli.add_option("--log", o.logFile, "also write the log to this file");
+  cli.add_flag("--quiet", o.quiet, "do not copy the log to stderr");
+  cli.add_flag("--autoplay", o.autoplay, "let the stand-in player play (synthetic swipes)");
+  cli.add_option("--screenshot", o.screenshot, "write the last frame as PNG (window only)");
+  cli.add_option("--clock", s.clock,
+                 "local date and time at the start, YYYY-MM-DDTHH:MM:SS; it runs on from there");
+}
+
+void AddHostOptions(CLI::App& cli, SharedOptions& s) {
+  cli.add_option("--host-profile", s.options.hostProfile,
+                 "profile of the desktop host application (JSON)")
+      ->check(CLI::ExistingFile);
+  cli.add_option("--host-ads", s.hostAds,
+                 "\"log\": the desktop host's ads in the log only; \"show\": in the window")
+      ->check(CLI::IsMember({"log", "show"}));
+  cli.add_option("--host", s.hostKind,
+                 "\"none\": run without any host activity; \"jni\": the Java desktop host, "
+                 "through the JNI bridge; \"desktop\" (default): the C++ desktop host")
+      ->check(CLI::IsMember({"none", "desktop", "jni"}));
+}
+
+void AddMailOptions(CLI::App& cli, SharedOptions& s) {
+  Options& o = s.options;
+  cli.add_option("--smtp-host", o.smtpHost, "SMTP server of the feedback mail (a tester's own)");
+  cli.add_option("--smtp-port", o.smtpPort, "its port")->check(CLI::Range(1, 65535));
+  cli.add_option("--smtp-ca-bundle", o.smtpCaBundle,
+                 "PEM file of the CAs its certificate must chain to (a test server's)")
+      ->check(CLI::ExistingFile);
+  cli.add_flag("--smtp-trace", o.smtpTrace, "log the SMTP dialogue (the login hidden)");
+}
+
+void FinishOptions(SharedOptions& s) {
+  if (!s.size.empty() && !ParseSize(s.size, s.options.width, s.options.height))
+    throw CLI::ValidationError("--size", "expected WxH (16..16384 each), got \"" + s.size + "\"");
+  if (!s.clock.empty() && !(s.options.clock = engine::ParseDateTime(s.clock)))
+    throw CLI::ValidationError(
+        "--clock", "expected a date and time YYYY-MM-DDTHH:MM:SS, got \"" + s.clock + "\"");
+  s.options.noHost = s.options.noHost || s.hostKind == "none";
+  s.options.javaHost = s.hostKind == "jni";
+  s.options.hostAdsInLog = s.hostAds == "log";
+}
+
+void OpenLog(const Options& o) {
+  if (!o.quiet) engine::Log::AddSink(std::make_shared<engine::StreamSink>(stderr));
+  if (!o.logFile.empty()) engine::Log::AddSink(engine::OpenLogFile(o.logFile));
+}
+
+int Play(Options o, const std::function<void(Session&)>& setUp) {
+  if (!o.headless) {
+    std::string why;
+    if (engine::platform::WindowApp::DisplayAvailable(&why)) {
+      try {
+        Session session(o, true);
+        if (setUp) setUp(session);
+        return session.Run();
+      } catch (const engine::platform::WindowError& e) {
+        std::cerr << "no window (" << e.what() << "): running headless\n";
+      }
+    } else {
+      std::cerr << "no display (" << why << "): running headless\n";
+    }
+    o.headless = true;
+  }
+  Session session(o);
+  if (setUp) setUp(session);
+  return session.Run();
+}
+
+}  // namespace app

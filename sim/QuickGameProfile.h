@@ -1,0 +1,49 @@
+#pragma once
+// What the desktop quick-game runtime answers, read from a profile (a JSON file; the README
+// describes its keys). A profile that is not what it should be is refused with the file and the
+// fault named.
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/host/QuickGameRecords.h"
+
+namespace sim {
+
+struct QuickGameProfile {
+  // One answer of the runtime: which one, and the code and text a failure carries.
+  struct Answer {
+    std::string kind;
+    int32_t code = 0;
+    std::string text;
+  };
+  // A picture the runtime serves itself: a gradient between two colours with a round badge.
+  struct Picture {
+    int width = 128, height = 128;
+    engine::Color from{0.95f, 0.64f, 0.23f, 1}, to{0.76f, 0.25f, 0.05f, 1};
+  };
+
+  double answerSeconds = 0.2;  // real seconds until the runtime answers a call
+  Answer login{"success"};     // success, fail (code, data) or none
+  engine::QuickGameLoginResult player;
+  Answer exit{"success"};          // success (the game then ends), fail or none
+  Answer nativeCreate{"success"};  // success or fail (code, data)
+  Answer nativeLoad{"success"};    // success, error (errCode, errMsg) or empty (no ad)
+  std::vector<engine::QuickGameNativeAdItem> nativeAds;  // one per load, in turn
+  Answer rewardCreate{"success"};                        // success or fail (code, data)
+  Answer rewardLoad{"success"};                          // success or none
+  Answer rewardDisplay{"ended"};  // ended, closed (before the end) or error (code, data)
+  double videoSeconds = 1;        // how long a video plays
+  std::map<std::string, Picture> pictures;
+  std::string ads = "show";  // "show": the video plays in the window; "log": only answers
+
+  // The runtime's own answers when a profile leaves them out: everything succeeds, with one
+  // native ad and its two pictures.
+  static QuickGameProfile Default();
+  static QuickGameProfile Load(const std::filesystem::path& file);
+  static QuickGameProfile Parse(const std::string& json, const std::string& source);
+};
+
+}  // namespace sim

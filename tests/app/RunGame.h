@@ -1,0 +1,72 @@
+#pragma once
+// Runs one of the game's executables as a player or a tool would start it, with its data in a
+// folder the test names, and collects what it printed.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace apptest {
+
+struct Result {
+  int status = -1;
+  std::string output;  // stdout and stderr together
+  std::string stdoutOnly;
+  std::string stderrOnly;  // the log, unless --quiet
+};
+
+inline std::string ReadAll(FILE* f) {
+  std::string out;
+  std::array<char, 4096> buf;
+  size_t n;
+  while ((n = fread(buf.data(), 1, buf.size(), f)) > 0) out.append(buf.data(), n);
+  return out;
+}
+
+inline Result RunIn(const std::string& binary, const std::string& dir, const std::string& args) {
+  Result r;
+  std::filesystem::create_directories(dir);
+  std::string errFile = dir + "/stderr.txt";
+  std::string cmd = binary + " --data-dir " + dir + " " + args + " 2>" + errFile;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  r.stdoutOnly = ReadAll(p);
+  int st = pclose(p);
+  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  if (FILE* e = fopen(errFile.c_str(), "r")) {
+    r.stderrOnly = ReadAll(e);
+    fclose(e);
+  }
+  r.output = r.stdoutOnly + r.stderrOnly;
+  return r;
+}
+
+// A folder of its own for each run, so tests never touch the user's data and never share files
+// when they run side by side; removed afterwards.
+inline std::string FreshDir(const std::string& what) {
+  static int counter = 0;
+  return testing::TempDir() + what + "-" + std::to_string(::getpid()) + "-" +
+         std::to_string(++counter);
+}
+
+inline Result RunFresh(const std::string& binary, const std::string& args) {
+  std::string dir = FreshDir("lanerunner-app");
+  Result r = RunIn(binary, dir, args);
+  std::filesystem::remove_all(dir);
+  return r;
+}
+
+// How often the needle stands in the haystack (overlaps counted).
+inline size_t Count(const std::string& haystack, const std::string& needle) {
+  size_t n = 0;
+  for (size_t at = haystack.find(needle); at != std::string::npos;
+       at = haystack.find(needle, at + 1))
+    ++n;
+  return n;
+}
+
+}  // namespace apptest

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# A cross-built game against the machine's own build of it: the same seeded scenarios must
+# print the same lines and log the same lines, the Java host of the cross build answering as the
+# C++ host of the native one. Runs that move the runner through Bullet are left out (README:
+# "Seeded runs on x86-64 and arm64").
+# usage: same_as_native.sh NATIVE_GAME SCENARIO_DIR CROSS_GAME [EMULATOR ARGS...]
+set -uo pipefail
+native="$1" scenarios="$2"
+shift 2
+if [ ! -x "$native" ]; then
+  echo "no native build of the game at $native (scripts/test-arm64 builds it): skipped"
+  exit 77
+fi
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+status=0
+play() {  # NAME SCENARIO HOST GAME...
+  local name="$1" scenario="$2" host="$3"
+  shift 3
+  mkdir -p "$work/$name-data"
+  "$@" --data-dir "$work/$name-data" --headless --quiet --seed 3 --host "$host" \
+    --log "$work/$name.log" --script "$scenarios/$scenario" >"$work/$name.out" 2>&1
+  echo "exit $?" >>"$work/$name.out"
+}
+for scenario in menu_days.txt reward_default_host.txt reward_no_host.txt sandbox_swipes.txt; do
+  before=$status
+  host=desktop
+  [ "$scenario" = reward_no_host.txt ] && host=none
+  play native "$scenario" "$host" "$native"
+  cross_hosts=("$host")
+  [ "$host" = desktop ] && cross_hosts+=(jni)
+  for h in "${cross_hosts[@]}"; do
+    play cross "$scenario" "$h" "$@"
+    for what in out log; do
+      if ! diff -u "$work/native.$what" "$work/cross.$what" >"$work/diff"; then
+        echo "$scenario, --host $h: the cross build's $what differs"
+        cat "$work/diff"
+        status=1
+      fi
+    done
+    rm -rf "$work"/cross*
+  done
+  rm -rf "$work"/native*
+  [ "$status" = "$before" ] && echo "$scenario: the same"
+done
+exit $status
