@@ -2,6 +2,7 @@
 
 #include "content/menu/MenuWidgets.h"
 #include "content/ui/FormWidgets.h"
+#include "engine/core/Engine.h"
 #include "engine/core/RectTransform.h"
 #include "host/CleanPackageData.h"
 #include "host/EmailManager.h"
@@ -120,6 +121,8 @@ void BuildMoreGameWithEmail(const MenuShellPlaces& at) {
   mail->GetComponent<engine::Image>()->SetRaycastTarget(false);
   with->EmailManager = mail;
   with->Email_Address = ui::Label(mail, "ServiceMailAddress", ui::Fill(), "", 20, colour::kText);
+  // Shown once the host names a mailbox.
+  mail->SetActive(false);
 }
 
 void BuildTipTimer(GameObject* canvas) {
@@ -147,6 +150,14 @@ void BuildVideoIcon(GameObject* stockPanel) {
 }
 
 }  // namespace
+
+void HideHostServices() {
+  for (GameObject* go : engine::Engine::Get().AllSceneObjects())
+    if (go->GetComponent<MoreGameManager>() || go->GetComponent<PolicyManager>() ||
+        go->GetComponent<CleanPackageData>() || go->GetComponent<EmailManager>() ||
+        go->GetComponent<EmailWork>() || go->GetComponent<MoreGameWithEmail>())
+      go->SetActive(false);
+}
 
 void PlaceMenuShell(const MenuShellPlaces& at) {
   BuildMoreGameWithEmail(at);

@@ -16,4 +16,9 @@ struct MenuShellPlaces {
 
 void PlaceMenuShell(const MenuShellPlaces& at);
 
+// For a build without the host application (the quick-game build): hides the menu's controls
+// whose service only the host offers (more games, policy, account clearing, the mailbox texts),
+// which such a build has its own of or none at all.
+void HideHostServices();
+
 }  // namespace content
