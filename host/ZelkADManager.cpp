@@ -16,9 +16,9 @@ std::string ZelkADManager::NotImplementedLine(const std::string& method, size_t 
   return "接口：" + method + kSuffix[texts < 4 ? texts : 3];
 }
 
-void ZelkADManager::Logged(const std::string& method, const std::vector<std::string>& args) {
+void ZelkADManager::Logged(std::string_view method, const std::vector<std::string>& args) {
   if (!HostMethods::TryCall(method, args))
-    engine::Log::Info(NotImplementedLine(method, args.size()));
+    engine::Log::Info(NotImplementedLine(std::string(method), args.size()));
 }
 
 void ZelkADManager::Awake() {

@@ -50,6 +50,10 @@ engine::Routine Zelk_CanvasController::LoadFirstScene() {
     t += engine::Time::deltaTime();
     co_await engine::NextFrame();
   }
+  // The load's progress reaches its last step in the frame the scene comes in: the bar shows
+  // it full for the rest of the wait.
+  progressValue = 1;
+  if (LoadingSlider) LoadingSlider->SetValue(progressValue);
   if (t < MINI_LOADING_TIME) {
     engine::Time::SetTimeScale(0);
     co_await engine::WaitForSecondsRealtime(MINI_LOADING_TIME - t);

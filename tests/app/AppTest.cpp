@@ -388,6 +388,36 @@ TEST(Game, TheGuardLetsAMinorLaunchPlayOnlyInThePermittedHourAndWithoutAHostNeve
   }
 }
 
+TEST(Game, ALaunchBeginsOnTheStartScreenAndEveryClickReachesTheHostAsItsRoleSays) {
+  Result r = RunGame("--headless --script " + Scenario("shell_launch.txt"));
+  ASSERT_EQ(r.status, 0) << r.output;
+  using V = std::vector<std::string>;
+  std::vector<V> calls;
+  for (auto& l : JsonLines(r.stdoutOnly)) {
+    if (l["cmd"] != "host-calls") continue;
+    calls.emplace_back();
+    for (auto& c : l["calls"]) calls.back().push_back(c["method"]);
+  }
+  ASSERT_EQ(calls.size(), 12u) << r.stdoutOnly;
+  EXPECT_EQ(calls[0], V{"RealName"}) << "the play-time guard of the start scene";
+  EXPECT_EQ(calls[1], V{}) << "the start button";
+  EXPECT_EQ(V(calls[2].end() - 2, calls[2].end()), (V{"ShowOPPO", "ShowVIVO"}));
+  for (const char* query : {"SetMoreGame", "SetPolicy", "SetEmail", "SetMorGame"})
+    EXPECT_NE(std::find(calls[2].begin(), calls[2].end(), query), calls[2].end()) << query;
+  EXPECT_EQ(calls[3], V{}) << "the start canvas's confirm button";
+  EXPECT_EQ(calls[4], V{"ShowADOnAnyWhere"}) << "a button in no list";
+  EXPECT_EQ(calls[5], V{"ShowADOnPlay"}) << "a game control";
+  EXPECT_EQ(calls[6], (V{"ShowOPPO", "ShowVIVO", "ShowADOnAnyWhere"})) << "both store ads";
+  EXPECT_EQ(calls[7], V{"ShowVideo"}) << "a rewarded button";
+  EXPECT_EQ(calls[8], (V{"ShowVideo", "ShowADOnAnyWhere"})) << "taken out of its list by T+D";
+  EXPECT_EQ(calls[9], (V{"ShowADOnPlay", "ShowADOnPlay"})) << "the settings drawer";
+  EXPECT_EQ(calls[10], V{"ShowADOnAnyWhere"}) << "the play button's own ad";
+  EXPECT_EQ(calls[11], (V{"adPause", "ShowADOnPlay", "ShowADOnPlay"}))
+      << "the pause button's own call, then the ads of pause and continue as game controls";
+  EXPECT_EQ(Count(r.stderrOnly, "广告管理器已就绪"), 1u);
+  EXPECT_EQ(Count(r.stderrOnly, "新场景已加载，场景名字"), 3u) << "start, menu and main";
+}
+
 TEST(Game, TheShippedWordListAnswersTheFiltersQueries) {
   Result r = RunGame("--headless --quiet --script " + Scenario("badword_shipped.txt"));
   EXPECT_EQ(r.status, 0) << r.output;
