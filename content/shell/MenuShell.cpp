@@ -25,7 +25,9 @@ using engine::TextAnchor;
 using engine::Vector2;
 namespace colour = menu::colour;
 
-constexpr Color kDrawer{0.1f, 0.08f, 0.07f, 0.94f};
+constexpr Color kDrawer{0.1f, 0.08f, 0.07f, 1};
+// Behind the grey mail label with its white outline.
+constexpr Color kMailStrip{0.93f, 0.91f, 0.87f, 1};
 constexpr Color kGrey{0.6f, 0.6f, 0.6f, 1};
 
 // A place in the drawer, measured from its left edge (which moves as it opens) and its top.
@@ -43,10 +45,10 @@ void BuildMusic(GameObject* drawer) {
   static_cast<engine::RectTransform*>(row->transform())->Stretch();
   auto* setting = row->AddComponent<Zelk_MusicSetting>();
   setting->_BGMController =
-      ui::CheckBox(row, "BGMToggle", InDrawer({20, -70}, {130, 44}), "音乐", 26);
+      ui::CheckBox(row, "BGMToggle", InDrawer({20, -70}, {120, 44}), "音乐", 26);
   setting->_volumeSlider =
-      ui::SliderBar(row, "VolumeSlider", InDrawer({165, -84}, {170, 16}), colour::kBarFill);
-  setting->_volumeValue = ui::Label(row, "VolumeValue", InDrawer({345, -70}, {80, 44}), "", 22,
+      ui::SliderBar(row, "VolumeSlider", InDrawer({150, -84}, {160, 16}), colour::kBarFill);
+  setting->_volumeValue = ui::Label(row, "VolumeValue", InDrawer({325, -70}, {95, 44}), "", 22,
                                     colour::kText, TextAnchor::MiddleLeft);
 }
 
@@ -62,13 +64,8 @@ void BuildServices(GameObject* drawer) {
       ->EditorDefaults();
 
   // The mail label sits in the corner of a row of its own.
-  GameObject* mailRow = GameObject::CreateUI("ServiceMailRow", drawer->transform());
-  ui::Place row = InDrawer({15, -210}, {400, 40});
-  auto* rt = static_cast<engine::RectTransform*>(mailRow->transform());
-  rt->SetAnchors(row.anchor, row.anchor);
-  rt->SetPivot(row.anchor);
-  rt->SetAnchoredPosition(row.offset);
-  rt->SetSizeDelta(row.size);
+  GameObject* mailRow =
+      ui::Panel(drawer, "ServiceMailRow", InDrawer({15, -205}, {400, 38}), kMailStrip);
   GameObject* mail = GameObject::CreateUI("EmailLabel", mailRow->transform());
   ui::Label(mail, "Text", {{0, 1}, {0, 0}, {390, 30}}, "", 20, kGrey, TextAnchor::UpperLeft);
   mail->AddComponent<EmailManager>()->EditorDefaults();

@@ -388,16 +388,22 @@ TEST(Game, TheGuardLetsAMinorLaunchPlayOnlyInThePermittedHourAndWithoutAHostNeve
   }
 }
 
+// The host's calls each "host-calls" of a scenario listed, by method name.
+std::vector<std::vector<std::string>> HostCallMethods(const std::string& out) {
+  std::vector<std::vector<std::string>> lists;
+  for (auto& l : JsonLines(out)) {
+    if (l["cmd"] != "host-calls") continue;
+    lists.emplace_back();
+    for (auto& c : l["calls"]) lists.back().push_back(c["method"]);
+  }
+  return lists;
+}
+
 TEST(Game, ALaunchBeginsOnTheStartScreenAndEveryClickReachesTheHostAsItsRoleSays) {
   Result r = RunGame("--headless --script " + Scenario("shell_launch.txt"));
   ASSERT_EQ(r.status, 0) << r.output;
   using V = std::vector<std::string>;
-  std::vector<V> calls;
-  for (auto& l : JsonLines(r.stdoutOnly)) {
-    if (l["cmd"] != "host-calls") continue;
-    calls.emplace_back();
-    for (auto& c : l["calls"]) calls.back().push_back(c["method"]);
-  }
+  std::vector<V> calls = HostCallMethods(r.stdoutOnly);
   ASSERT_EQ(calls.size(), 12u) << r.stdoutOnly;
   EXPECT_EQ(calls[0], V{"RealName"}) << "the play-time guard of the start scene";
   EXPECT_EQ(calls[1], V{}) << "the start button";
@@ -416,6 +422,22 @@ TEST(Game, ALaunchBeginsOnTheStartScreenAndEveryClickReachesTheHostAsItsRoleSays
       << "the pause button's own call, then the ads of pause and continue as game controls";
   EXPECT_EQ(Count(r.stderrOnly, "广告管理器已就绪"), 1u);
   EXPECT_EQ(Count(r.stderrOnly, "新场景已加载，场景名字"), 3u) << "start, menu and main";
+}
+
+TEST(Game, TheDeveloperToolsSceneShowsTheBlanketBindersCountersAndTestPanel) {
+  Result r = RunGame("--headless --quiet --scene adtools --script " + Scenario("adtools.txt"));
+  ASSERT_EQ(r.status, 0) << r.output;
+  using V = std::vector<std::string>;
+  std::vector<V> calls = HostCallMethods(r.stdoutOnly);
+  ASSERT_EQ(calls.size(), 5u) << r.stdoutOnly;
+  const V blanket = {"ShowADOnAnyWhere", "ShowADOnPlay"};
+  EXPECT_EQ(calls[1], blanket);
+  EXPECT_EQ(calls[2], (V{"ShowADOnAnyWhere", "ShowADOnPlay", "ShowADOnAnyWhere", "ShowADOnPlay",
+                         "ShowTestNative", "ShowADOnAnyWhere", "ShowADOnPlay"}))
+      << "the counter's call on the third press, before that press's click";
+  EXPECT_EQ(calls[3], (V{"ShowSanXing", "ShowADOnAnyWhere", "ShowADOnPlay"}));
+  EXPECT_EQ(calls[4], (V{"ShowADOnFinish", "ShowADOnAnyWhere", "ShowADOnPlay"}))
+      << "the panel shown by the click calls the end-of-run ad";
 }
 
 TEST(Game, TheShippedWordListAnswersTheFiltersQueries) {

@@ -6,11 +6,14 @@
 #include <string>
 
 #include "content/Content.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Toggle.h"
 #include "host/ADList.h"
+#include "progress/Menu.h"
+#include "progress/Zelk_BgmManager.h"
 #include "run/ResetRunState.h"
 #include "sim/AdOverlay.h"
 #include "tests/sim/HostedTest.h"
@@ -51,6 +54,27 @@ TEST_F(ShellPlacement, TheStartSceneKeepsOneOfEachManagerThroughTheGamesScenes) 
   for (const char* name : {"Zelk_EmailManager", "Zelk_MoreGameManager", "Zelk_PolicyManager",
                            "Zelk_LogOutButton", "Zelk_PlayVideoIconManager"})
     EXPECT_EQ(Named(name), 1u) << name << " on the menu";
+}
+
+TEST_F(ShellPlacement, TheShellsMusicIsTheMenusAndPausesForTheRunsOwn) {
+  Load("start");
+  ASSERT_TRUE(Zelk_BgmManager::instance);
+  engine::AudioSource* music = Zelk_BgmManager::instance->_aud.get();
+  EXPECT_TRUE(music->isPlaying());
+  struct Case {
+    const char* scene;
+    bool playing;
+  } cases[] = {{"menu", true}, {"main", false}, {"menu", true}};
+  for (const Case& c : cases) {
+    Load(c.scene);
+    EXPECT_EQ(music->isPlaying(), c.playing) << c.scene;
+  }
+  EXPECT_EQ(GameObject::Find("Menu")->GetComponent<Menu>()->bAudio.get(), music)
+      << "the menu's sound switch works on the one music";
+  Zelk_BgmManager::BGM_OFF.Raise();
+  Load("main");
+  Load("menu");
+  EXPECT_FALSE(music->isPlaying()) << "switched off stays off after a run";
 }
 
 TEST_F(ShellPlacement, TheShippedRegistryNamesOnlyControlsOfTheGame) {
