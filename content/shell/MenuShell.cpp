@@ -150,9 +150,7 @@ void BuildVideoIcon(GameObject* stockPanel) {
 
 void HideHostServices() {
   for (GameObject* go : engine::Engine::Get().AllSceneObjects())
-    if (go->GetComponent<MoreGameManager>() || go->GetComponent<PolicyManager>() ||
-        go->GetComponent<CleanPackageData>() || go->GetComponent<EmailManager>() ||
-        go->GetComponent<EmailWork>() || go->GetComponent<MoreGameWithEmail>())
+    if (go->GetComponent<PopOutController>() || go->GetComponent<MoreGameWithEmail>())
       go->SetActive(false);
 }
 

@@ -16,9 +16,9 @@ struct MenuShellPlaces {
 
 void PlaceMenuShell(const MenuShellPlaces& at);
 
-// For a build without the host application (the quick-game build): hides the menu's controls
-// whose service only the host offers (more games, policy, account clearing, the mailbox texts),
-// which such a build has its own of or none at all.
+// For a build without the host application (the quick-game build): hides the settings drawer,
+// whose music switch drives the shell's music and whose buttons and mailbox only the host
+// offers, and the home panel's more-games-and-mail block. Such a build has its own or none.
 void HideHostServices();
 
 }  // namespace content
