@@ -149,7 +149,7 @@ Session::Session(const Options& o, bool window) : options_(o) {
   }
   if (host_) {
     engine_->module<sim::DesktopHostClock>().SetHost(host_);
-    host_->ShowAdsInWindow(window_ && !o.hostAdsInLog);
+    host_->ShowAdsInWindow(window_ && !o.hostAdsInLog && o.script.empty());
   }
   engine_->module<sim::Autopilot>().SetEnabled(o.autoplay);
   // Played at a desk: the keyboard swipes too. Not under a scenario, which must play the same
@@ -244,7 +244,7 @@ void Session::AddCommands(std::function<void(engine::ScenarioRunner&)> more) {
 }
 
 bool Session::PlayDemoRun(double maxSeconds) {
-  engine_->module<sim::Autopilot>().SetEnabled(true);
+  engine_->module<sim::Autopilot>().SteerUntil(engine::Time::time() + maxSeconds / 2);
   double end = engine::Time::time() + maxSeconds;
   engine::GameObject* over = nullptr;
   while (engine::Time::time() < end && !engine_->quitRequested()) {

@@ -10,6 +10,9 @@ void AudiosManager::Start() {
 }
 
 engine::Routine AudiosManager::Background() {
+  // A revive makes a new source; the earlier one would otherwise be unmuted by the shield and
+  // play on beside it, one more copy of the music for every revive.
+  if (sourcebg) sourcebg->Stop();
   co_await engine::WaitForSeconds(0.1);
   go = engine::GameObject::Create("Audio Background");
   sourcebg = go->AddComponent<engine::AudioSource>();

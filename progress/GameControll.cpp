@@ -85,9 +85,16 @@ void GameControll::Update() {
     }
   }
 
+  if (!Controller::iDie) gameOverScheduled = false;
+  // The magnet may still pull coins in after the game over: they count as they arrive.
+  if (bankedCoin >= 0 && coin != bankedCoin) BankCoins();
+
   if (Controller::iDie && ProtectedPrefs::GetInt("mLamp") < 1) {
     SetShown(MainMenuPanel, false);
-    Invoke("GameOver", 0.5);
+    // One game over a death: scheduled again in every frame it would run (and ask the host
+    // for its end-of-run ad) in every frame from half a second after the death on.
+    if (!gameOverScheduled) Invoke("GameOver", 0.5);
+    gameOverScheduled = true;
     return;
   }
   if (Controller::iDie && ProtectedPrefs::GetInt("mLamp") >= 1 && !lifesave) {
@@ -116,14 +123,19 @@ void GameControll::GameOver() {
   ZelkADManager::ShowADOnFinish();
   SetShown(GameOverPanel, true);
   SetShown(powerPanel, false);
-  ProtectedPrefs::SetInt("Coins", lcoin + coin);
-  SetText(goCoin, "金币: " + std::to_string(coin));
+  BankCoins();
   SetText(goScore, "分数: " + Rounded(Controller::Distance) + "0");
   if (Controller::Distance > ProtectedPrefs::GetFloat("HighScore", 0))
     ProtectedPrefs::SetFloat("HighScore", Controller::Distance);
   float best = ProtectedPrefs::HasKey("HighScore") ? ProtectedPrefs::GetFloat("HighScore")
                                                    : Controller::Distance;
   SetText(goBScore, "最高分数: " + Rounded(best) + "0");
+}
+
+void GameControll::BankCoins() {
+  bankedCoin = coin;
+  ProtectedPrefs::SetInt("Coins", lcoin + coin);
+  SetText(goCoin, "金币: " + std::to_string(coin));
 }
 
 void GameControll::isPause() {

@@ -29,6 +29,10 @@ class GameControll : public engine::Behaviour {
   bool lifesave = false;
   float cc = 0;
   bool changeScorecolor = false;
+  // The game over of the current death is scheduled; cleared while the player is alive.
+  bool gameOverScheduled = false;
+  // Coins the game-over panel shows and the store holds; -1 before the game over.
+  int bankedCoin = -1;
 
   void Start() override;
   void Update() override;
@@ -47,4 +51,8 @@ class GameControll : public engine::Behaviour {
 
   LANERUNNER_OPERATIONS(GameControll, GetLamp, SaveLife, GameOver, isPause, isContinue, isRestart,
                         isMainMenu, OpenGift)
+
+ private:
+  // Saves the balance with the run's coins and shows them on the game-over panel.
+  void BankCoins();
 };

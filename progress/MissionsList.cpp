@@ -60,6 +60,7 @@ void MissionsList::Start() {
     SetText(coincollect, kDone);
     PayOnce("cc", kCoinReward);
   } else {
-    SetText(coincollect, "0");
+    // A paid mission stays done, though the balance it was paid for has been spent since.
+    SetText(coincollect, ProtectedPrefs::GetInt("cc") != 0 ? kDone : "0");
   }
 }

@@ -1,8 +1,5 @@
 #include "run/Controller.h"
 
-#include <cmath>
-#include <limits>
-
 #include "engine/core/Input.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -78,22 +75,11 @@ void Controller::Start() {
 SwipeDirection Controller::swipeDirection() {
   inputX = fFinalX - fInitialX;
   inputY = fFinalY - fInitialY;
-  const float dx = inputX, dy = inputY;
-  slope = dx != 0 ? dy / dx
-                  : (dy >= 0 ? std::numeric_limits<float>::infinity()
-                             : -std::numeric_limits<float>::infinity());
-  fDistance = std::sqrt(dx * dx + dy * dy);
-  if (fDistance <= static_cast<float>(engine::Screen::width()) / fSensitivity)
-    return SwipeDirection::Null;
-  if ((dx >= 0 && dy > 0 && slope > 1) || (dx <= 0 && dy > 0 && slope < -1))
-    return SwipeDirection::Jump;
-  if (dx > 0 && ((dy >= 0 && slope >= 0 && slope < 1) || (dy <= 0 && slope > -1 && slope <= 0)))
-    return SwipeDirection::Right;
-  if (dx < 0 && ((dy >= 0 && slope > -1 && slope <= 0) || (dy <= 0 && slope >= 0 && slope < 1)))
-    return SwipeDirection::Left;
-  if ((dx >= 0 && dy < 0 && slope < -1) || (dx <= 0 && dy < 0 && slope > 1))
-    return SwipeDirection::Duck;
-  return SwipeDirection::Null;
+  SwipeShape s =
+      ClassifySwipe(inputX, inputY, static_cast<float>(engine::Screen::width()) / fSensitivity);
+  slope = s.slope;
+  fDistance = s.distance;
+  return s.direction;
 }
 
 SwipeDirection Controller::getSwipeDirection() {
@@ -104,7 +90,6 @@ SwipeDirection Controller::getSwipeDirection() {
 
 void Controller::ReadInput() {
   using engine::Input;
-  if (iTouchStateFlag == 2) iTouchStateFlag = 0;
   if (iTouchStateFlag == 0 && Input::GetMouseButtonDown(0)) {
     engine::Vector3 p = Input::mousePosition();
     fInitialX = p.x;
@@ -119,7 +104,6 @@ void Controller::ReadInput() {
     sSwipeDirection = swipeDirection();
     if (sSwipeDirection != SwipeDirection::Null) {
       // One touch gives at most one action; the next needs a new press.
-      iTouchStateFlag = 2;
       iTouchStateFlag = 0;
     } else if (Input::GetMouseButtonUp(0)) {
       iTouchStateFlag = 0;
@@ -162,9 +146,14 @@ void Controller::MoveStep(float dt) {
   moveDirection = transform()->TransformDirection(moveDirection);
   moveDirection.z = speed * 2 * static_cast<float>(speedBonus);
   moveDirection.y -= gravity * dt * static_cast<float>(gPower);
-  if (controller) controller->Move(moveDirection * dt);
-  engine::Vector3 p = transform()->position();
-  transform()->SetPosition(engine::math::Lerp(p, engine::Vector3(curPosition, p.y, p.z), dt * 6));
+  // The lane easing (an exponential approach to the lane's centre) goes into the same move,
+  // so that a block beside stops the runner at its side as one ahead stops it at its face.
+  const engine::Vector3 p = transform()->position();
+  const float toLane = (curPosition - p.x) * engine::math::Clamp01(dt * 6);
+  if (controller)
+    controller->Move(moveDirection * dt + engine::Vector3(toLane, 0, 0));
+  else
+    transform()->SetPosition(p + engine::Vector3(toLane, 0, 0));
 }
 
 // ---- the frame -------------------------------------------------------------------------------
@@ -267,8 +256,12 @@ void Controller::FixedUpdate() {
     moveDirection.y = 0;
     if (gPower == 5) gPower = 1;
   }
-  if (raycast) {
-    const engine::Vector3 origin = raycast->position();
+  // The capsule stops at solid blocks, and the rays start inside it and reach past its front
+  // and sides: a block it ran into is seen in the next step, whatever the speed or the phase
+  // of the frame against the step. Rolling, they sit under bars whatever clip plays.
+  const engine::Ref<engine::Transform>& from = iRoll && raycastRoll ? raycastRoll : raycast;
+  if (from) {
+    const engine::Vector3 origin = from->position();
     engine::RaycastHit hit;
     if (engine::Physics::Raycast(origin, {1, 0, 0}, hit, 0.5f) &&
         hit.collider->CompareTag("Blocks"))
@@ -276,7 +269,9 @@ void Controller::FixedUpdate() {
     if (engine::Physics::Raycast(origin, {-1, 0, 0}, hit, 0.5f) &&
         hit.collider->CompareTag("Blocks"))
       StartRoutine("Right");
-    if (engine::Physics::Raycast(origin, {0, 0, 1}, hit, 0.5f) &&
+    // Once a death: the dead runner keeps facing the block, and the host would otherwise be
+    // asked for its end-of-run ad in every step until the run is left.
+    if (!iDie && engine::Physics::Raycast(origin, {0, 0, 1}, hit, 0.5f) &&
         hit.collider->CompareTag("Blocks") && !GameControll::SaveMe) {
       ZelkADManager::ShowADOnFinish();
       StartRoutine("Dead");

@@ -32,6 +32,33 @@ constexpr Treasure kTreasures[] = {
     {"Vaza", &itemAbsorb::vazeEffectIco, "mVaza"},
 };
 
+// A power-up pickup: what it spawns, the flag it sets, its elapsed counter and duration, and
+// its panel entry.
+struct PowerUp {
+  const char* tag;
+  engine::Ref<engine::GameObject> itemAbsorb::*effect;  // none for the flight
+  bool* on;
+  float* elapsed;
+  float* duration;
+  void (itemAbsorb::*entry)();
+};
+
+const PowerUp kPowerUps[] = {
+    {"Magnet", &itemAbsorb::prefmagnetDie, &Controller::iMagnet, &Controller::cM,
+     &Controller::magnetTime, &itemAbsorb::mg},
+    {"Kover", nullptr, &Controller::iFly, &Controller::cF, &Controller::flyTime, &itemAbsorb::kv},
+    {"Bots", &itemAbsorb::preftapDie, &Controller::doubleJump, &Controller::cJ,
+     &Controller::doubleJumpTime, &itemAbsorb::bt},
+    {"Star", &itemAbsorb::prefdoubleDie, &itemAbsorb::doubleCoin, &itemAbsorb::cointimer,
+     &Controller::doubleCoinTime, &itemAbsorb::dc},
+};
+
+const PowerUp* FindPowerUp(const std::string& tag) {
+  for (const PowerUp& p : kPowerUps)
+    if (tag == p.tag) return &p;
+  return nullptr;
+}
+
 void SetFill(const engine::Ref<engine::Image>& image, float fill) {
   if (image) image->SetFillAmount(fill);
 }
@@ -70,39 +97,14 @@ void itemAbsorb::OnTriggerEnter(engine::Collider& other) {
     GameControll::coin += doubleCoin ? 2 : 1;
     Sound("Coin");
     engine::Destroy(hit);
-  } else if (tag == "Magnet") {
-    SpawnAt(prefmagnetDie, {0, 2, 15});
-    if (Controller::iMagnet) {
-      Controller::cM -= Controller::magnetTime;
+  } else if (const PowerUp* p = FindPowerUp(tag)) {
+    if (p->effect) SpawnAt(this->*p->effect, {0, 2, 15});
+    // A second pickup while it runs adds one more duration to what is left.
+    if (*p->on) {
+      *p->elapsed -= *p->duration;
     } else {
-      Controller::iMagnet = true;
-      mg();
-    }
-    Consume(other);
-  } else if (tag == "Kover") {
-    if (Controller::iFly) {
-      Controller::cF -= Controller::flyTime;
-    } else {
-      Controller::iFly = true;
-      kv();
-    }
-    Consume(other);
-  } else if (tag == "Bots") {
-    SpawnAt(preftapDie, {0, 2, 15});
-    if (Controller::doubleJump) {
-      Controller::cJ -= Controller::doubleJumpTime;
-    } else {
-      Controller::doubleJump = true;
-      bt();
-    }
-    Consume(other);
-  } else if (tag == "Star") {
-    SpawnAt(prefdoubleDie, {0, 2, 15});
-    if (doubleCoin) {
-      cointimer -= Controller::doubleCoinTime;
-    } else {
-      doubleCoin = true;
-      dc();
+      *p->on = true;
+      (this->*p->entry)();
     }
     Consume(other);
   } else {

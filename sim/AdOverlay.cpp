@@ -75,6 +75,14 @@ void AdOverlay::Build() {
   engine::DontDestroyOnLoad(root);
   root_ = root;
 
+  // A cover takes the whole screen, as the host's ad activity does on a phone: no touch gets
+  // through to the game under it.
+  GameObject* backdrop = GameObject::CreateUI("AdBackdrop", root->transform());
+  static_cast<engine::RectTransform*>(backdrop->transform())->Stretch();
+  backdrop->AddComponent<engine::Image>()->SetColor({0, 0, 0, 0.6f});
+  backdrop->SetActive(false);
+  backdrop_ = backdrop;
+
   GameObject* panel = Rect(root, "AdPanel", {0.5f, 0.5f}, {0, 0}, {760, 460});
   panel->AddComponent<engine::Image>()->SetColor({0.12f, 0.12f, 0.16f, 0.96f});
   title_ = Caption(Rect(panel, "Title", {0.5f, 1}, {0, -20}, {700, 70}), "Text", "", 40);
@@ -114,7 +122,10 @@ void AdOverlay::Show(Kind kind, const std::string& method, double videoSeconds,
   if (kind != Kind::Video && now < restUntil_) return;
   kind_ = kind;
   done_ = std::move(done);
+  backdrop_->SetActive(true);
   panel_->SetActive(true);
+  // The game's activity pauses under the host's: its time stands still until the cover goes.
+  engine::Engine::Get().SetApplicationPaused(true);
   skip_->SetActive(kind == Kind::Video);
   videoRunning_ = kind == Kind::Video;
   videoEnd_ = now + videoSeconds;
@@ -127,7 +138,9 @@ void AdOverlay::Show(Kind kind, const std::string& method, double videoSeconds,
 
 void AdOverlay::Hide() {
   if (panel_) panel_->SetActive(false);
+  if (backdrop_) backdrop_->SetActive(false);
   videoRunning_ = false;
+  engine::Engine::Get().SetApplicationPaused(false);
 }
 
 void AdOverlay::Close() {

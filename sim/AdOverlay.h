@@ -1,7 +1,8 @@
 #pragma once
-// How the desktop host shows its ads in the game's window: interstitial and native ads as an
-// overlay with a close button, the rewarded video as a countdown with close and skip, other
-// calls as a short toast. Lives above every scene.
+// How the desktop host shows its ads in the game's window: interstitial and native ads as a
+// full-screen cover with a close button, the rewarded video as a cover with a countdown, close
+// and skip, other calls as a short toast. Lives above every scene. While a cover shows, the
+// game is paused as a phone pauses it under the host's ad activity.
 #include <functional>
 #include <string>
 
@@ -34,7 +35,7 @@ class AdOverlay : public engine::EngineModule {
   void Build();
   void Hide();
 
-  engine::Ref<engine::GameObject> root_, panel_, toast_, skip_;
+  engine::Ref<engine::GameObject> root_, backdrop_, panel_, toast_, skip_;
   engine::Ref<engine::Text> title_, body_, toastText_;
   Kind kind_ = Kind::Toast;
   static constexpr double kRestSeconds = 10;

@@ -17,12 +17,22 @@ class Autopilot : public engine::EngineModule {
     float distance = 1e9f;  // to the nearest obstacle ahead
   };
 
-  void SetEnabled(bool on) { enabled_ = on; }
+  void SetEnabled(bool on) {
+    enabled_ = on;
+    steerUntil_ = -1;
+  }
+  // Plays until the game time given, then lets go of the runner, as a player who stops
+  // steering would: a run it would otherwise keep alive for ever then ends by itself.
+  void SteerUntil(double gameTime) {
+    enabled_ = true;
+    steerUntil_ = gameTime;
+  }
   bool enabled() const { return enabled_; }
   int swipes() const { return swipes_; }
 
-  // What lies ahead in a lane (x) from z, looking `range` units ahead.
-  static Lane Look(float x, float fromZ, float range);
+  // What lies ahead in a lane (x) from z, looking `range` units ahead, from the height of what
+  // the runner stands on there (base).
+  static Lane Look(float x, float fromZ, float range, float base = 0);
 
   void EndOfFrame() override;
 
@@ -31,8 +41,10 @@ class Autopilot : public engine::EngineModule {
   void Queue(Swipe::Way way);
 
   bool enabled_ = false;
+  double steerUntil_ = -1;  // < 0: no end
   Swipe swipe_;
-  int cooldown_ = 0;
+  int cooldown_ = 0;  // frames until the next look
+  int laneHold_ = 0;  // frames until the next lane change
   int swipes_ = 0;
   float lastZ_ = 0;
   double lastTime_ = 0;

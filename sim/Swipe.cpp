@@ -46,12 +46,14 @@ void KeyboardSwipes::EndOfFrame() {
                                       {KeyCode::RightArrow, KeyCode::D, Swipe::Way::Right},
                                       {KeyCode::UpArrow, KeyCode::W, Swipe::Way::Up},
                                       {KeyCode::DownArrow, KeyCode::S, Swipe::Way::Down}};
+  engine::Engine& e = engine::Engine::Get();
+  // Under the host's cover the keys swipe nothing: the game is not there to read them.
+  if (e.applicationPaused()) return;
   for (const Binding& k : kKeys)
     if ((Input::GetKeyDown(k.a) || Input::GetKeyDown(k.b)) &&
         pendingCount_ < static_cast<int>(std::size(pending_)))
       pending_[pendingCount_++] = k.way;
 
-  engine::Engine& e = engine::Engine::Get();
   if (!swipe_.busy() && pendingCount_ > 0) {
     swipe_.Start(pending_[0], e);
     std::shift_left(pending_, pending_ + pendingCount_--, 1);

@@ -21,6 +21,7 @@
 #include "progress/GameControll.h"
 #include "run/CameraPos.h"
 #include "run/CoinRotation.h"
+#include "run/Controller.h"
 #include "run/Generation.h"
 #include "run/Magnet.h"
 #include "run/ShaderSeting.h"
@@ -217,6 +218,7 @@ Hud BuildHud(GameControll* game, itemAbsorb* items) {
 void Build() {
   // The player first: the world bending copies its speed when it starts.
   GameObject* player = BuildPlayer();
+  player->GetComponent<Controller>()->startEffect = engine::Resources::LoadTemplate("StartEffect");
   auto* items = player->AddComponent<itemAbsorb>();
   AddPickupsTo(items);
   AddPlayerVolumes(player);

@@ -50,8 +50,10 @@ void BuildStocks(const Scene& s) {
 
 void BuildDailyGift(const Scene& s) {
   ui::Label(s.home, "DailyGiftTitle", Centred(anchor::kTop, {0, -130}, {400, 36}), "每日礼物", 28);
+  // Shown as it stands when no day's line replaces it: a restart on the day the fifth gift
+  // was paid (the cycle has started again, with nothing to claim until tomorrow).
   s.dailyGift->giftText = ui::Label(s.home, "GiftText", Centred(anchor::kTop, {0, -172}, {520, 36}),
-                                    "", 30, colour::kGold);
+                                    "明天再来领取礼物", 30, colour::kGold);
   ui::Outlined(s.dailyGift->giftText.get());
   s.dailyGift->giftProgress =
       SizeBar(s.home, "GiftProgress", Centred(anchor::kTop, {0, -210}, {420, 20}));

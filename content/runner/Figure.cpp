@@ -21,7 +21,7 @@ GameObject* Part(GameObject* parent, const char* name, Vector3 at) {
 // Swings of the limbs over one stride; angles in degrees about x (forward is negative).
 struct Pose {
   float hipsY = kHipHeight, hipsPitch = 0, torsoPitch = 0, legL = 0, legR = 0, shinL = 0, shinR = 0,
-        armL = 0, armR = 0, foreL = 0, foreR = 0, roll = 0, ray = kRayStanding;
+        armL = 0, armR = 0, foreL = 0, foreR = 0, roll = 0;
 };
 
 // A clip through the given poses at the given times.
@@ -44,7 +44,6 @@ std::shared_ptr<AnimationClip> Clip(const char* name, WrapMode wrap,
   clip->Curve(part::kArmR, P::LocalEulerAngles, curve(&Pose::armR), {}, {});
   clip->Curve(part::kForearmL, P::LocalEulerAngles, curve(&Pose::foreL), {}, {});
   clip->Curve(part::kForearmR, P::LocalEulerAngles, curve(&Pose::foreR), {}, {});
-  clip->Curve(part::kRayOrigin, P::LocalPosition, {}, curve(&Pose::ray), {});
   return clip;
 }
 
@@ -85,11 +84,6 @@ Pose Tuck() {
   p.legL = p.legR = -90;
   p.shinL = p.shinR = 120;
   p.armL = p.armR = -120;
-  return p;
-}
-Pose RollTuck() {
-  Pose p = Tuck();
-  p.ray = kRayRolling;
   return p;
 }
 Pose Lean(float side) {  // side = -1 left
@@ -133,6 +127,7 @@ GameObject* BuildFigure(GameObject* owner) {
   GameObject* legR = Part(hips, "LegR", {0.2f, -0.05f, 0});
   Part(legR, "ShinR", {0, -0.75f, 0});
   Part(owner, part::kRayOrigin, {0, kRayStanding, kRayAhead});
+  Part(owner, part::kRollRayOrigin, {0, kRayRolling, kRayAhead});
   return root;
 }
 
@@ -158,9 +153,9 @@ void AddRunnerClips(engine::Animation& player, AnimationManager& m) {
        Clip("TurnLeft", WrapMode::ClampForever, {{0, Passing()}, {0.12f, Lean(-1)}, {0.35f, Passing()}}), 1},
       {&AnimationManager::turnRightAnimation,
        Clip("TurnRight", WrapMode::ClampForever, {{0, Passing()}, {0.12f, Lean(1)}, {0.35f, Passing()}}), 1},
-      // Down at once (taking the obstacle rays under bars), held, and up at the end.
+      // Down at once, held, and up at the end: as long as the roll itself (0.75 s).
       {&AnimationManager::rollAnimation,
-       Clip("Roll", WrapMode::ClampForever, {{0, Passing()}, {0.06f, RollTuck()}, {0.6f, RollTuck()}, {0.7f, Passing()}}), 1},
+       Clip("Roll", WrapMode::ClampForever, {{0, Passing()}, {0.06f, Tuck()}, {0.65f, Tuck()}, {0.75f, Passing()}}), 1},
       {&AnimationManager::jumpStartAnimation,
        Clip("JumpStart", WrapMode::ClampForever, {{0, Crouch(0.2f)}, {0.3f, Tuck()}}), 1},
       {&AnimationManager::jumpStartAnimation2,

@@ -23,21 +23,26 @@ inline constexpr const char* kLegL = "Model/Hips/LegL";
 inline constexpr const char* kShinL = "Model/Hips/LegL/ShinL";
 inline constexpr const char* kLegR = "Model/Hips/LegR";
 inline constexpr const char* kShinR = "Model/Hips/LegR/ShinR";
-// The origin of the obstacle rays, a child of the runner itself: the clips hold it at the
-// standing height and only the roll lowers it, so it finds low blocks and bars while running
-// and passes under bars while rolling.
+// The origins of the obstacle rays, children of the runner itself and posed by no clip: one at
+// the standing height, and one under bars for the whole of a roll, whatever clip plays then.
 inline constexpr const char* kRayOrigin = "RayOrigin";
+inline constexpr const char* kRollRayOrigin = "RollRayOrigin";
 }  // namespace part
 
 // Standing height of the hips above the feet.
 inline constexpr float kHipHeight = 1.6f;
-// Height of the obstacle rays standing and rolling, and how far ahead of the capsule's centre
-// they start.
+// The runner's capsule: narrow enough that the side rays (0.5 long, from the capsule's axis)
+// reach past its skin to a block it stopped against beside it.
+inline constexpr float kCapsuleRadius = 0.35f;
+inline constexpr float kCapsuleSkin = 0.08f;
+// Height of the obstacle rays standing and rolling (within the rolling capsule, one unit
+// tall), and how far ahead of the capsule's axis they start: inside the capsule, so that they
+// never see it, and well short of its front, so that the face it stopped at lies ahead.
 inline constexpr float kRayStanding = 1.35f;
-inline constexpr float kRayRolling = 0.9f;
-inline constexpr float kRayAhead = 0.35f;
+inline constexpr float kRayRolling = 0.7f;
+inline constexpr float kRayAhead = 0.15f;
 
-// Builds the figure ("Model" and its parts) and the ray origin under the object that carries
+// Builds the figure ("Model" and its parts) and the ray origins under the object that carries
 // the clip player.
 engine::GameObject* BuildFigure(engine::GameObject* owner);
 // Adds every clip the runner's animation states play to the clip player and names them in

@@ -31,8 +31,8 @@ engine::GameObject* BuildPlayer() {
   auto* cc = player->AddComponent<engine::CharacterController>();
   cc->SetHeight(4);
   cc->SetCenter({0, 2, 0});
-  cc->SetRadius(0.5f);
-  cc->SetSkinWidth(0.08f);
+  cc->SetRadius(kCapsuleRadius);
+  cc->SetSkinWidth(kCapsuleSkin);
   cc->SetStepOffset(0.3f);
 
   BuildFigure(player);
@@ -47,6 +47,7 @@ engine::GameObject* BuildPlayer() {
   looks::DressShadow(shadow);
 
   controller->raycast = player->transform()->Find(part::kRayOrigin);
+  controller->raycastRoll = player->transform()->Find(part::kRollRayOrigin);
 
   GameObject* torso = player->transform()->Find(part::kTorso)->gameObject();
   controller->jpuckObject = Child(torso, "Jetpack", {0, 0.5f, -0.45f}, false);

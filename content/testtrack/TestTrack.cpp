@@ -13,14 +13,13 @@ namespace content {
 
 namespace {
 
-// Obstacles are triggers: the runner meets them only through its rays, so it never gets stuck
-// on one that a ray did not find.
+// Solid, as the real track's obstacles are: the runner stops at them and its rays see them.
 engine::GameObject* Box(const char* name, const char* tag, engine::Vector3 center,
                         engine::Vector3 size, engine::Color color) {
   auto* go = engine::GameObject::Create(name);
   go->SetTag(tag);
   go->transform()->SetPosition(center);
-  go->AddComponent<engine::BoxCollider>(size)->SetIsTrigger(std::string_view(tag) == "Blocks");
+  go->AddComponent<engine::BoxCollider>(size);
   // Plainly lit, so that a window shows what the checks run into.
   art::Solid(go, "Look", art::Shape::Cube, {0, 0, 0}, size,
              art::Lit(std::string("Test") + name, color));

@@ -39,6 +39,15 @@ const Kind kKinds[] = {
     {"Vaza", art::Glyph::Vase, {0.25f, 0.40f, 0.85f, 1}},
 };
 
+// The first four kinds are the power-ups, the rest the treasures.
+constexpr size_t kPowerUps = 4;
+
+std::vector<std::string> Tags(const Kind* from, const Kind* to) {
+  std::vector<std::string> out;
+  for (const Kind* k = from; k != to; ++k) out.push_back(k->tag);
+  return out;
+}
+
 const Kind* Find(const std::string& tag) {
   for (const Kind& k : kKinds)
     if (tag == k.tag) return &k;
@@ -148,12 +157,15 @@ GameObject* Burst(const char* name, Color color, float seconds, int bits) {
 
 }  // namespace
 
-const std::vector<std::string>& PickupKinds() {
-  static const std::vector<std::string> kinds = [] {
-    std::vector<std::string> out;
-    for (const Kind& k : kKinds) out.push_back(k.tag);
-    return out;
-  }();
+const std::vector<std::string>& PowerUpKinds() {
+  static const std::vector<std::string> kinds =
+      Tags(std::begin(kKinds), std::begin(kKinds) + kPowerUps);
+  return kinds;
+}
+
+const std::vector<std::string>& TreasureKinds() {
+  static const std::vector<std::string> kinds =
+      Tags(std::begin(kKinds) + kPowerUps, std::end(kKinds));
   return kinds;
 }
 

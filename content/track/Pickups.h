@@ -14,8 +14,10 @@ namespace content {
 
 void RegisterPickups();
 
-// The power-up and treasure tags, in a fixed order.
-const std::vector<std::string>& PickupKinds();
+// The power-up tags ("Magnet", "Kover", "Bots", "Star") and the treasure tags ("Book" …
+// "Vaza"), each in a fixed order.
+const std::vector<std::string>& PowerUpKinds();
+const std::vector<std::string>& TreasureKinds();
 // The picture of a treasure or power-up, for the HUD and the effects.
 std::shared_ptr<engine::Texture2D> PickupPicture(const std::string& kind);
 // The material whose main texture the treasure effect shows.

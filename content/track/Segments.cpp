@@ -1,6 +1,7 @@
 #include "content/track/Segments.h"
 
 #include <cmath>
+#include <map>
 #include <string>
 
 #include "content/art/Look.h"
@@ -96,11 +97,12 @@ GameObject* Child(GameObject* parent, const std::string& name, Vector3 at, bool 
   return go;
 }
 
-// A trigger tagged "Blocks" of the given size, standing on the ground at its centre.
+// A solid box tagged "Blocks" of the given size, standing on the ground at its centre: the
+// runner's capsule stops at its faces, lands on its top, and the rays find the face it met.
 GameObject* BlockVolume(GameObject* parent, const char* name, Vector3 center, Vector3 size) {
   GameObject* b = Child(parent, name, center);
   b->SetTag("Blocks");
-  b->AddComponent<engine::BoxCollider>(size)->SetIsTrigger(true);
+  b->AddComponent<engine::BoxCollider>(size);
   return b;
 }
 
@@ -193,14 +195,27 @@ GameObject* ObstacleSegment(size_t index) {
   GameObject* coin = engine::Resources::LoadTemplate("Coin");
   for (size_t i = 0; i < p.rows.size(); ++i)
     ob->coinLine.push_back(CoinRow(seg, p.rows[i], static_cast<int>(i), coin));
-  // Three pickups per segment, so that over the segments every kind turns up.
-  const auto& kinds = PickupKinds();
-  for (size_t k = 0; k < 3; ++k) {
-    const std::string& kind = kinds[(index * 3 + k) % kinds.size()];
-    GameObject* pick = engine::Instantiate(engine::Resources::LoadTemplate(kind), seg->transform());
-    pick->SetName(kind);
-    pick->transform()->SetLocalPosition({kLanes[p.pickupLane], 1.3f, p.pickupZ});
-    pick->SetActive(false);
+  // A segment shows entry b of its list when its draw is 2 (one in three) and b, drawn from
+  // 0..24, is under the list's length: each entry one segment in 75. Six power-ups make one
+  // about every 12 segments, three treasures one about every 25; over the twelve segments
+  // every kind stands in as many lists as the others of its group.
+  const auto& powerUps = PowerUpKinds();
+  const auto& treasures = TreasureKinds();
+  std::vector<std::string> list;
+  for (size_t k = 0; k < kPowerUpEntries; ++k)
+    list.push_back(powerUps[(index * kPowerUpEntries + k) % powerUps.size()]);
+  for (size_t k = 0; k < kTreasureEntries; ++k)
+    list.push_back(treasures[(index * kTreasureEntries + k) % treasures.size()]);
+  // One object a kind: a kind listed twice is the same pickup, drawn twice as often.
+  std::map<std::string, GameObject*> made;
+  for (const std::string& kind : list) {
+    GameObject*& pick = made[kind];
+    if (!pick) {
+      pick = engine::Instantiate(engine::Resources::LoadTemplate(kind), seg->transform());
+      pick->SetName(kind);
+      pick->transform()->SetLocalPosition({kLanes[p.pickupLane], 1.3f, p.pickupZ});
+      pick->SetActive(false);
+    }
     ob->powerUp.push_back(pick);
   }
   // Coins at the flight ceiling, shown while the player flies there.

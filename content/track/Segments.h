@@ -2,7 +2,8 @@
 // The track's segment templates: scenery beside the track ("Scenery0" …, 37 units long),
 // obstacle segments on the three lanes ("Obstacle0" …, 49.65 units long) and the empty floor
 // ("FloorSegment"). Every obstacle segment is passable, carries three alternative coin rows,
-// three pickups and a row of air coins.
+// a list of pickups (six power-ups and three treasures, at most one shown) and a row of air
+// coins.
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -13,6 +14,8 @@ inline constexpr float kSceneryLength = 37;
 inline constexpr float kObstacleLength = 49.65f;
 inline constexpr size_t kObstacleSegments = 12;
 inline constexpr int kScenerySegments = 6;
+inline constexpr size_t kPowerUpEntries = 6;
+inline constexpr size_t kTreasureEntries = 3;
 
 void RegisterSegments();
 std::vector<engine::Ref<engine::GameObject>> ObstacleTemplates();

@@ -112,6 +112,8 @@ class Behaviour : public Component {
   virtual void OnPointerDown(PointerEventData&) {}
   virtual void OnPointerUp(PointerEventData&) {}
   virtual void OnPointerClick(PointerEventData&) {}
+  // The host covered the game (true) or gave it back (false); see Engine::SetApplicationPaused.
+  virtual void OnApplicationPause(bool /*paused*/) {}
 
   // Routines run their first step at once; later steps run on the frame clock.
   RoutineHandle StartRoutine(Routine routine, std::string_view name = {});

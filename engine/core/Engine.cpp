@@ -124,8 +124,12 @@ void Engine::AdvanceClock() {
     real = config_.frameSeconds;
   }
   auto& t = time_;
-  t.frameCount += 1;
   t.realtime += real;
+  if (applicationPaused_) {  // the game's time stands still; the host's goes on
+    t.deltaTime = t.unscaledDeltaTime = 0;
+    return;
+  }
+  t.frameCount += 1;
   float unscaled = static_cast<float>(std::min<double>(real, t.maximumDeltaTime));
   t.unscaledDeltaTime = unscaled;
   t.unscaledTime += unscaled;
@@ -222,9 +226,15 @@ void Engine::FlushDestroys() {
 // Hooks run by index: a module made inside a hook (the first UI canvas, say) joins the list
 // while it is being walked.
 void Engine::Step() {
+  if (pauseRequested_ != applicationPaused_) ApplyApplicationPause();
   AdvanceClock();
   input_.BeginFrame();
   for (size_t i = 0; i < moduleOrder_.size(); ++i) moduleOrder_[i]->AfterInput();
+  if (applicationPaused_) {
+    for (size_t i = 0; i < moduleOrder_.size(); ++i) moduleOrder_[i]->Render();
+    for (size_t i = 0; i < moduleOrder_.size(); ++i) moduleOrder_[i]->EndOfFrame();
+    return;
+  }
   DeliverHostMessages();
   FlushDestroys();
   RunFixedSteps();

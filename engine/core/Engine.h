@@ -95,6 +95,14 @@ class Engine {
   void RequestQuit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
 
+  // The host covers the game (a full-screen ad, another activity) and pauses it, as a phone
+  // pauses the game's activity. From the next frame on every active behaviour is told
+  // (OnApplicationPause), and until it comes back the game's time stands still: a frame then
+  // only reads input, runs the modules' pointer events, renders and runs the modules' end of
+  // frame, which is where the host's own covers live. Host messages wait for the game.
+  void SetApplicationPaused(bool paused) { pauseRequested_ = paused; }
+  bool applicationPaused() const { return applicationPaused_; }
+
   // Host messages may be posted from any thread; they are delivered on the main thread.
   void PostHostMessage(HostMessage message);
   size_t pendingHostMessages() const;
@@ -142,6 +150,7 @@ class Engine {
   friend struct Internals;
   void AddModule(std::type_index type, std::unique_ptr<EngineModule> m);
   void AdvanceClock();
+  void ApplyApplicationPause();
   void DeliverHostMessages();
   void RunFixedSteps();
   void RunStarts();
@@ -163,6 +172,8 @@ class Engine {
   std::unique_ptr<Internals> internals_;
   double lastRealSeconds_ = 0;
   bool quitRequested_ = false;
+  bool pauseRequested_ = false;
+  bool applicationPaused_ = false;
 };
 
 }  // namespace engine

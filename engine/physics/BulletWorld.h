@@ -1,6 +1,10 @@
 #pragma once
 // Bullet's side of the physics world, shared by the sources of this folder and by nothing
 // else: game code sees engine types only.
+//
+// Holds the per-collider Bullet objects and shapes, the trigger pair filter and the world's
+// private state; used from the world's step, its queries and controller moves, on the main
+// thread only. Nothing here reports errors: the world's callers decide what a miss means.
 #include <btBulletCollisionCommon.h>
 
 #include <cstdint>

@@ -1,4 +1,11 @@
 #pragma once
+// CharacterController: an upright capsule that game code moves with Move, stopping and sliding
+// at solid colliders whatever the length of the move (each move is swept, not stepped).
+//
+// Owns its size, skin, step offset, slope limit and the flags of its last move; it is a moving
+// body for trigger contacts. Move runs when game code calls it (the runner does in its
+// Update), on the main thread only. A Move on a controller that is not in the world (inactive
+// or disabled) logs a warning and moves nothing.
 #include <cstdint>
 
 #include "engine/physics/Collider.h"

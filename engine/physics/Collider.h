@@ -1,4 +1,10 @@
 #pragma once
+// Colliders: box, sphere and capsule shapes on scene objects, solid or trigger.
+//
+// A collider owns its authored shape and settings; the collision world owns its Bullet side
+// and registers it while the collider is active and enabled (in its OnEnable, whatever part
+// of the frame that happens in). A changed setting is picked up before the world's next use.
+// Main thread only. A negative or zero size is no error: the shape keeps a tiny extent.
 #include <cstdint>
 
 #include "engine/core/Component.h"

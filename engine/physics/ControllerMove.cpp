@@ -123,11 +123,12 @@ class Mover {
     return h;
   }
 
-  // Pushes the real capsule out of solid colliders it was put into (by game code, or by
-  // something that moved onto it).
+  // Pushes the capsule out of solid colliders it was put into (by game code, or by something
+  // that moved onto it), to its skin's distance: a move that began inside its skin would see
+  // only the edges beyond what it is sunk into, and be lifted by each seam of a floor.
   void Recover(Vector3& pos) const {
     btCollisionObject probe;
-    probe.setCollisionShape(self_.shape.get());
+    probe.setCollisionShape(self_.sweepShape.get());
     for (int i = 0; i < kRecoverIterations; ++i) {
       probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(pos)));
       PenetrationCallback cb(self_, &probe);

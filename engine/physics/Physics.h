@@ -1,4 +1,11 @@
 #pragma once
+// Physics: the queries game code asks of the collision world (rays, overlaps).
+//
+// Owns nothing: each call goes to the running engine's PhysicsWorld and sees every collider
+// where its transform is at the time of the call (moved colliders are brought up to date
+// first), solid ones and triggers alike, of the layers the mask allows. Callable at any point
+// of the frame, on the main thread only. Bad input is no error: a zero direction, a distance
+// that is not positive or a negative radius finds nothing.
 #include <vector>
 
 #include "engine/core/Math.h"

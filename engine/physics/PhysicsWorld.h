@@ -1,4 +1,13 @@
 #pragma once
+// PhysicsWorld: the collision world of an engine (a module, reached through
+// Engine::Get().module<PhysicsWorld>()).
+//
+// Owns the Bullet world and one Bullet object per registered collider, the bodies that make
+// colliders count as moving, and the trigger contacts between them. Its step runs in every
+// fixed step after the behaviours' FixedUpdate: it brings moved colliders to their places,
+// finds the contacts and sends their events. Queries and controller moves run whenever game
+// code calls them. Main thread only. It never throws into the game: a collider of a degenerate
+// size gets a tiny shape, and a callback that throws is logged and the others still run.
 #include <cstddef>
 #include <memory>
 #include <vector>

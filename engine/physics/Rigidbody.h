@@ -1,4 +1,9 @@
 #pragma once
+// Rigidbody: marks an object (and its children) as moving, so that its colliders get trigger
+// contacts with static ones. No dynamics: it goes where game code puts it.
+//
+// Owns nothing but its registration with the collision world, made in OnEnable and dropped in
+// OnDisable. Main thread only; no failure modes.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 

@@ -183,17 +183,16 @@ TEST(Game, PlaysTheTestTrackToADeathWithTheHostsAdCalls) {
     methods.push_back(c["method"]);
     EXPECT_TRUE(c["args"].empty());
   }
-  // Four actions, each with the in-play ad; then the end-of-run ad in every physics step
-  // while the dead runner faces the block.
-  ASSERT_GT(methods.size(), 20u);
-  EXPECT_EQ(std::vector<std::string>(methods.begin(), methods.begin() + 4),
-            std::vector<std::string>(4, "ShowADOnPlay"));
-  for (size_t i = 4; i < methods.size(); ++i) EXPECT_EQ(methods[i], "ShowADOnFinish");
+  // Four actions, each with the in-play ad; then one end-of-run ad for the death, though the
+  // dead runner faces the block for a second more.
+  std::vector<std::string> expected(4, "ShowADOnPlay");
+  expected.push_back("ShowADOnFinish");
+  EXPECT_EQ(methods, expected);
 }
 
 TEST(Game, TheStandInPlayerRunsToGameOverAndTheNextRunStartsAfresh) {
   // A seed whose first death draws another death animation than the first (kd 2 on x86-64
-  // with seed 1; runs part between machine kinds, see README), so that a start-up that reset
+  // with seed 2; runs part between machine kinds, see README), so that a start-up that reset
   // the draw would show.
   std::vector<nlohmann::json> players, objects;
   for (int seed = 1; seed <= 9; ++seed) {
@@ -270,10 +269,15 @@ TEST(Prefs, TheToolWritesProtectedEntriesAndReadsThemBack) {
   std::filesystem::remove_all(dir);
 }
 
-TEST(Game, TheHeadlessDemoPrintsTheGameOverPanelAsTheStoreKeepsIt) {
-  std::string dir = testing::TempDir() + "lanerunner-demo-" + std::to_string(::getpid());
+// Seeds 13 and 28 are runs that the stand-in once kept alive past the demo's time, with no
+// game over to print: now it lets go halfway through, and the run ends as a player's would.
+class Demo : public ::testing::TestWithParam<int> {};
+
+TEST_P(Demo, PrintsTheGameOverPanelAsTheStoreKeepsIt) {
+  std::string dir = testing::TempDir() + "lanerunner-demo-" + std::to_string(::getpid()) + "-" +
+                    std::to_string(GetParam());
   std::filesystem::remove_all(dir);
-  Result r = RunIn(dir, "--headless --quiet --seed 3");
+  Result r = RunIn(dir, "--headless --quiet --seed " + std::to_string(GetParam()));
   ASSERT_EQ(r.status, 0) << r.output;
   std::smatch m;
   ASSERT_TRUE(std::regex_search(r.stdoutOnly, m,
@@ -287,6 +291,47 @@ TEST(Game, TheHeadlessDemoPrintsTheGameOverPanelAsTheStoreKeepsIt) {
   EXPECT_EQ(m[2], m[3]) << "the first run is the record";
   // The panel shows ten times the distance rounded to a whole number, not cut down to one.
   EXPECT_EQ(std::stoi(m[3]), std::lround(prefs["HighScore"].get<float>()) * 10);
+  std::filesystem::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, Demo, ::testing::Values(3, 13, 28));
+
+TEST(Game, TheTestTracksBlocksAreSolidUnderARollAndAgainstAJumpThatComesDownShort) {
+  Result r = RunGame("--headless --quiet --script " + Scenario("testtrack_solid.txt"));
+  ASSERT_EQ(r.status, 0) << r.output;
+  nlohmann::json player = JsonLines(r.stdoutOnly).back()["player"];
+  float y = player["position"][1], z = player["position"][2];
+  // The block ahead's face is at z = 300; the runner's capsule reaches 0.35 ahead of it.
+  EXPECT_LE(z + 0.35f, 300.03f) << "killed at the face, not inside";
+  EXPECT_GT(z, 299) << "at the face";
+  EXPECT_GT(y, 1) << "in the air, coming down short of the top";
+}
+
+TEST(Game, TheRunsStartEffectComesASecondInAboveAndAheadOfTheRunner) {
+  Result r = RunGame("--headless --quiet --script " + Scenario("start_effect.txt"));
+  ASSERT_EQ(r.status, 0) << r.output;
+  auto lines = JsonLines(r.stdoutOnly);
+  EXPECT_NEAR(lines[1]["time"].get<double>(), 1.0, 0.1);
+  EXPECT_NEAR(lines.back()["object"]["position"][1].get<float>(), 10, 0.2);
+}
+
+TEST(Game, ADeathAsksTheHostForItsEndOfRunAdOnceFromEachPlace) {
+  Result r = RunGame("--headless --quiet --seed 5 --script " + Scenario("death_ad_calls.txt"));
+  ASSERT_EQ(r.status, 0) << r.output;
+  auto lines = JsonLines(r.stdoutOnly);
+  ASSERT_FALSE(lines.empty());
+  std::vector<std::string> methods;
+  for (auto& c : lines.back()["calls"]) methods.push_back(c["method"]);
+  EXPECT_EQ(methods, std::vector<std::string>(2, "ShowADOnFinish"));
+}
+
+TEST(Game, APaidCoinMissionStaysDoneWhenTheBalanceFalls) {
+  std::string dir = testing::TempDir() + "lanerunner-missions-" + std::to_string(::getpid());
+  std::filesystem::remove_all(dir);
+  ASSERT_EQ(RunIn(dir, "--quiet prefs set cc 1").status, 0);
+  ASSERT_EQ(RunIn(dir, "--quiet prefs set Coins 1000").status, 0);
+  Result r = RunIn(dir, "--headless --quiet --script " + Scenario("missions_paid.txt"));
+  EXPECT_EQ(r.status, 0) << r.output;
   std::filesystem::remove_all(dir);
 }
 

@@ -76,35 +76,41 @@ TEST_F(RunAudio, TheMusicFollowsTheMenusSoundSwitch) {
   }
 }
 
-TEST_F(RunAudio, DeathSilencesTheMusicAndARevivePlaysANewSource) {
-  struct Case {
-    int mute;
-    bool earlierUnmutedUnderShield;
-  } cases[] = {{-1, false}, {1, true}};
-  for (auto& c : cases) {
+TEST_F(RunAudio, DeathSilencesTheMusicAndAfterAReviveOnlyTheNewSourcePlays) {
+  for (int mute : {-1, 1}) {
     ProtectedPrefs::DeleteAll();
-    if (c.mute >= 0) ProtectedPrefs::SetInt("Mute", c.mute);
+    if (mute >= 0) ProtectedPrefs::SetInt("Mute", mute);
     AudiosManager* m = MakeManager();
     engine.RunGameSeconds(0.2);
     engine::Ref<engine::AudioSource> earlier = m->sourcebg;
     Controller::iDie = true;
     engine.Step();
     EXPECT_TRUE(earlier->mute());
-    // The revive: the shield runs and the music routine starts again.
-    Controller::iDie = false;
-    GameControll::SaveMe = true;
-    m->StartRoutine("Background");
-    engine.Step();
-    EXPECT_EQ(m->sourcebg.get(), earlier.get())
-        << "until the new object exists the old one is followed";
-    EXPECT_EQ(earlier->mute(), !c.earlierUnmutedUnderShield);
-    engine.RunGameSeconds(0.2);
-    ASSERT_NE(m->sourcebg.get(), earlier.get());
-    EXPECT_FALSE(m->sourcebg->mute());
-    EXPECT_TRUE(m->sourcebg->isPlaying());
-    EXPECT_TRUE(earlier) << "the earlier object stays";
-    EXPECT_EQ(earlier->mute(), !c.earlierUnmutedUnderShield);
+    // Two revives: the shield runs and the music routine starts again each time.
+    for (int revive = 0; revive < 2; ++revive) {
+      Controller::iDie = false;
+      GameControll::SaveMe = true;
+      m->StartRoutine("Background");
+      engine.Step();
+      EXPECT_EQ(m->sourcebg.get(), earlier.get())
+          << "until the new object exists the old one is followed";
+      EXPECT_FALSE(earlier->isPlaying()) << "Mute key " << mute << ": the earlier music stops";
+      engine.RunGameSeconds(0.2);
+      ASSERT_NE(m->sourcebg.get(), earlier.get());
+      EXPECT_FALSE(m->sourcebg->mute());
+      EXPECT_TRUE(m->sourcebg->isPlaying());
+      EXPECT_TRUE(earlier) << "the earlier object stays";
+      EXPECT_FALSE(earlier->isPlaying()) << "Mute key " << mute << ": and stays silent";
+      earlier = m->sourcebg;
+    }
+    int playing = 0;
+    for (engine::GameObject* go : engine.AllSceneObjects())
+      if (go->name() == "Audio Background")
+        playing += go->GetComponent<engine::AudioSource>()->isPlaying();
+    EXPECT_EQ(playing, 1) << "one music source plays, whatever the revives";
     GameControll::SaveMe = false;
+    for (engine::GameObject* go : engine.AllSceneObjects())
+      if (go->name() == "Audio Background") engine::Destroy(go);
     engine::Destroy(m->gameObject());
     engine.Step();
   }

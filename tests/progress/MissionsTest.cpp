@@ -95,7 +95,7 @@ TEST_F(Missions, AVaseRewardThatLiftsTheBalanceOverTheMarkPaysTheCoinMissionInTh
   EXPECT_EQ(ProtectedPrefs::GetInt("Coins"), 495000 + 250000 + 350000);
 }
 
-TEST_F(Missions, TheCoinMissionLooksAtTheBalanceEachTime) {
+TEST_F(Missions, TheCoinMissionLooksAtTheBalanceEachTimeAndStaysDoneOncePaid) {
   struct Case {
     int coins, cc;
     const char* line;
@@ -103,7 +103,8 @@ TEST_F(Missions, TheCoinMissionLooksAtTheBalanceEachTime) {
   } cases[] = {{499999, 0, "0", 499999},
                {500000, 0, "compleit", 850000},
                {500000, 1, "compleit", 500000},
-               {10, 1, "0", 10}};
+               {10, 1, "compleit", 10},
+               {499999, 1, "compleit", 499999}};
   for (auto& c : cases) {
     ProtectedPrefs::DeleteAll();
     ProtectedPrefs::SetInt("Coins", c.coins);

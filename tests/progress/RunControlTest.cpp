@@ -74,12 +74,18 @@ TEST_F(RunControl, ADeathWithoutLampsEndsTheRunHalfASecondLaterAndBanksTheCoins)
   EXPECT_TRUE(Shown(game->GameOverPanel));
   EXPECT_FALSE(Shown(game->powerPanel));
   EXPECT_EQ(ProtectedPrefs::GetInt("Coins"), 137);
-  // While dead it keeps ending the run in every frame; the balance stays right.
-  host->TakeCalls();
-  engine.RunFrames(30);
-  EXPECT_GE(Calls("ShowADOnFinish"), 30);
+  // One game over a death, however long the runner lies dead: one end-of-run ad from here.
+  EXPECT_EQ(Calls("ShowADOnFinish"), 1);
+  engine.RunGameSeconds(3);
+  EXPECT_EQ(Calls("ShowADOnFinish"), 0);
   EXPECT_EQ(ProtectedPrefs::GetInt("Coins"), 137);
   EXPECT_EQ(Text("goCoin"), "金币: 37");
+  // Coins the magnet still pulls in after the game over count, on the panel and in the store.
+  GameControll::coin = 40;
+  engine.Step();
+  EXPECT_EQ(ProtectedPrefs::GetInt("Coins"), 140);
+  EXPECT_EQ(Text("goCoin"), "金币: 40");
+  EXPECT_EQ(Calls("ShowADOnFinish"), 0);
 }
 
 TEST_F(RunControl, TheReviveOfferDrainsForTenSecondsThenTheRunEnds) {

@@ -17,6 +17,7 @@
 #include "run/Controller.h"
 #include "run/ResetRunState.h"
 #include "sim/DesktopHost.h"
+#include "tests/run/RunnerOnFloor.h"
 
 namespace {
 
@@ -82,21 +83,17 @@ class Runner : public ::testing::Test {
     ResetRunState();
   }
   void Build() {
-    for (int i = 0; i < 60; ++i) {
-      auto* tile = engine::GameObject::Create("Floor");
-      tile->transform()->SetPosition({0, -0.5f, -20 + 50.f * static_cast<float>(i) + 25});
-      tile->AddComponent<engine::BoxCollider>(Vector3(8, 1, 50));
-    }
-    player = content::BuildPlayer();
-    c = player->GetComponent<Controller>();
-    cc = player->GetComponent<engine::CharacterController>();
-    engine.RunFrames(3);
+    runtest::RunnerOnFloor r;
+    r.Build(engine, 60);
+    player = r.player;
+    c = r.c;
+    cc = r.cc;
   }
   engine::GameObject* Block(Vector3 center, Vector3 size = {1.8f, 5, 4}) {
     auto* b = engine::GameObject::Create("Block");
     b->SetTag("Blocks");
     b->transform()->SetPosition(center);
-    b->AddComponent<engine::BoxCollider>(size)->SetIsTrigger(true);
+    b->AddComponent<engine::BoxCollider>(size);  // solid, as the track's are
     return b;
   }
   // A swipe of the primary pointer from the screen centre, one frame per event.
@@ -353,37 +350,39 @@ TEST_F(Runner, ABlockAheadKillsAndTheSameBlockBesidePushesAway) {
   float lane = c->curPosition;
   Block({lane, 2.5f, z() + 40});
   float face = z() + 38;
+  host->TakeCalls();
   RunUntilZ(z() + 80, 400);
   EXPECT_TRUE(Controller::iDie);
   EXPECT_LT(z(), face) << "killed in front of the block";
-  // While dead and facing the block, the end-of-run ad is called in every physics step.
-  host->TakeCalls();
+  EXPECT_EQ(CallsOf("ShowADOnFinish"), 1) << "the death's end-of-run ad";
+  // The dead runner faces the block in every later step; the host is not asked again.
   engine.RunGameSeconds(1.0);
-  int finishes = CallsOf("ShowADOnFinish");
-  EXPECT_NEAR(finishes, 50, 2);
+  EXPECT_EQ(CallsOf("ShowADOnFinish"), 0);
 }
 
-TEST_F(Runner, TheShieldLetsARunnerThroughABlockThatKillsAfterwards) {
+TEST_F(Runner, TheShieldClearsTheWayAndABlockMetUnderItKillsOnceItEnds) {
   Build();
   GameControll::SaveMe = true;
   auto* first = Block({0, 2.5f, 40});
   RunUntilZ(45);
   EXPECT_FALSE(Controller::iDie);
   EXPECT_FALSE(first->activeSelf()) << "the revive volume cleared it away";
-  // Without the volume the block stays in the way; the shield alone keeps the runner alive.
+  // Without the volume the block stays in the way: the runner is held at its face, and the
+  // shield alone keeps it alive there.
   player->transform()->Find("ReviveClearer")->gameObject()->SetActive(false);
-  auto* second = Block({0, 2.5f, z() + 20});
+  auto* second = Block({0, 2.5f, z() + 12});
+  const float face = z() + 10;
   host->TakeCalls();
-  RunUntilZ(z() + 30);
+  engine.RunGameSeconds(1);
   EXPECT_TRUE(second->activeSelf());
   ASSERT_TRUE(GameControll::SaveMe);
+  EXPECT_FALSE(Controller::iDie);
+  EXPECT_NEAR(z() + cc->radius(), face, 0.1f) << "held at the face";
   EXPECT_EQ(CallsOf("ShowADOnFinish"), 0) << "the ray ahead does not kill under the shield";
-  player->transform()->Find("ReviveClearer")->gameObject()->SetActive(true);
-  engine.RunGameSeconds(4);
+  engine.RunGameSeconds(1.5);
   ASSERT_FALSE(GameControll::SaveMe);
-  Block({0, 2.5f, z() + 30});
-  engine.RunGameSeconds(3);
-  EXPECT_TRUE(Controller::iDie);
+  EXPECT_TRUE(Controller::iDie) << "the same block kills once the shield is over";
+  EXPECT_EQ(CallsOf("ShowADOnFinish"), 1);
 }
 
 TEST(RunnerDeaths, TheSecondDeathAnimationComesAboutOneTimeInThree) {

@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <set>
 
 #include "content/Content.h"
 #include "content/track/Segments.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/store/PlayerPrefs.h"
 #include "engine/store/SettingsStore.h"
 #include "progress/GameControll.h"
@@ -85,6 +90,39 @@ TEST_F(Track, OpensWithTwoEmptyFloorsAndKeepsSevenAndFourSegmentsAsThePlayerRuns
   EXPECT_LT(engine.liveObjectCount(), objects + objects / 5) << "recycling keeps the scene bounded";
 }
 
+// How far the runner's capsule reaches into the deepest solid block near it.
+float DeepestBlock(GameObject* player) {
+  auto* cc = player->GetComponent<engine::CharacterController>();
+  Vector3 c = player->transform()->position() + cc->center();
+  Vector3 half(cc->radius(), cc->height() / 2, cc->radius());
+  float deepest = 0;
+  for (engine::Collider* other : engine::Physics::OverlapSphere(c, cc->height())) {
+    auto* box = dynamic_cast<engine::BoxCollider*>(other);
+    if (!box || !other->CompareTag("Blocks")) continue;
+    Vector3 at = other->transform()->TransformPoint(box->center());
+    Vector3 size = box->size() * other->transform()->lossyScale() * 0.5f;
+    float depth = 1e9f;
+    for (int a = 0; a < 3; ++a)
+      depth = std::min(depth, std::min(c[a] + half[a], at[a] + size[a]) -
+                                  std::max(c[a] - half[a], at[a] - size[a]));
+    deepest = std::max(deepest, depth);
+  }
+  return deepest;
+}
+
+TEST_F(Track, TheStandInPlaysTwoMinutesOfTheRealTrackAndIsNeverInsideABlock) {
+  Load();
+  engine.module<sim::Autopilot>().SetEnabled(true);
+  const float start = player->transform()->position().z;
+  for (int frame = 0; frame < 2 * 60 * 60; ++frame) {
+    engine.Step();
+    ASSERT_FALSE(Controller::iDie) << "died at frame " << frame;
+    ASSERT_LT(DeepestBlock(player), 0.03f) << "inside a block at frame " << frame;
+  }
+  EXPECT_GT(player->transform()->position().z - start, 80 * content::kObstacleLength)
+      << "it ran past many obstacle segments";
+}
+
 TEST_F(Track, SegmentsGoOnlyWhenFurtherBehindThanTheirThreshold) {
   Load();
   // Hold the player still and move it by hand, measuring the straight-line distance.
@@ -107,46 +145,72 @@ TEST_F(Track, SegmentsGoOnlyWhenFurtherBehindThanTheirThreshold) {
   Controller::iDie = false;
 }
 
-// Counts how many segments show a pickup, over many spawns of a light segment built like the
-// real ones (whose lists hold three entries too).
-TEST(TrackPickups, ASegmentWithThreePickupsShowsOneAboutOnceIn25) {
-  engine::Engine engine(engine::EngineConfig{.seed = 11});
+// The real segments' lists: six power-ups and three treasures each, every kind of a group in
+// as many lists as the others.
+TEST(TrackPickups, EverySegmentListsSixPowerUpsAndThreeTreasuresAndEveryKindTurnsUp) {
+  engine::Engine engine;
   engine::PlayerPrefs::SetStore(engine::SettingsStore::InMemory());
   content::RegisterAll();
+  const std::set<std::string> powerUps = {"Magnet", "Kover", "Bots", "Star"};
+  std::map<std::string, int> lists;
   for (size_t i = 0; i < content::kObstacleSegments; ++i) {
     GameObject* real = engine::Resources::LoadTemplate("Obstacle" + std::to_string(i));
-    ASSERT_EQ(real->GetComponent<ObRandom>()->powerUp.size(), 3u);
-    ASSERT_EQ(real->GetComponent<ObRandom>()->coinLine.size(), 3u);
+    auto* ob = real->GetComponent<ObRandom>();
+    ASSERT_EQ(ob->coinLine.size(), 3u);
+    int power = 0, treasure = 0;
+    for (auto& p : ob->powerUp) {
+      ASSERT_FALSE(p->activeSelf()) << "shown only by the segment's draw";
+      (powerUps.count(p->tag()) ? power : treasure) += 1;
+      lists[p->tag()] += 1;
+    }
+    EXPECT_EQ(power, 6) << "segment " << i;
+    EXPECT_EQ(treasure, 3) << "segment " << i;
   }
+  ASSERT_EQ(lists.size(), 13u) << "every kind stands in some list";
+  for (auto& [tag, n] : lists) EXPECT_EQ(n, powerUps.count(tag) ? 18 : 4) << tag;
+}
+
+// How often a segment shows an entry of its list, over many spawns of a light segment with a
+// list as long as the real ones: each entry one segment in 75, so six power-ups make one
+// about every 12.5 segments and three treasures one about every 25.
+TEST(TrackPickups, PowerUpsComeAboutOnceIn12SegmentsAndTreasuresOnceIn25) {
+  engine::Engine engine(engine::EngineConfig{.seed = 11});
   GameObject* tmpl = GameObject::Create("Light");
   auto* random = tmpl->AddComponent<ObRandom>();
-  for (int i = 0; i < 3; ++i) {
-    auto* p = GameObject::Create("Pickup", tmpl->transform());
+  for (size_t i = 0; i < content::kPowerUpEntries + content::kTreasureEntries; ++i) {
+    auto* p = GameObject::Create(i < content::kPowerUpEntries ? "PowerUp" : "Treasure",
+                                 tmpl->transform());
     p->SetActive(false);
     random->powerUp.push_back(p);
     auto* row = GameObject::Create("Row", tmpl->transform());
     row->SetActive(false);
-    random->coinLine.push_back(row);
+    if (i < 3) random->coinLine.push_back(row);
   }
   tmpl->SetActive(false);
-  const int spawns = 5000;
-  int shown = 0, rows = 0;
+  const int spawns = 6000;
+  int power = 0, treasure = 0, rows = 0;
   for (int i = 0; i < spawns; ++i) {
     GameObject* seg = engine::Instantiate(tmpl);
     seg->SetActive(true);
     engine.Step();
     auto* ob = seg->GetComponent<ObRandom>();
     int visible = 0;
-    for (auto& p : ob->powerUp) visible += p->activeSelf();
+    for (auto& p : ob->powerUp) {
+      if (!p->activeSelf()) continue;
+      ++visible;
+      (p->name() == "PowerUp" ? power : treasure) += 1;
+    }
     ASSERT_LE(visible, 1);
-    shown += visible;
     for (auto& r : ob->coinLine) rows += r->activeSelf();
     engine::Destroy(seg);
   }
   EXPECT_EQ(rows, spawns) << "exactly one coin row per segment";
-  // Expected 200 (p = 1/25); binomial sd 14; 150..250 is over 3.5 sd either way.
-  EXPECT_GT(shown, 150);
-  EXPECT_LT(shown, 250);
+  // Power-ups: expected 480 (p = 6/75), sd 21; treasures: expected 240 (p = 3/75), sd 15.
+  // Both bands are over 3.5 sd either way, and the power-up band stays within one in 10..15.
+  EXPECT_GT(power, 400);
+  EXPECT_LT(power, 560);
+  EXPECT_GT(treasure, 185);
+  EXPECT_LT(treasure, 295);
 }
 
 TEST_F(Track, AirCoinsShowOnlyAtTheCeilingAndBetween75And200UnitsAway) {

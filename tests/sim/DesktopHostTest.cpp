@@ -6,6 +6,11 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/RectTransform.h"
+#include "engine/core/Time.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "sim/AdOverlay.h"
 #include "sim/DesktopHost.h"
@@ -99,6 +104,11 @@ class Rewarded : public engine::Behaviour {
   LANERUNNER_OPERATIONS(Rewarded, RewardCallBack)
 };
 
+// Frames of the host's (real) time: under a cover the game's time stands still.
+void RealSeconds(engine::Engine& engine, double seconds) {
+  engine.RunFrames(static_cast<int64_t>(seconds * 60 + 0.5));
+}
+
 TEST(DesktopHostInAWindow, ShowsTheVideoAndGrantsOnlyWhenItPlaysToTheEnd) {
   engine::Engine engine;
   auto p = sim::HostProfile::Default();
@@ -110,16 +120,16 @@ TEST(DesktopHostInAWindow, ShowsTheVideoAndGrantsOnlyWhenItPlaysToTheEnd) {
 
   host.Invoke("ShowVideo", {"Receiver", "RewardCallBack", ""});
   EXPECT_TRUE(overlay.showing());
-  engine.RunGameSeconds(1.5);
+  RealSeconds(engine, 1.5);
   EXPECT_EQ(r->granted, 0);
-  engine.RunGameSeconds(1);
+  RealSeconds(engine, 1);
   EXPECT_FALSE(overlay.showing());
   EXPECT_EQ(r->granted, 1);
 
   host.Invoke("ShowVideo", {"Receiver", "RewardCallBack", ""});
-  engine.RunGameSeconds(0.5);
+  RealSeconds(engine, 0.5);
   overlay.Skip();
-  engine.RunGameSeconds(3);
+  RealSeconds(engine, 3);
   EXPECT_EQ(r->granted, 1) << "a skipped video grants nothing";
 
   host.Invoke("ShowADOnFinish", {});
@@ -133,8 +143,72 @@ TEST(DesktopHostInAWindow, ShowsTheVideoAndGrantsOnlyWhenItPlaysToTheEnd) {
   ASSERT_NE(toast, nullptr) << "the toast shows";
   EXPECT_EQ(toast->transform()->Find("Text")->gameObject()->GetComponent<engine::Text>()->text(),
             "宿主: ShowADOnPlay()");
-  engine.RunGameSeconds(2);
+  RealSeconds(engine, 2);
   EXPECT_EQ(engine::GameObject::Find("Toast"), nullptr) << "and goes by itself";
+}
+
+// Counts the frames the game runs and the clicks on a button that fills the screen.
+class Game : public engine::Behaviour {
+ public:
+  void Update() override { ++updates; }
+  int updates = 0, clicks = 0;
+};
+
+TEST(DesktopHostInAWindow, ACoverPausesTheGameUntilItClosesAndAToastDoesNot) {
+  engine::Engine engine;
+  sim::DesktopHost host;
+  host.ShowAdsInWindow(true);
+  auto& overlay = engine.module<sim::AdOverlay>();
+  engine::GameObject* canvas = engine::GameObject::CreateUI("GameCanvas");
+  canvas->AddComponent<engine::Canvas>();
+  engine::GameObject* button = engine::GameObject::CreateUI("Everywhere", canvas->transform());
+  static_cast<engine::RectTransform*>(button->transform())->Stretch();
+  button->AddComponent<engine::Image>();
+  auto* game = canvas->AddComponent<Game>();
+  button->AddComponent<engine::Button>()->onClick.AddListener([game] { ++game->clicks; });
+  auto tap = [&](engine::Vector2 at) {
+    engine.input().Queue({engine::InputEvent::Kind::PointerDown, at});
+    engine.Step();
+    engine.input().Queue({engine::InputEvent::Kind::PointerUp, at});
+    engine.Step();
+  };
+  engine.RunFrames(2);
+  tap({40, 40});
+  ASSERT_EQ(game->clicks, 1) << "the game's button takes a tap";
+
+  struct Case {
+    const char* method;
+    bool covers;
+  } cases[] = {{"ShowADOnFinish", true},
+               {"ShowVideo", true},
+               {"ShowOPPO", true},
+               {"ShowADOnPlay", false},
+               {"ShowADOnStart", true}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.method);
+    RealSeconds(engine, 11);  // past the host's rest after an interstitial
+    host.Invoke(c.method, {"Receiver"});
+    const int updates = game->updates, clicks = game->clicks;
+    const double time = engine::Time::time();
+    RealSeconds(engine, 0.5);
+    tap({40, 40});  // outside the cover's panel, on the game's button under it
+    EXPECT_EQ(overlay.showing(), c.covers);
+    EXPECT_EQ(engine.applicationPaused(), c.covers);
+    if (c.covers) {
+      EXPECT_EQ(game->updates, updates) << "the game does not run under a cover";
+      EXPECT_EQ(engine::Time::time(), time) << "its time stands still";
+      EXPECT_EQ(game->clicks, clicks) << "no touch gets through to it";
+      overlay.Close();
+      engine.Step();
+      EXPECT_FALSE(engine.applicationPaused());
+    }
+    engine.Step();
+    EXPECT_GT(game->updates, updates) << "the game runs again";
+    EXPECT_GT(engine::Time::time(), time);
+    if (!c.covers) {
+      EXPECT_EQ(game->clicks, clicks + 1);
+    }
+  }
 }
 
 }  // namespace

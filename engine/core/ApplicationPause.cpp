@@ -1,0 +1,27 @@
+// The application-pause event: every behaviour of an active object hears it once per change.
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/EngineInternals.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Guard.h"
+
+namespace engine {
+
+void Engine::ApplyApplicationPause() {
+  applicationPaused_ = pauseRequested_;
+  // Gathered first: a behaviour may make or destroy objects when it hears it.
+  std::vector<Ref<Behaviour>> listeners;
+  for (GameObject* go : internals_->objects) {
+    if (!go->activeInHierarchy() || go->destroyPending()) continue;
+    for (Component* c : go->components())
+      if (auto* b = dynamic_cast<Behaviour*>(c); b && b->isActiveAndEnabled())
+        listeners.emplace_back(b);
+  }
+  const bool paused = applicationPaused_;
+  for (const Ref<Behaviour>& ref : listeners)
+    if (Behaviour* b = ref.get(); b && b->isActiveAndEnabled())
+      detail::Guard(b, "OnApplicationPause", [&] { b->OnApplicationPause(paused); });
+}
+
+}  // namespace engine

@@ -1,0 +1,178 @@
+// The collision world's queries: rays and overlaps. They read the world where every collider's
+// transform is at the time of the call, and see the colliders of the layers they are given.
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/physics/BulletWorld.h"
+
+namespace engine {
+
+using physics_detail::ColliderEntry;
+using physics_detail::FromBt;
+using physics_detail::ToBt;
+
+namespace {
+
+constexpr float kMinExtent = 1e-4f;
+
+bool InLayerMask(const Collider& c, int layerMask) {
+  int layer = c.gameObject()->layer();
+  return layer >= 0 && layer < 32 && ((unsigned(layerMask) >> layer) & 1u);
+}
+
+// Queries see colliders of the allowed layers; rays also skip what they start inside.
+template <class Base>
+class QueryCallback : public Base {
+ public:
+  template <class... Args>
+  QueryCallback(int layerMask, const btVector3* startPoint, Args&&... args)
+      : Base(std::forward<Args>(args)...), layerMask_(layerMask), start_(startPoint) {}
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    if (!Base::needsCollision(proxy)) return false;
+    ColliderEntry* e = physics_detail::EntryOf(proxy);
+    if (!e || !InLayerMask(*e->collider, layerMask_)) return false;
+    if (start_ && StartsInside(*start_, proxy, *e)) return false;
+    return true;
+  }
+
+ private:
+  static bool StartsInside(const btVector3& p, const btBroadphaseProxy* proxy,
+                           const ColliderEntry& e) {
+    const btVector3& lo = proxy->m_aabbMin;
+    const btVector3& hi = proxy->m_aabbMax;
+    if (p.x() < lo.x() || p.y() < lo.y() || p.z() < lo.z() || p.x() > hi.x() || p.y() > hi.y() ||
+        p.z() > hi.z())
+      return false;
+    // Distance to the shape's core, less its margin: GJK alone, no penetration depth needed.
+    static const btSphereShape point(0);
+    btGjkEpaSolver2::sResults result;
+    const btConvexShape* shape = e.shape.get();
+    if (!btGjkEpaSolver2::Distance(shape, e.object.getWorldTransform(), &point,
+                                   btTransform(btQuaternion::getIdentity(), p), btVector3(1, 0, 0),
+                                   result))
+      return true;
+    return result.distance < shape->getMargin();
+  }
+
+  int layerMask_;
+  const btVector3* start_;
+};
+
+using ClosestRay = QueryCallback<btCollisionWorld::ClosestRayResultCallback>;
+using AllRays = QueryCallback<btCollisionWorld::AllHitsRayResultCallback>;
+
+class OverlapCallback : public QueryCallback<btCollisionWorld::ContactResultCallback> {
+ public:
+  OverlapCallback(int layerMask, const btCollisionObject* probe)
+      : QueryCallback(layerMask, nullptr), probe_(probe) {}
+
+  btScalar addSingleResult(btManifoldPoint&, const btCollisionObjectWrapper* w0, int, int,
+                           const btCollisionObjectWrapper* w1, int, int) override {
+    const btCollisionObject* other =
+        w0->getCollisionObject() == probe_ ? w1->getCollisionObject() : w0->getCollisionObject();
+    if (ColliderEntry* e = physics_detail::EntryOf(other))
+      if (std::find(found.begin(), found.end(), e->collider) == found.end())
+        found.push_back(e->collider);
+    return 0;
+  }
+
+  std::vector<Collider*> found;
+
+ private:
+  const btCollisionObject* probe_;
+};
+
+struct Ray {
+  btVector3 from, to;
+  float length = 0;
+};
+
+// Rays end just past the world's bounds at most, which keeps the hit fraction precise however
+// long a ray was asked for.
+bool MakeRay(btDbvtBroadphase& broadphase, const Vector3& origin, const Vector3& direction,
+             float maxDistance, Ray& ray) {
+  float len = glm::length(direction);
+  if (!(len > 1e-12f) || !(maxDistance > 0)) return false;
+  Vector3 dir = direction / len;
+  btVector3 lo, hi;
+  broadphase.getBroadphaseAabb(lo, hi);
+  Vector3 far = glm::max(glm::abs(FromBt(lo) - origin), glm::abs(FromBt(hi) - origin));
+  float reach = std::min(maxDistance, glm::length(far) + 1);
+  ray.from = ToBt(origin);
+  ray.to = ToBt(origin + dir * reach);
+  ray.length = reach;
+  return true;
+}
+
+RaycastHit MakeHit(const btCollisionObject* object, btScalar fraction, const btVector3& point,
+                   const btVector3& normal, float length) {
+  RaycastHit hit;
+  hit.collider = physics_detail::EntryOf(object)->collider;
+  hit.point = FromBt(point);
+  hit.normal = glm::normalize(FromBt(normal));
+  hit.distance = fraction * length;
+  return hit;
+}
+
+}  // namespace
+
+bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
+                           float maxDistance, int layerMask) {
+  Impl& w = *impl_;
+  if (w.entries.empty()) return false;
+  w.SyncMoved();
+  Ray ray;
+  if (!MakeRay(w.broadphase, origin, direction, maxDistance, ray)) return false;
+  ClosestRay cb(layerMask, &ray.from, ray.from, ray.to);
+  cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+  w.world.rayTest(ray.from, ray.to, cb);
+  if (!cb.hasHit()) return false;
+  hit = MakeHit(cb.m_collisionObject, cb.m_closestHitFraction, cb.m_hitPointWorld,
+                cb.m_hitNormalWorld, ray.length);
+  return true;
+}
+
+std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction,
+                                                 float maxDistance, int layerMask) {
+  std::vector<RaycastHit> hits;
+  RaycastAll(origin, direction, hits, maxDistance, layerMask);
+  return hits;
+}
+
+void PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction,
+                              std::vector<RaycastHit>& hits, float maxDistance, int layerMask) {
+  Impl& w = *impl_;
+  hits.clear();
+  if (w.entries.empty()) return;
+  w.SyncMoved();
+  Ray ray;
+  if (!MakeRay(w.broadphase, origin, direction, maxDistance, ray)) return;
+  AllRays cb(layerMask, &ray.from, ray.from, ray.to);
+  cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+  w.world.rayTest(ray.from, ray.to, cb);
+  for (int i = 0; i < cb.m_collisionObjects.size(); ++i)
+    hits.push_back(MakeHit(cb.m_collisionObjects[i], cb.m_hitFractions[i], cb.m_hitPointWorld[i],
+                           cb.m_hitNormalWorld[i], ray.length));
+  std::sort(hits.begin(), hits.end(),
+            [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+}
+
+std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float radius,
+                                                   int layerMask) {
+  Impl& w = *impl_;
+  if (w.entries.empty() || !(radius >= 0)) return {};
+  w.SyncMoved();
+  btSphereShape sphere(std::max(radius, kMinExtent));
+  btCollisionObject probe;
+  probe.setCollisionShape(&sphere);
+  probe.getWorldTransform().setOrigin(ToBt(center));
+  OverlapCallback cb(layerMask, &probe);
+  w.world.contactTest(&probe, cb);
+  return std::move(cb.found);
+}
+
+}  // namespace engine

@@ -1,0 +1,118 @@
+// The stand-in player on short courses of solid blocks, at the speeds a run reaches: it must
+// play them as a good player does, and let go of the runner when told.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/core/Time.h"
+#include "run/Controller.h"
+#include "sim/Autopilot.h"
+#include "tests/run/Course.h"
+
+namespace {
+
+using runtest::Course;
+
+constexpr float kSpeeds[] = {10, 16, 22, 30, 38};
+
+struct Seen {
+  bool rolledUnderBar = false, slammed = false, onTop = false;
+};
+
+// Plays the course with the stand-in until the runner is past `end`; notes what it did.
+Seen Play(Course& k, float end, float barFace = -1) {
+  k.engine.module<sim::Autopilot>().SetEnabled(true);
+  Seen seen;
+  k.Drive(end, 10, [&] {
+    if (barFace > 0 && k.z() > barFace - 1 && k.z() < barFace + 1 && k.c->iRoll)
+      seen.rolledUnderBar = true;
+    if (k.c->gPower == 5) seen.slammed = true;
+    if (k.feet() > 4.4f && k.cc->isGrounded()) seen.onTop = true;
+  });
+  return seen;
+}
+
+class StandIn : public ::testing::TestWithParam<float> {};
+
+TEST_P(StandIn, JumpsALowBlockAndRollsUnderTheBarThatFollows) {
+  // The bar comes this many seconds after the low block: in the first it is met before the
+  // jump has come down, and a slam brings the runner to the ground to roll.
+  for (float gap : {0.5f, 0.75f, 1.0f}) {
+    SCOPED_TRACE("gap " + std::to_string(gap) + " s");
+    Course k(GetParam());
+    const float low = k.z() + 40, bar = low + gap * k.forward();
+    for (float side : {-2.f, 2.f})
+      k.Block({side - 0.9f, 0, k.z() + 5}, {side + 0.9f, 4.5f, bar + 20});  // no way round
+    k.Low(0, low);
+    k.Bar(0, bar);
+    Seen seen = Play(k, bar + 10, bar);
+    ASSERT_FALSE(Controller::iDie) << "died at z " << k.z();
+    EXPECT_TRUE(seen.rolledUnderBar) << "it rolls under the bar";
+  }
+}
+
+TEST_P(StandIn, SwervesAroundATrainAndRollsUnderABarInTheNewLane) {
+  Course k(GetParam());
+  const float face = k.z() + 30 + k.forward() * 2;
+  k.Train(0, face, 60);
+  k.Train(2, k.z() + 5, face + 80);
+  const float bar = face + 10;
+  k.Bar(-2, bar);
+  Seen seen = Play(k, bar + 10, bar);
+  ASSERT_FALSE(Controller::iDie) << "died at z " << k.z() << " x "
+                                 << k.player->transform()->position().x;
+  EXPECT_EQ(k.c->curPosition, -2.f);
+  EXPECT_TRUE(seen.rolledUnderBar);
+}
+
+TEST_P(StandIn, MeetsALowBlockOrABarHalfwayThroughALaneChange) {
+  // A train ahead in the centre and one on the right: the way is the left lane, where a low
+  // block or a bar stands about where the runner is half way over, whenever it moves.
+  for (bool bar : {false, true}) {
+    for (float before : {2.4f, 2.2f, 2.0f, 1.8f, 1.6f}) {
+      SCOPED_TRACE(std::string(bar ? "bar" : "low block") + " " + std::to_string(before) +
+                   " s before the train");
+      Course k(GetParam());
+      const float face = k.z() + 30 + k.forward() * 3;
+      k.Train(0, face, 60);
+      k.Train(2, k.z() + 5, face + 80);
+      const float at = face - before * k.forward();
+      if (bar)
+        k.Bar(-2, at);
+      else
+        k.Low(-2, at);
+      Play(k, face + 20);
+      ASSERT_FALSE(Controller::iDie)
+          << "died at z " << k.z() << " x " << k.player->transform()->position().x;
+      EXPECT_EQ(k.c->curPosition, -2.f);
+    }
+  }
+}
+
+TEST_P(StandIn, JumpsOntoATrainWhenEveryLaneIsBlocked) {
+  Course k(GetParam());
+  const float face = k.z() + 40 + k.forward() * 2;
+  for (float lane : {-2.f, 0.f, 2.f}) k.Train(lane, face, 60);
+  Seen seen = Play(k, face + 50);
+  ASSERT_FALSE(Controller::iDie) << "died at z " << k.z();
+  EXPECT_TRUE(seen.onTop);
+}
+
+INSTANTIATE_TEST_SUITE_P(Speeds, StandIn, ::testing::ValuesIn(kSpeeds),
+                         [](const auto& p) { return "speed" + std::to_string(int(p.param)); });
+
+TEST(StandInLetsGo, AfterItsTimeItStopsSteeringAndTheRunEndsAtTheNextBlock) {
+  Course k(16);
+  auto& pilot = k.engine.module<sim::Autopilot>();
+  const float face = k.z() + 4 * k.forward();  // beyond what it looks at for the first second
+  k.Train(0, face, 40);
+  pilot.SteerUntil(engine::Time::time() + 0.5);
+  EXPECT_TRUE(pilot.enabled());
+  const int swipes = pilot.swipes();
+  k.Drive(face + 40, 6);
+  EXPECT_TRUE(Controller::iDie) << "no swerve once it has let go";
+  EXPECT_EQ(pilot.swipes(), swipes);
+  EXPECT_LE(k.front(), face + runtest::kTolerance);
+}
+
+}  // namespace
