@@ -76,7 +76,7 @@ int Saved(const std::string& key, const char* done) {
 
 }  // namespace
 
-std::string DefaultScene() { return "menu"; }
+std::string DefaultScene() { return "start"; }
 
 ordered_json DumpPrefs() {
   ordered_json out = ordered_json::object();

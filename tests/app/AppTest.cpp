@@ -172,7 +172,10 @@ TEST(Game, TheJavaHostBehindTheJniBridgeTakesTheSameCallsAndGivesTheSameAnswers)
 }
 
 TEST(Game, PlaysTheTestTrackToADeathWithTheHostsAdCalls) {
-  Result r = RunGame("--headless --quiet --script " + Scenario("testtrack_run.txt"));
+  // Launched on the test track: the start screen, kept over every scene until its start button
+  // is pressed, would take the swipes' presses.
+  Result r =
+      RunGame("--headless --quiet --scene testtrack --script " + Scenario("testtrack_run.txt"));
   ASSERT_EQ(r.status, 0) << r.output;
   auto lines = JsonLines(r.stdoutOnly);
   ASSERT_FALSE(lines.empty());
@@ -519,9 +522,61 @@ TEST(Game, TheGuardLetsAMinorLaunchPlayOnlyInThePermittedHourAndWithoutAHostNeve
     for (auto& l : JsonLines(r.stdoutOnly))
       if (l["cmd"] == "host-calls") calls.push_back(l["calls"]);
     ASSERT_EQ(calls.size(), 3u);
-    EXPECT_EQ(calls[1], nlohmann::json::array()) << "the menu's play button took a press";
+    EXPECT_EQ(calls[1], nlohmann::json::array()) << "the start button took a press";
     EXPECT_EQ(calls[2], nlohmann::json::parse(R"([{"method": "VespExit", "args": []}])"));
   }
+}
+
+// The host's calls each "host-calls" of a scenario listed, by method name.
+std::vector<std::vector<std::string>> HostCallMethods(const std::string& out) {
+  std::vector<std::vector<std::string>> lists;
+  for (auto& l : JsonLines(out)) {
+    if (l["cmd"] != "host-calls") continue;
+    lists.emplace_back();
+    for (auto& c : l["calls"]) lists.back().push_back(c["method"]);
+  }
+  return lists;
+}
+
+TEST(Game, ALaunchBeginsOnTheStartScreenAndEveryClickReachesTheHostAsItsRoleSays) {
+  Result r = RunGame("--headless --script " + Scenario("shell_launch.txt"));
+  ASSERT_EQ(r.status, 0) << r.output;
+  using V = std::vector<std::string>;
+  std::vector<V> calls = HostCallMethods(r.stdoutOnly);
+  ASSERT_EQ(calls.size(), 12u) << r.stdoutOnly;
+  EXPECT_EQ(calls[0], V{"RealName"}) << "the play-time guard of the start scene";
+  EXPECT_EQ(calls[1], V{}) << "the start button";
+  EXPECT_EQ(V(calls[2].end() - 2, calls[2].end()), (V{"ShowOPPO", "ShowVIVO"}));
+  for (const char* query : {"SetMoreGame", "SetPolicy", "SetEmail", "SetMorGame"})
+    EXPECT_NE(std::find(calls[2].begin(), calls[2].end(), query), calls[2].end()) << query;
+  EXPECT_EQ(calls[3], V{}) << "the start canvas's confirm button";
+  EXPECT_EQ(calls[4], V{"ShowADOnAnyWhere"}) << "a button in no list";
+  EXPECT_EQ(calls[5], V{"ShowADOnPlay"}) << "a game control";
+  EXPECT_EQ(calls[6], (V{"ShowOPPO", "ShowVIVO", "ShowADOnAnyWhere"})) << "both store ads";
+  EXPECT_EQ(calls[7], V{"ShowVideo"}) << "a rewarded button";
+  EXPECT_EQ(calls[8], (V{"ShowVideo", "ShowADOnAnyWhere"})) << "taken out of its list by T+D";
+  EXPECT_EQ(calls[9], (V{"ShowADOnPlay", "ShowADOnPlay"})) << "the settings drawer";
+  EXPECT_EQ(calls[10], V{"ShowADOnAnyWhere"}) << "the play button's own ad";
+  EXPECT_EQ(calls[11], (V{"adPause", "ShowADOnPlay", "ShowADOnPlay"}))
+      << "the pause button's own call, then the ads of pause and continue as game controls";
+  EXPECT_EQ(Count(r.stderrOnly, "广告管理器已就绪"), 1u);
+  EXPECT_EQ(Count(r.stderrOnly, "新场景已加载，场景名字"), 3u) << "start, menu and main";
+}
+
+TEST(Game, TheDeveloperToolsSceneShowsTheBlanketBindersCountersAndTestPanel) {
+  Result r = RunGame("--headless --quiet --scene adtools --script " + Scenario("adtools.txt"));
+  ASSERT_EQ(r.status, 0) << r.output;
+  using V = std::vector<std::string>;
+  std::vector<V> calls = HostCallMethods(r.stdoutOnly);
+  ASSERT_EQ(calls.size(), 5u) << r.stdoutOnly;
+  const V blanket = {"ShowADOnAnyWhere", "ShowADOnPlay"};
+  EXPECT_EQ(calls[1], blanket);
+  EXPECT_EQ(calls[2], (V{"ShowADOnAnyWhere", "ShowADOnPlay", "ShowADOnAnyWhere", "ShowADOnPlay",
+                         "ShowTestNative", "ShowADOnAnyWhere", "ShowADOnPlay"}))
+      << "the counter's call on the third press, before that press's click";
+  EXPECT_EQ(calls[3], (V{"ShowSanXing", "ShowADOnAnyWhere", "ShowADOnPlay"}));
+  EXPECT_EQ(calls[4], (V{"ShowADOnFinish", "ShowADOnAnyWhere", "ShowADOnPlay"}))
+      << "the panel shown by the click calls the end-of-run ad";
 }
 
 TEST(Game, TheShippedWordListAnswersTheFiltersQueries) {
@@ -689,9 +744,10 @@ TEST(Game, TheMenusFeedbackFormMailsAReportToTheServerTheOptionsName) {
   smtptest::PeerOptions o;
   o.password = "desktop-auth-code";  // what the shipped host profile gives as the code
   smtptest::SmtpPeer peer(o);
-  Result r =
-      RunGame("--headless --smtp-host localhost --smtp-port " + std::to_string(peer.port()) +
-              " --smtp-ca-bundle " + peer.ca() + " --script " + Scenario("feedback_mail.txt"));
+  // Launched on the menu: the start screen would take the presses on the questions.
+  Result r = RunGame("--headless --scene menu --smtp-host localhost --smtp-port " +
+                     std::to_string(peer.port()) + " --smtp-ca-bundle " + peer.ca() + " --script " +
+                     Scenario("feedback_mail.txt"));
   ASSERT_EQ(r.status, 0) << r.output;
   auto mails = peer.Mails();
   ASSERT_EQ(mails.size(), 1u) << r.output;

@@ -31,6 +31,7 @@
 #include "mail/MailSettings.h"
 #include "mail/SendEmail.h"
 #include "run/Controller.h"
+#include "sim/DesktopHost.h"
 #include "tests/engine/net/SmtpPeer.h"
 #include "tests/engine/platform/WindowFixture.h"
 
@@ -269,6 +270,38 @@ TEST_F(WindowedGame, AClickOnTheMenusPlayButtonStartsARun) {
   for (int i = 0; i < 120 && !GameObject::Find("GameControll"); ++i) Frames(1);
   ASSERT_NE(GameObject::Find("GameControll"), nullptr) << "no run started";
   EXPECT_EQ(engine::SceneManager::GetActiveScene()->name(), "main");
+}
+
+TEST_F(WindowedGame, TheStartScreenLoadsTheMenuAndEachClickReachesTheHostAsItsRoleSays) {
+  Open("start", 5);
+  ASSERT_TRUE(GameObject::Find("StartHomePanel"));
+  session_->host()->TakeCalls();
+  auto methods = [&] {
+    std::vector<std::string> out;
+    for (auto& c : session_->host()->TakeCalls()) out.push_back(c.method);
+    return out;
+  };
+  Tap("StartButton");
+  EXPECT_TRUE(GameObject::Find("StartLoadingPanel"));
+  for (int i = 0; i < 400 && !GameObject::Find("StartPausePanel"); ++i) Frames(1);
+  ASSERT_TRUE(GameObject::Find("StartPausePanel")) << "the menu did not come in";
+  EXPECT_EQ(engine::SceneManager::GetActiveScene()->name(), "menu");
+  methods();
+  // The confirm button of the start canvas lies over the menu; what a click reaches then is
+  // the menu's, through the same pointer path.
+  using V = std::vector<std::string>;
+  struct Case {
+    const char* button;
+    V calls;
+  } cases[] = {{"StartPauseButton", {}},
+               {"ShopButton", {"ShowADOnAnyWhere"}},
+               {"RightArrow", {"ShowADOnPlay"}},
+               {"CloseStoreButton", {"ShowOPPO", "ShowVIVO", "ShowADOnAnyWhere"}},
+               {"MagnetButton", {"ShowVideo"}}};
+  for (const Case& c : cases) {
+    Tap(c.button);
+    EXPECT_EQ(methods(), c.calls) << c.button;
+  }
 }
 
 TEST_F(WindowedGame, AMouseDragIsASwipe) {
