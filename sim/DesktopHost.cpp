@@ -11,7 +11,6 @@
 
 #include "engine/codec/Json.h"
 #include "engine/core/Log.h"
-#include "engine/core/Time.h"
 #include "host/HostMethods.h"
 #include "sim/AdOverlay.h"
 
@@ -280,10 +279,6 @@ void DesktopHost::Tick(double realSeconds) {
   }
   if (auto* e = engine::Engine::current())
     for (auto& m : due) e->PostHostMessage(std::move(m));
-}
-
-void DesktopHostClock::EndOfFrame() {
-  if (host_) host_->Tick(engine::Time::realtimeSinceStartup());
 }
 
 }  // namespace sim

@@ -13,6 +13,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/host/HostBridge.h"
+#include "sim/HostClock.h"
 
 namespace sim {
 
@@ -94,14 +95,6 @@ class DesktopHost : public engine::HostActivity {
   bool showAds_ = false;
 };
 
-// Runs the host's clock from the engine's frame (answers go out between frames).
-class DesktopHostClock : public engine::EngineModule {
- public:
-  void SetHost(std::shared_ptr<DesktopHost> host) { host_ = std::move(host); }
-  void EndOfFrame() override;
-
- private:
-  std::shared_ptr<DesktopHost> host_;
-};
+using DesktopHostClock = HostClock<DesktopHost>;
 
 }  // namespace sim
