@@ -1,5 +1,7 @@
 #include "app/App.h"
 
+#include <fmt/format.h>
+
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -18,6 +20,7 @@
 #include "engine/host/HostBridge.h"
 #include "engine/platform/SdlMixerBackend.h"
 #include "engine/platform/WindowApp.h"
+#include "engine/scenario/InputRecorder.h"
 #include "engine/scenario/ScenarioRunner.h"
 #include "engine/store/DataDir.h"
 #include "engine/store/PlayerPrefs.h"
@@ -29,6 +32,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "mail/MailSettings.h"
+#include "sim/AdOverlay.h"
 #include "sim/Autopilot.h"
 #include "sim/DesktopHost.h"
 #include "sim/JavaHost.h"
@@ -138,8 +142,9 @@ Session::Session(const Options& o, bool window) : options_(o) {
     window_ = std::make_unique<engine::platform::WindowApp>(*engine_, w);
     engine_->module<engine::AudioSystem>().SetBackend(
         std::make_unique<engine::platform::SdlMixerBackend>());
-    // A scenario must play the same way in a window as headless.
-    if (!o.script.empty()) engine_->UseRealClock(false);
+    // A scenario must play the same way in a window as headless, and so must a recording when
+    // it is played back: both run on the virtual clock.
+    if (!o.script.empty() || !o.record.empty()) engine_->UseRealClock(false);
   }
   engine::HostBridge::SetActivity(host_);
   if (javaHost_) {
@@ -149,7 +154,9 @@ Session::Session(const Options& o, bool window) : options_(o) {
   }
   if (host_) {
     engine_->module<sim::DesktopHostClock>().SetHost(host_);
-    host_->ShowAdsInWindow(window_ && !o.hostAdsInLog && o.script.empty());
+    // A scenario or a recording plays the same without a window, where ads cannot be
+    // watched or skipped.
+    host_->ShowAdsInWindow(window_ && !o.hostAdsInLog && o.script.empty() && o.record.empty());
   }
   engine_->module<sim::Autopilot>().SetEnabled(o.autoplay);
   // Played at a desk: the keyboard swipes too. Not under a scenario, which must play the same
@@ -159,6 +166,11 @@ Session::Session(const Options& o, bool window) : options_(o) {
 }
 
 Session::~Session() {
+  if (recorder_) {
+    engine_->input().SetObserver(nullptr);
+    recorder_->Finish(engine::Time::frameCount());
+  }
+  runner_.reset();
   window_.reset();
   engine_.reset();
   if (options_.clock) engine::Clock::UseDeviceClock();
@@ -235,12 +247,75 @@ void Session::RegisterCommands(engine::ScenarioRunner& runner) {
         }
         return nlohmann::json{{"now", engine::FormatDateTime(engine::Clock::Now())}};
       });
+  // "start SCENE": the first scene, instead of the default or --scene.
+  runner.Register("start", "start SCENE", [this](const Args& a, const std::string&) {
+    if (a.size() != 1) throw engine::ScenarioError("usage: start SCENE");
+    if (engine::Time::frameCount() > 0)
+      throw engine::ScenarioError(
+          "start SCENE belongs at the top of the scenario, before any frame");
+    if (!engine::SceneManager::Has(a[0]))
+      throw engine::ScenarioError("no scene named \"" + a[0] + "\"");
+    startScene_ = a[0];
+    return nlohmann::json{{"scene", a[0]}};
+  });
+  runner.AddHashPart("prefs", [] { return DumpPrefs().dump(); });
+  runner.AddHashPart("player", [] { return DescribePlayer().dump(); });
+  runner.SkipInHash(sim::AdOverlay::kRootName);
   RegisterInspectCommands(runner);
   for (const auto& more : moreCommands_) more(runner);
 }
 
 void Session::AddCommands(std::function<void(engine::ScenarioRunner&)> more) {
   moreCommands_.push_back(std::move(more));
+}
+
+std::string Session::FirstScene(bool demo) const {
+  if (!startScene_.empty()) return startScene_;
+  if (!options_.scene.empty()) return options_.scene;
+  return demo ? "main" : DefaultScene();
+}
+
+bool Session::LoadScript() {
+  runner_ = std::make_unique<engine::ScenarioRunner>(std::cout);
+  RegisterCommands(*runner_);
+  if (runner_->Load(options_.script) &&
+      runner_->RunSetup({"seed", "clock", "host", "screen", "start"}))
+    return true;
+  std::cerr << "lanerunner: scenario failed: " << runner_->lastError() << "\n";
+  return false;
+}
+
+bool Session::StartRecording() {
+  std::vector<std::string> opening = {
+      "# What a player did in the window, frame by frame. Play it back with",
+      "#   lanerunner --headless --script THIS-FILE",
+      "# and it ends on the same state hash as the session did.",
+      fmt::format("seed {}", options_.seed),
+  };
+  // With --clock the date runs on with the game's clock, and does so again when played back
+  // with the same option; else it stands still at the start, as a scenario's "clock set" does.
+  if (options_.clock)
+    opening.push_back(fmt::format("# the clock ran from --clock {0}: play it back with --clock {0}",
+                                  engine::FormatDateTime(*options_.clock)));
+  else
+    opening.push_back(fmt::format("clock set {}", engine::FormatDateTime(engine::Clock::Now())));
+  if (!host_)
+    opening.push_back("# recorded without a host activity: play it back with --host none");
+  else if (!options_.hostProfile.empty())
+    opening.push_back(fmt::format("host profile \"{}\"",
+                                  std::filesystem::absolute(options_.hostProfile).string()));
+  opening.push_back(fmt::format("screen {}x{}", engine::Screen::width(), engine::Screen::height()));
+  opening.push_back(fmt::format("start {}", FirstScene(false)));
+  std::string error;
+  recorder_ = engine::InputRecorder::Start(options_.record, opening, error);
+  if (!recorder_) {
+    std::cerr << "lanerunner: " << error << "\n";
+    return false;
+  }
+  if (!options_.clock) engine::Clock::Set(engine::Clock::Now());
+  engine_->input().SetObserver(
+      [this](const engine::InputEvent& e) { recorder_->Event(e, engine::Time::frameCount() + 1); });
+  return true;
 }
 
 bool Session::PlayDemoRun(double maxSeconds) {
@@ -279,18 +354,17 @@ bool Session::OpenScene(const std::string& scene) {
 }
 
 bool Session::RunScript() {
-  engine::ScenarioRunner runner(std::cout);
-  RegisterCommands(runner);
-  if (runner.RunFile(options_.script)) return true;
-  std::cerr << "lanerunner: scenario failed: " << runner.lastError() << "\n";
+  if (runner_->RunRest()) return true;
+  std::cerr << "lanerunner: scenario failed: " << runner_->lastError() << "\n";
   return false;
 }
 
 int Session::RunWindow() {
-  if (!OpenScene(options_.scene.empty() ? DefaultScene() : options_.scene)) return 2;
+  if (!options_.record.empty() && !StartRecording()) return 2;
+  if (!OpenScene(FirstScene(false))) return 2;
   // Loading the scene takes the first frame; --frames and --seconds count it.
   if (options_.script.empty() && options_.frames == 0) return Finish();
-  window_->RunFrame();
+  window_->RunFrame(!recorder_);
   if (!options_.script.empty()) {
     if (!RunScript()) return 1;
   } else if (options_.frames >= 0) {
@@ -310,16 +384,20 @@ int Session::Finish() {
 }
 
 int Session::Run() {
-  if (window_) return RunWindow();
-  if (!options_.screenshot.empty()) {
-    std::cerr << "lanerunner: --screenshot needs the window (run without --headless)\n";
-    return 2;
+  for (const auto& [option, value] :
+       {std::pair{"--screenshot", options_.screenshot}, std::pair{"--record", options_.record}}) {
+    if (!window_ && !value.empty()) {
+      std::cerr << "lanerunner: " << option
+                << " needs the window, and --headless runs without one\n";
+      return 2;
+    }
   }
+  if (!options_.script.empty() && !LoadScript()) return 1;
+  if (window_) return RunWindow();
   // A headless run without instructions is the demo: the stand-in player's run to game over.
   bool demo =
       options_.headless && options_.script.empty() && options_.frames < 0 && options_.seconds < 0;
-  if (!OpenScene(options_.scene.empty() ? (demo ? "main" : DefaultScene()) : options_.scene))
-    return 2;
+  if (!OpenScene(FirstScene(demo))) return 2;
   // Loading the scene takes the first frame; --frames and --seconds count it.
   const bool script = !options_.script.empty();
   if (script || options_.frames != 0) engine_->Step();

@@ -10,8 +10,9 @@
 #include "engine/core/Engine.h"
 
 namespace engine {
+class InputRecorder;
 class ScenarioRunner;
-}
+}  // namespace engine
 namespace sim {
 class DesktopHost;
 class JavaHost;
@@ -41,6 +42,7 @@ struct Options {
   bool autoplay = false;      // the stand-in player plays
   std::string screenshot;     // write the last frame as PNG (needs the window)
   bool hostAdsInLog = false;  // --host-ads log: the desktop host's ads go to the log only
+  std::string record;         // write the window session's input as a scenario (window only)
   // --clock: the local date and time at the start; from there it runs on with the game's clock.
   std::optional<engine::LocalTime> clock;
   // The feedback mail's server, for a tester's own (empty / 0: the build's settings).
@@ -79,11 +81,17 @@ class Session {
   // Plays runs with the stand-in player until a game over (or the time runs out); prints the
   // game-over panel's coins, score and best score. False when no game over came.
   bool PlayDemoRun(double maxSeconds);
+  // Starts writing the recording the options name (--record), before the first frame; false,
+  // with a message, when the file cannot be written. Run() does this for a window session.
+  bool StartRecording();
 
  private:
   Options options_;
   bool OpenScene(const std::string& scene);  // false, with a message, when there is none
-  bool RunScript();                          // false, with a message, when a command fails
+  // Reads the scenario and runs its opening lines that belong before the first frame.
+  bool LoadScript();
+  bool RunScript();  // false, with a message, when a command fails
+  std::string FirstScene(bool demo) const;
   int RunWindow();
   int Finish();  // after the window's frames: the screenshot, if one was asked for
   bool Screenshot(const std::string& path);
@@ -93,6 +101,9 @@ class Session {
   std::shared_ptr<sim::DesktopHost> host_;
   std::shared_ptr<sim::JavaHost> javaHost_;  // instead of host_ with --host jni
   std::vector<std::function<void(engine::ScenarioRunner&)>> moreCommands_;
+  std::unique_ptr<engine::ScenarioRunner> runner_;
+  std::string startScene_;  // a scenario's "start SCENE"
+  std::unique_ptr<engine::InputRecorder> recorder_;
 };
 
 }  // namespace app

@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <iostream>
 
@@ -9,13 +11,49 @@
 
 namespace app {
 
+namespace {
+
+// The option's text as the user typed it, checked before CLI11 converts it, so that the message
+// names the fault in the user's words and says what is allowed.
+CLI::Validator Count(const std::string& allowed) {
+  return CLI::Validator(
+      [allowed](std::string& text) -> std::string {
+        long long v = 0;
+        auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+        if (ec == std::errc() && p == text.data() + text.size() && v >= 0) return {};
+        return "expected " + allowed + ", got \"" + text + "\"";
+      },
+      "N >= 0");
+}
+
+CLI::Validator Seconds(const std::string& allowed) {
+  return CLI::Validator(
+      [allowed](std::string& text) -> std::string {
+        double v = 0;
+        auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+        if (ec == std::errc() && p == text.data() + text.size() && std::isfinite(v) && v >= 0)
+          return {};
+        return "expected " + allowed + ", got \"" + text + "\"";
+      },
+      "S >= 0");
+}
+
+// What the window alone can do; without one these are refused rather than silently skipped.
+const char* WindowOnlyOption(const Options& o) {
+  if (!o.screenshot.empty()) return "--screenshot";
+  if (!o.record.empty()) return "--record";
+  return nullptr;
+}
+
+}  // namespace
+
 void AddRunOptions(CLI::App& cli, SharedOptions& s) {
   Options& o = s.options;
   cli.add_flag("--headless", o.headless, "run without a window (null renderer and audio)");
   cli.add_option("--frames", o.frames, "run this many frames, then quit")
-      ->check(CLI::NonNegativeNumber);
+      ->check(Count("a whole number of frames, 0 or more (such as 600)"));
   cli.add_option("--seconds", o.seconds, "run this many seconds of game time, then quit")
-      ->check(CLI::NonNegativeNumber);
+      ->check(Seconds("a number of seconds of game time, 0 or more (such as 2.5)"));
   cli.add_option("--script", o.script, "run a scenario file (one command a line)")
       ->check(CLI::ExistingFile);
   cli.add_option("--scene", o.scene, "scene to open first");
@@ -27,6 +65,8 @@ void AddRunOptions(CLI::App& cli, SharedOptions& s) {
   cli.add_flag("--quiet", o.quiet, "do not copy the log to stderr");
   cli.add_flag("--autoplay", o.autoplay, "let the stand-in player play (synthetic swipes)");
   cli.add_option("--screenshot", o.screenshot, "write the last frame as PNG (window only)");
+  cli.add_option("--record", o.record,
+                 "write what is played in the window as a scenario that replays it headless");
   cli.add_option("--clock", s.clock,
                  "local date and time at the start, YYYY-MM-DDTHH:MM:SS; it runs on from there");
 }
@@ -79,11 +119,16 @@ int Play(Options o, const std::function<void(Session&)>& setUp) {
         if (setUp) setUp(session);
         return session.Run();
       } catch (const engine::platform::WindowError& e) {
-        std::cerr << "no window (" << e.what() << "): running headless\n";
+        why = std::string("no window (") + e.what() + ")";
       }
     } else {
-      std::cerr << "no display (" << why << "): running headless\n";
+      why = "no display (" + why + ")";
     }
+    if (const char* option = WindowOnlyOption(o)) {
+      std::cerr << "lanerunner: " << option << " needs a window, and there is " << why << "\n";
+      return 2;
+    }
+    std::cerr << why << ": running headless\n";
     o.headless = true;
   }
   Session session(o);

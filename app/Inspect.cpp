@@ -1,5 +1,6 @@
 #include "app/Inspect.h"
 
+#include <cmath>
 #include <iostream>
 #include <variant>
 
@@ -65,9 +66,17 @@ std::string KnownKeys() {
   return s;
 }
 
+// A change is done only once it is on disk; else the exit status and the reason say so.
+int Saved(const std::string& key, const char* done) {
+  const auto store = engine::PlayerPrefs::store();
+  if (store->Save()) return 0;
+  std::cerr << "lanerunner: \"" << key << "\" was not " << done << ": " << store->problem() << "\n";
+  return 1;
+}
+
 }  // namespace
 
-std::string DefaultScene() { return "menu"; }
+std::string DefaultScene() { return "start"; }
 
 ordered_json DumpPrefs() {
   ordered_json out = ordered_json::object();
@@ -191,10 +200,12 @@ int RunPrefs(const std::string& action, const std::vector<std::string>& args) {
         break;
       }
       case SavedType::Float: {
+        // The game shows these numbers as they are: NaN and infinities would stay on its panels.
         auto v = engine::codec::ParseFloat(value);
-        if (!v) {
-          std::cerr << "lanerunner: \"" << args[0] << "\" holds a number, got \"" << value
-                    << "\"\n";
+        if (!v || !std::isfinite(*v)) {
+          std::cerr << "lanerunner: \"" << args[0]
+                    << "\" holds a finite number (such as 12.5, at most 3.4e38 either way), got \""
+                    << value << "\"\n";
           return 2;
         }
         k->isProtected ? ProtectedPrefs::SetFloat(k->key, *v)
@@ -206,16 +217,14 @@ int RunPrefs(const std::string& action, const std::vector<std::string>& args) {
                        : engine::PlayerPrefs::SetString(k->key, value);
         break;
     }
-    engine::PlayerPrefs::Save();
-    return 0;
+    return Saved(args[0], "saved");
   }
   if (action == "delete") {
     if (!need(1, "delete KEY")) return 2;
     const SavedKey* k = find(args[0]);
     if (!k) return 2;
     k->isProtected ? ProtectedPrefs::DeleteKey(k->key) : engine::PlayerPrefs::DeleteKey(k->key);
-    engine::PlayerPrefs::Save();
-    return 0;
+    return Saved(args[0], "deleted");
   }
   std::cerr << "usage: lanerunner prefs get KEY | set KEY VALUE | dump | delete KEY\n";
   return 2;

@@ -13,13 +13,10 @@ int main(int argc, char** argv) {
   app::AddHostOptions(cli, s);
   app::AddMailOptions(cli, s);
 
-  std::string prefsAction;
-  std::vector<std::string> prefsArgs;
-  CLI::App* prefs = cli.add_subcommand("prefs", "read and change the saved progress");
-  prefs->add_option("action", prefsAction, "get KEY | set KEY VALUE | dump | delete KEY")
-      ->required();
-  prefs->add_option("args", prefsArgs, "the key (and value)");
-  prefs->fallthrough();
+  CLI::App* prefs = cli.add_subcommand(
+      "prefs", "read and change the saved progress: get KEY | set KEY VALUE | dump | delete KEY");
+  // Values are taken as written: "-5" and "-Infinity" are values here, not options.
+  prefs->prefix_command();
 
   try {
     cli.parse(argc, argv);
@@ -30,8 +27,13 @@ int main(int argc, char** argv) {
   try {
     app::OpenLog(s.options);
     if (*prefs) {
+      std::vector<std::string> words;
+      for (std::string& w : prefs->remaining())
+        if (w != "--") words.push_back(std::move(w));
       app::OpenSettings(s.options);
-      return app::RunPrefs(prefsAction, prefsArgs);
+      return app::RunPrefs(
+          words.empty() ? std::string() : words[0],
+          std::vector<std::string>(words.begin() + (words.empty() ? 0 : 1), words.end()));
     }
     return app::Play(s.options);
   } catch (const std::exception& e) {

@@ -28,6 +28,9 @@ int main(int argc, char** argv) {
   try {
     cli.parse(argc, argv);
     s.options.noHost = true;
+    // Its launch is the quick-game shell's privacy gate and splash over the menu: the start
+    // scene, with the host application's start canvas and kept managers, is the other build's.
+    if (s.options.scene.empty()) s.options.scene = "menu";
     // On a phone the two builds are two applications, each with its own data.
     if (s.options.dataDir.empty())
       s.options.dataDir = (engine::DefaultDataDir() / "quickgame").string();

@@ -1,8 +1,12 @@
 # Applied to every target of the project through lanerunner_target().
 add_library(lanerunner_warnings INTERFACE)
 target_compile_options(lanerunner_warnings INTERFACE
-  -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor -Woverloaded-virtual
+  -Wall -Wextra -Wpedantic -Wnon-virtual-dtor -Woverloaded-virtual
   -Wimplicit-fallthrough -Wno-missing-field-initializers)
+# clang (the fuzz build) spells it otherwise.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  target_compile_options(lanerunner_warnings INTERFACE -Wshadow=local)
+endif()
 if(LANERUNNER_WERROR)
   target_compile_options(lanerunner_warnings INTERFACE -Werror)
 endif()
@@ -19,6 +23,13 @@ add_library(lanerunner_floats INTERFACE)
 target_compile_options(lanerunner_floats INTERFACE -ffp-contract=off)
 
 add_library(lanerunner_sanitizers INTERFACE)
+# Fuzz targets (clang): every library gets libFuzzer's coverage instrumentation.
+if(LANERUNNER_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "LANERUNNER_FUZZ needs clang (libFuzzer): use the \"fuzz\" preset")
+  endif()
+  target_compile_options(lanerunner_sanitizers INTERFACE -fsanitize=fuzzer-no-link)
+endif()
 if(LANERUNNER_SANITIZE)
   target_compile_options(lanerunner_sanitizers INTERFACE
     -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)

@@ -6,10 +6,7 @@
 
 namespace {
 void Silently(const std::string& method, const std::vector<std::string>& args = {}) {
-  try {
-    HostMethods::Call(method, args);
-  } catch (const std::exception&) {
-  }
+  HostMethods::TryCall(method, args);
 }
 }  // namespace
 

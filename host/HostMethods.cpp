@@ -4,6 +4,15 @@ void HostMethods::Call(std::string_view method, const std::vector<std::string>& 
   engine::HostBridge::Call(method, args);
 }
 
+bool HostMethods::TryCall(std::string_view method, const std::vector<std::string>& args) {
+  try {
+    Call(method, args);
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
 const std::vector<HostMethods::Method>& HostMethods::All() {
   static const std::vector<Method> table = {
       {"ShowADOnPlay", "", ""},

@@ -14,6 +14,9 @@ class HostMethods {
   // Obtains the activity, calls the method with exactly these texts and releases the activity
   // again, also when the call fails. Throws engine::NoHostActivity or engine::NoSuchHostMethod.
   static void Call(std::string_view method, const std::vector<std::string>& args = {});
+  // The same call with its failure caught, for the callers whose policy is to swallow or log it:
+  // false when the call could not be made for any reason.
+  static bool TryCall(std::string_view method, const std::vector<std::string>& args = {});
 
   // What the game may call and what it relies on as answer (host messages).
   struct Method {

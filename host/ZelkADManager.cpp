@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/store/PlayerPrefs.h"
 #include "host/HostMethods.h"
+#include "host/ShowADManager.h"
 #include "host/ZelkRewardManager.h"
 
 std::string ZelkADManager::NotImplementedLine(const std::string& method, size_t texts) {
@@ -15,12 +16,9 @@ std::string ZelkADManager::NotImplementedLine(const std::string& method, size_t 
   return "接口：" + method + kSuffix[texts < 4 ? texts : 3];
 }
 
-void ZelkADManager::Logged(const std::string& method, const std::vector<std::string>& args) {
-  try {
-    HostMethods::Call(method, args);
-  } catch (const std::exception&) {
-    engine::Log::Info(NotImplementedLine(method, args.size()));
-  }
+void ZelkADManager::Logged(std::string_view method, const std::vector<std::string>& args) {
+  if (!HostMethods::TryCall(method, args))
+    engine::Log::Info(NotImplementedLine(std::string(method), args.size()));
 }
 
 void ZelkADManager::Awake() {
@@ -32,7 +30,11 @@ void ZelkADManager::Awake() {
   _ADList = ADList::Load("btnManager");
 }
 
-void ZelkADManager::EditorDefaults() { engine::Log::Info("广告管理器已就绪"); }
+void ZelkADManager::EditorDefaults() {
+  engine::Log::Info("广告管理器已就绪");
+  // Set up as it would be when added by hand: the binder beside it keeps the object.
+  if (!GetComponent<ShowADManager>()) gameObject()->AddComponent<ShowADManager>()->EditorDefaults();
+}
 
 void ZelkADManager::ShowTestNative() { Logged("ShowTestNative"); }
 void ZelkADManager::ShowTestTable() { Logged("ShowTestChaPing"); }

@@ -4,6 +4,7 @@
 // button registry and starts the rewarded-video flow.
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -15,7 +16,8 @@ class ZelkADManager : public engine::Behaviour {
   static inline ADList _ADList;
 
   void Awake() override;
-  // Editor-time defaults of a manager placed by hand.
+  // Editor-time defaults of a manager placed by hand: the log line and a button binder
+  // (ShowADManager) beside it, which keeps the object across scene loads.
   void EditorDefaults();
 
   static void ShowTestNative();
@@ -52,5 +54,6 @@ class ZelkADManager : public engine::Behaviour {
  private:
   static void ShowVideoAD(const std::string& objectName, const std::string& method,
                           const std::string& value);
-  static void Logged(const std::string& method, const std::vector<std::string>& args = {});
+  // The method's name is a view: an ordinary click's ad call makes no copy of it.
+  static void Logged(std::string_view method, const std::vector<std::string>& args = {});
 };

@@ -3,14 +3,7 @@
 #include "engine/core/Log.h"
 #include "host/Zelk_KuoZhan.h"
 
-void ZelkRewardManager::Awake() {
-  if (instance && instance.get() != this) {
-    engine::Destroy(gameObject());
-    return;
-  }
-  instance = this;
-  engine::DontDestroyOnLoad(gameObject());
-}
+void ZelkRewardManager::Awake() { engine::KeepFirstAcrossLoads(instance, this); }
 
 void ZelkRewardManager::DefaultSetup() {
   if (gameObject()->name() != "Zelk_RewardManager") gameObject()->SetName("Zelk_RewardManager");

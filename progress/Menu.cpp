@@ -8,7 +8,7 @@
 #include "host/ZelkADManager.h"
 #include "progress/ProtectedPrefs.h"
 #include "progress/SceneRefs.h"
-#include "progress/TipTimer.h"
+#include "progress/TipHiding.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ void Menu::ShowLevel(const char* key, const engine::Ref<engine::Image>& bar, int
 }
 
 void Menu::Update() {
-  RunTipTimer(Tips, times, enNo);
+  RunTipHiding(Tips, times, enNo);
   if (engine::Input::GetKey(engine::KeyCode::Escape)) {
     for (auto* panel :
          {&mainPanel, &fbWindow, &fbNotLog, &leaderBoard, &storeWindow, &cameraSecond, &iapPanel})

@@ -1,6 +1,9 @@
 #include "progress/ProtectedPrefs.h"
 
+#include <cmath>
+
 #include "engine/codec/Codec.h"
+#include "engine/core/Log.h"
 #include "engine/store/PlayerPrefs.h"
 
 namespace {
@@ -120,6 +123,14 @@ int32_t ProtectedPrefs::GetInt(std::string_view k, int32_t defaultValue) {
 }
 
 void ProtectedPrefs::SetFloat(std::string_view k, float value) {
+  // The game shows its saved numbers as they are ("NaN0" on a panel for ever): a value that is
+  // no number is refused, and the key keeps what it held.
+  if (!std::isfinite(value)) {
+    engine::Log::Error("ProtectedPrefs: \"" + std::string(k) + "\" refuses " +
+                       engine::codec::FormatFloat(value) +
+                       ": a saved number must be finite; it keeps its value");
+    return;
+  }
   SetString(k, engine::codec::FormatFloat(value));
 }
 

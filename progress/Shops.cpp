@@ -7,7 +7,7 @@
 #include "engine/core/Log.h"
 #include "host/HostMethods.h"
 #include "progress/ProtectedPrefs.h"
-#include "progress/TipTimer.h"
+#include "progress/TipHiding.h"
 #include "run/ResetRunState.h"
 
 namespace {
@@ -158,7 +158,7 @@ void Shops::ShowBuyOrSelect(bool owned) {
 }
 
 void Shops::Update() {
-  RunTipTimer(Tips, times, enNo);
+  RunTipHiding(Tips, times, enNo);
   if (engine::Input::GetKey(engine::KeyCode::Escape)) CloseStore();
   if (!store) return;
   curObjectNumber = std::max(curObjectNumber, 0);

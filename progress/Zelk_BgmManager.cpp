@@ -19,12 +19,7 @@ void Zelk_BgmManager::Awake() {
   _aud = GetComponent<engine::AudioSource>();
   onToken_ = BGM_ON.Add([this] { BGM_Play(); });
   offToken_ = BGM_OFF.Add([this] { BGM_Stop(); });
-  if (!instance) {
-    instance = this;
-    engine::DontDestroyOnLoad(gameObject());
-  } else {
-    engine::Destroy(gameObject());
-  }
+  engine::KeepFirstAcrossLoads(instance, this);
 }
 
 void Zelk_BgmManager::OnDestroy() {

@@ -5,10 +5,12 @@
 
 void Zelk_MusicSetting::Start() {
   if (!Zelk_BgmManager::instance) return;
-  // Initial values first: nothing listens yet, so they raise nothing.
-  _BGMController->SetIsOn(engine::PlayerPrefs::GetInt(Zelk_BgmManager::BGM_TYPE, 1) == 1);
+  // The initial values raise nothing: neither the panel's own handlers below nor a listener
+  // another component gave the controls earlier (the button binder's) take them for a change.
+  _BGMController->SetIsOnWithoutNotify(engine::PlayerPrefs::GetInt(Zelk_BgmManager::BGM_TYPE, 1) ==
+                                       1);
   _volumeSlider->SetMaxValue(10);
-  _volumeSlider->SetValue(
+  _volumeSlider->SetValueWithoutNotify(
       static_cast<float>(engine::PlayerPrefs::GetInt(Zelk_BgmManager::BGM_VOLUME_TYPE, 6)));
   _volumeSlider->onValueChanged.AddListener([this](float) { BGM_Volume_Setting(); });
   _BGMController->onValueChanged.AddListener([](bool on) {

@@ -66,8 +66,10 @@ AdOverlay::Kind AdOverlay::KindOf(const std::string& method) {
 
 void AdOverlay::Build() {
   if (root_) return;
-  GameObject* root = GameObject::CreateUI("DesktopHostAds");
-  root->AddComponent<engine::Canvas>()->SetSortingOrder(30000);
+  GameObject* root = GameObject::CreateUI(kRootName);
+  // Above every canvas of the game, the shell's overlays (32767) and the play-time guard's
+  // (40000) included: the host's ad activity covers the whole game.
+  root->AddComponent<engine::Canvas>()->SetSortingOrder(1000000);
   auto* scaler = root->AddComponent<engine::CanvasScaler>();
   scaler->SetUiScaleMode(engine::CanvasScaler::ScaleMode::ScaleWithScreenSize);
   scaler->SetReferenceResolution({1280, 720});

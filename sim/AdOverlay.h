@@ -18,6 +18,8 @@ namespace sim {
 class AdOverlay : public engine::EngineModule {
  public:
   enum class Kind { Interstitial, Native, Video, Toast };
+  // The overlay's root object, above every scene.
+  static constexpr const char* kRootName = "DesktopHostAds";
   // Which way a host method's ad is shown.
   static Kind KindOf(const std::string& method);
 

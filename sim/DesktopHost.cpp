@@ -1,12 +1,16 @@
 #include "sim/DesktopHost.h"
 
+#include <fmt/format.h>
+
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <stdexcept>
 
+#include "engine/codec/Json.h"
 #include "engine/core/Log.h"
-#include "engine/core/Time.h"
 #include "host/HostMethods.h"
 #include "sim/AdOverlay.h"
 
@@ -63,21 +67,22 @@ HostProfile HostProfile::Default() {
 }
 
 HostProfile HostProfile::Load(const std::filesystem::path& file) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(file, ec)) Fault(file.string(), "is a folder, not a file");
   std::ifstream in(file, std::ios::binary);
-  if (!in) Fault(file.string(), "cannot be read");
+  if (!in) Fault(file.string(), fmt::format("cannot be read: {}", std::strerror(errno)));
   std::ostringstream s;
   s << in.rdbuf();
+  if (in.bad()) Fault(file.string(), "cannot be read to its end");
   return Parse(s.str(), file.string());
 }
 
 HostProfile HostProfile::Parse(const std::string& text, const std::string& source) {
-  json j;
-  try {
-    j = json::parse(text);
-  } catch (const json::parse_error& e) {
-    Fault(source, std::string("not JSON: ") + e.what());
-  }
-  if (!j.is_object()) Fault(source, "must be a JSON object");
+  std::string error;
+  const std::optional<json> parsed = engine::codec::ParseJson(text, error);
+  if (!parsed) Fault(source, error);
+  const json& j = *parsed;
+  if (!j.is_object()) Fault(source, "must be a JSON object {\"setting\": value, ...}");
   HostProfile p = Default();
   for (auto& [key, v] : j.items()) {
     if (key == "methods") {
@@ -123,8 +128,9 @@ HostProfile HostProfile::Parse(const std::string& text, const std::string& sourc
     } else if (key == "GetServiceEmail") {
       if (!v.is_object()) Fault(source, "\"GetServiceEmail\" must be an object of answer: text");
       for (auto& [k, w] : v.items()) {
+        const std::string& answer = k;
         auto it = std::find_if(p.serviceEmail.begin(), p.serviceEmail.end(),
-                               [&](const auto& e) { return e.first == k; });
+                               [&](const auto& e) { return e.first == answer; });
         if (it == p.serviceEmail.end())
           Fault(source, "unknown answer \"" + k + "\" in \"GetServiceEmail\"");
         it->second = Text(w, "GetServiceEmail." + k, source);
@@ -192,6 +198,9 @@ void DesktopHost::Invoke(std::string_view methodView, const std::vector<std::str
   HostProfile p;
   {
     std::lock_guard lock(mutex_);
+    // Drops the older half once twice the kept calls are held: amortized constant time.
+    if (calls_.size() >= 2 * kKeptCalls)
+      calls_.erase(calls_.begin(), calls_.begin() + static_cast<std::ptrdiff_t>(kKeptCalls));
     calls_.push_back({method, args});
     p = profile_;
     if (auto* e = engine::Engine::current()) now_ = e->time().realtime;
@@ -270,10 +279,6 @@ void DesktopHost::Tick(double realSeconds) {
   }
   if (auto* e = engine::Engine::current())
     for (auto& m : due) e->PostHostMessage(std::move(m));
-}
-
-void DesktopHostClock::EndOfFrame() {
-  if (host_) host_->Tick(engine::Time::realtimeSinceStartup());
 }
 
 }  // namespace sim

@@ -13,6 +13,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/host/HostBridge.h"
+#include "sim/HostClock.h"
 
 namespace sim {
 
@@ -64,7 +65,9 @@ class DesktopHost : public engine::HostActivity {
     std::string method;
     std::vector<std::string> args;
   };
-  // Calls received since the previous TakeCalls().
+  // Calls received since the previous TakeCalls(): at least the last kKeptCalls of them, so that
+  // a long session nobody reads them in keeps no more than that.
+  static constexpr size_t kKeptCalls = 4096;
   std::vector<Call> TakeCalls();
   // One log-style line for a call: method("a", "b").
   static std::string Describe(const Call& call);
@@ -92,14 +95,6 @@ class DesktopHost : public engine::HostActivity {
   bool showAds_ = false;
 };
 
-// Runs the host's clock from the engine's frame (answers go out between frames).
-class DesktopHostClock : public engine::EngineModule {
- public:
-  void SetHost(std::shared_ptr<DesktopHost> host) { host_ = std::move(host); }
-  void EndOfFrame() override;
-
- private:
-  std::shared_ptr<DesktopHost> host_;
-};
+using DesktopHostClock = HostClock<DesktopHost>;
 
 }  // namespace sim

@@ -4,7 +4,6 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
-#include "engine/core/Time.h"
 #include "engine/host/JavaVirtualMachine.h"
 #include "engine/host/JniSupport.h"
 
@@ -203,10 +202,6 @@ std::string JavaHost::ProfileJson(const HostProfile& p) {
       {"ads", p.ads},
   };
   return j.dump();
-}
-
-void JavaHostClock::EndOfFrame() {
-  if (host_) host_->Tick(engine::Time::realtimeSinceStartup());
 }
 
 }  // namespace sim

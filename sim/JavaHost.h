@@ -53,14 +53,6 @@ class JavaHost {
   _jobject* host_ = nullptr;  // global reference to the Java host activity
 };
 
-// Runs the Java host's clock from the engine's frame.
-class JavaHostClock : public engine::EngineModule {
- public:
-  void SetHost(std::shared_ptr<JavaHost> host) { host_ = std::move(host); }
-  void EndOfFrame() override;
-
- private:
-  std::shared_ptr<JavaHost> host_;
-};
+using JavaHostClock = HostClock<JavaHost>;
 
 }  // namespace sim

@@ -38,8 +38,9 @@ GameObject* BlockingPanel(Anti_addiction* guard, const std::string& name, const 
 }  // namespace
 
 void PlacePlayTimeGuard() {
-  // Above every other canvas of the game.
-  GameObject* root = ui::Canvas("Anti_addiction", 1000);
+  // Above every other canvas of the game, the shell's start, pause and tip panels (32767)
+  // included: a blocked player reaches nothing but the exit button.
+  GameObject* root = ui::Canvas("Anti_addiction", 40000);
   auto* guard = root->AddComponent<Anti_addiction>();
   guard->notRealNamePanel = BlockingPanel(guard, "notRealNamePanel", "实名认证",
                                           "您尚未完成实名认证。"

@@ -5,6 +5,7 @@
 #include "content/audio/Sounds.h"
 #include "content/menu/GiftPackPanel.h"
 #include "content/runner/Player.h"
+#include "content/shell/ShellMusicYields.h"
 #include "content/track/Pickups.h"
 #include "content/track/Segments.h"
 #include "content/ui/Widgets.h"
@@ -256,6 +257,7 @@ void Build() {
                        {sounds::Hit(), "Hit", 0.75f},
                        {sounds::Coin(), "Coin", 0.5f},
                        {sounds::Power(), "Power", 0.75f}};
+  PlaceShellMusicYields();
 
   auto* game = GameObject::Create("GameControll")->AddComponent<GameControll>();
   Hud hud = BuildHud(game, items);

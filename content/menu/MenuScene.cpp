@@ -3,7 +3,6 @@
 #include "content/art/Look.h"
 #include "content/art/MeshKit.h"
 #include "content/audio/Sounds.h"
-#include "content/compliance/ComplianceGuards.h"
 #include "content/menu/FeedbackPanel.h"
 #include "content/menu/GiftPackPanel.h"
 #include "content/menu/HomeOnBackKey.h"
@@ -11,6 +10,7 @@
 #include "content/menu/MenuWidgets.h"
 #include "content/runner/Figure.h"
 #include "content/runner/Outfit.h"
+#include "content/shell/MenuShell.h"
 #include "engine/anim/Animation.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
@@ -22,6 +22,7 @@
 #include "progress/Menu.h"
 #include "progress/MissionsList.h"
 #include "progress/Shops.h"
+#include "progress/Zelk_BgmManager.h"
 #include "progress/characterCustomization.h"
 #include "run/AnimationManager.h"
 
@@ -109,12 +110,18 @@ void Build() {
 
   GameObject* menuObject = GameObject::Create("Menu");
   s.menu = menuObject->AddComponent<Menu>();
-  auto* music = menuObject->AddComponent<engine::AudioSource>();
-  music->SetClip(sounds::MenuMusic());
-  music->SetLoop(true);
-  music->SetPlayOnAwake(true);
-  music->SetVolume(0.5f);
-  s.menu->bAudio = music;
+  // The shell's music, kept from the start screen, is the menu's; a menu opened without the
+  // shell plays its own.
+  if (Zelk_BgmManager::instance && Zelk_BgmManager::instance->_aud) {
+    s.menu->bAudio = Zelk_BgmManager::instance->_aud;
+  } else {
+    auto* music = menuObject->AddComponent<engine::AudioSource>();
+    music->SetClip(sounds::MenuMusic());
+    music->SetLoop(true);
+    music->SetPlayOnAwake(true);
+    music->SetVolume(0.5f);
+    s.menu->bAudio = music;
+  }
   // The gift is claimed before the missions read the balance, so both rewards add up.
   s.dailyGift = GameObject::Create("DailyGift")->AddComponent<DailyGift>();
   s.missions = GameObject::Create("Missions")->AddComponent<MissionsList>();
@@ -145,10 +152,8 @@ void Build() {
 
   canvas->AddComponent<menu::HomeOnBackKey>()->home = s.home;
 
-  // The menu is the first scene of a launch, so it places the guards that are kept from then
-  // on.
-  PlacePlayTimeGuard();
-  PlaceBadWordFilter();
+  PlaceMenuShell({canvas, s.home, s.home->transform()->Find("MoreGameButton")->gameObject(),
+                  s.home->transform()->Find("StockPanel")->gameObject()});
 }
 
 }  // namespace

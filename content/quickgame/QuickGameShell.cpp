@@ -4,6 +4,7 @@
 #include "content/quickgame/QuickGameActions.h"
 #include "content/quickgame/QuickGameContent.h"
 #include "content/quickgame/TipPop.h"
+#include "content/shell/MenuShell.h"
 #include "content/ui/Widgets.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
@@ -229,7 +230,9 @@ void RegisterQuickGame() {
   engine::Resources::RegisterTemplate(kMenuBar, BuildMenuBar);
   engine::SceneManager::sceneLoaded().Add([](engine::Scene* scene) {
     Place(kShell);
-    if (scene->name() == "menu") Place(kMenuBar);
+    if (scene->name() != "menu") return;
+    Place(kMenuBar);
+    HideHostServices();
   });
 }
 

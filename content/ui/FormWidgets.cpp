@@ -73,6 +73,26 @@ engine::InputField* TextField(engine::GameObject* parent, const std::string& nam
   return field;
 }
 
+engine::Slider* SliderBar(engine::GameObject* parent, const std::string& name, Place place,
+                          Color fill, bool interactive) {
+  engine::GameObject* back = Panel(parent, name, place, {0.22f, 0.2f, 0.2f, 1});
+  auto* slider = back->AddComponent<engine::Slider>();
+  engine::Image* bar = Flat(back, "Fill", {}, fill);
+  auto* fillRect = static_cast<engine::RectTransform*>(bar->transform());
+  fillRect->Stretch();
+  slider->SetFillRect(fillRect);
+  if (interactive) {
+    const float size = place.size.y * 1.6f;
+    engine::Image* handle = Flat(back, "Handle", {{0, 0.5f}, {0, 0}, {size, size}}, kBox);
+    auto* handleRect = static_cast<engine::RectTransform*>(handle->transform());
+    handleRect->SetPivot({0.5f, 0.5f});
+    slider->SetHandleRect(handleRect);
+    slider->SetTargetGraphic(handle);
+  }
+  slider->SetInteractable(interactive);
+  return slider;
+}
+
 void ColumnLayout::LateUpdate() {
   engine::Transform* t = transform();
   const int n = std::max(1, columns);

@@ -6,6 +6,7 @@
 #include "content/ui/Widgets.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
 
 namespace content::ui {
@@ -17,6 +18,11 @@ engine::Toggle* CheckBox(engine::GameObject* parent, const std::string& name, Pl
 // A light box holding one line of text; the placeholder shows while it is empty.
 engine::InputField* TextField(engine::GameObject* parent, const std::string& name, Place place,
                               const std::string& placeholder, int fontSize);
+
+// A horizontal bar filled from the left up to its value (0..1 until changed), with a
+// handle that a press or a drag moves; with interactive = false it only shows a value.
+engine::Slider* SliderBar(engine::GameObject* parent, const std::string& name, Place place,
+                          engine::Color fill, bool interactive = true);
 
 // Places the group's shown children in cells of a grid, row by row from the top left, in
 // their order (the cells' size and spacing in the group's units). Children shown or added

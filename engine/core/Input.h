@@ -86,7 +86,14 @@ struct TextInputArea {
 // The state of this frame, built from the events queued since the previous frame.
 class InputState {
  public:
-  void Queue(const InputEvent& e) { queue_.push_back(e); }
+  void Queue(const InputEvent& e) {
+    if (observer_) observer_(e);
+    queue_.push_back(e);
+  }
+  // Sees every event as it is queued, whoever queued it (a recording of the session).
+  void SetObserver(std::function<void(const InputEvent&)> observer) {
+    observer_ = std::move(observer);
+  }
   // Applies the queued events; called once at the start of every frame.
   void BeginFrame();
 
@@ -121,6 +128,7 @@ class InputState {
 
   std::vector<InputEvent> queue_;
   std::vector<InputEvent> applying_;
+  std::function<void(const InputEvent&)> observer_;
   bool mouseHeld_ = false, mouseDown_ = false, mouseUp_ = false;
   Vector2 mousePosition_{0, 0};
   std::vector<Touch> touches_;

@@ -30,7 +30,7 @@ GameObject* Instantiate(const GameObject* original, Transform* parent) {
   detail::activeCloneMap = &map;
   for (GameObject* src : *sources) {
     std::string name = detail::TakeName(src->name(), src == original ? "(Clone)" : "");
-    auto* go = new GameObject(std::move(name), Object::AdoptId{map.Find(src->id())});
+    auto* go = new GameObject(std::move(name), GameObject::AdoptId{map.Find(src->id())});
     go->tag_ = src->tag_;
     go->layer_ = src->layer_;
     go->activeSelf_ = src->activeSelf_;

@@ -1,5 +1,7 @@
 #include "engine/host/QuickGame.h"
 
+#include <cstdint>
+
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -8,6 +10,20 @@ namespace detail {
 void LogMalformedAnswer(std::string_view what, std::string_view why) {
   Log::Warning("quick-game answer " + std::string(what) + " is malformed (" + std::string(why) +
                "); read as its defaults");
+}
+
+void NullOutOfRangeNumbers(nlohmann::json& j) {
+  if (j.is_object() || j.is_array()) {
+    for (nlohmann::json& v : j) NullOutOfRangeNumbers(v);
+  } else if (j.is_number_float()) {
+    const double v = j.get<double>();
+    if (!(v >= INT32_MIN && v < 2147483648.0)) j = nullptr;
+  } else if (j.is_number_unsigned()) {
+    if (j.get<uint64_t>() > static_cast<uint64_t>(INT32_MAX)) j = nullptr;
+  } else if (j.is_number_integer()) {
+    const int64_t v = j.get<int64_t>();
+    if (v < INT32_MIN || v > INT32_MAX) j = nullptr;
+  }
 }
 }  // namespace detail
 

@@ -80,7 +80,11 @@ NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(QuickGameNativeAdResult, _callba
 
 namespace detail {
 void LogMalformedAnswer(std::string_view what, std::string_view why);
-}
+// Every number a record holds is a 32-bit integer; converting one beyond that range would be
+// undefined, so such a number becomes null: a field given one reads as malformed, a key the
+// game does not read is passed over as before.
+void NullOutOfRangeNumbers(nlohmann::json& j);
+}  // namespace detail
 
 // Reads `text` into `out` (any type with a from_json, such as the records above): keys that
 // are missing keep their defaults. False, with a log line naming `what`, when the text is
@@ -90,6 +94,7 @@ bool DecodeQuickGameAnswer(std::string_view text, std::string_view what, T& out)
   try {
     nlohmann::json j = nlohmann::json::parse(text);
     if (!j.is_object()) throw std::invalid_argument("not a JSON object");
+    detail::NullOutOfRangeNumbers(j);
     out = j.get<T>();
     return true;
   } catch (const std::exception& e) {

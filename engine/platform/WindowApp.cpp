@@ -222,9 +222,9 @@ void WindowApp::PumpEvents() {
   s.input.SyncTextInput(s.engine.input(), s.Metrics());
 }
 
-bool WindowApp::RunFrame() {
+bool WindowApp::RunFrame(bool input) {
   Impl& s = *impl_;
-  PumpEvents();
+  if (input) PumpEvents();
   if (s.engine.quitRequested()) return false;
   s.ApplySwapInterval();
   SDL_GL_MakeCurrent(s.window, s.context);

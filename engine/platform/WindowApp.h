@@ -52,7 +52,9 @@ class WindowApp {
   void PumpEvents();
   // One frame: events, Engine::Step (which draws), present, then the wait the frame rate
   // settings ask for. False once the game asked to quit.
-  bool RunFrame();
+  // With `input` false the window's events wait for the next frame (a recording starts after
+  // the frame that loads the first scene, as its playback does).
+  bool RunFrame(bool input = true);
   // Frames until the game asks to quit, or maxFrames of them when maxFrames >= 0.
   void Run(int64_t maxFrames = -1);
 

@@ -1,9 +1,19 @@
 #include "engine/scenario/ScenarioRunner.h"
 
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <limits>
 #include <ostream>
+
+#include "engine/codec/Codec.h"
+#include "engine/codec/Json.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -11,11 +21,17 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/scenario/InputText.h"
+#include "engine/scenario/StateHash.h"
 #include "engine/scenario/TypeCommand.h"
 
 namespace engine {
 
 namespace {
+
+// One day of game time: a longer wait in a scenario is a typing mistake, not a test.
+constexpr double kMaxSeconds = 86400;
+constexpr int64_t kMaxFrames = 86400 * 60;
 
 std::vector<ScenarioRunner::ObjectDescriber>& Describers() {
   static std::vector<ScenarioRunner::ObjectDescriber> d;
@@ -98,19 +114,45 @@ nlohmann::json Vec(const Vector3& v) { return {v.x, v.y, v.z}; }
 
 }  // namespace
 
-float ParseNumber(const std::string& text, const char* what) {
-  float v = 0;
+namespace {
+// The text as a number, or a message in the user's words.
+double ReadNumber(const std::string& text, const char* what) {
+  double v = 0;
   auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (ec != std::errc() || p != text.data() + text.size() || !std::isfinite(v))
-    throw ScenarioError(std::string(what) + " must be a number, got \"" + text + "\"");
+  if (p != text.data() + text.size() || (ec != std::errc() && ec != std::errc::result_out_of_range))
+    throw ScenarioError(
+        fmt::format("{} must be a number (such as 12 or -0.5), got \"{}\"", what, text));
+  if (ec == std::errc::result_out_of_range) {
+    // Too small to tell from 0 is 0; too large is refused below.
+    v = std::abs(v) < 1 ? 0.0 : std::numeric_limits<double>::infinity();
+  }
   return v;
 }
+}  // namespace
 
-int64_t ParseCount(const std::string& text, const char* what) {
+float ParseNumber(const std::string& text, const char* what) {
+  const double v = ReadNumber(text, what);
+  if (!std::isfinite(v) || std::abs(v) > std::numeric_limits<float>::max())
+    throw ScenarioError(
+        fmt::format("{} must be a number from -3.4e38 to 3.4e38, got \"{}\"", what, text));
+  return static_cast<float>(v);
+}
+
+float ParseNumberIn(const std::string& text, const char* what, double min, double max,
+                    const char* unit) {
+  const double v = ReadNumber(text, what);
+  if (!(v >= min && v <= max))
+    throw ScenarioError(fmt::format("{} must be from {} to {}{}{}, got \"{}\"", what, min, max,
+                                    *unit ? " " : "", unit, text));
+  return static_cast<float>(v);
+}
+
+int64_t ParseCount(const std::string& text, const char* what, int64_t max) {
   int64_t v = 0;
   auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (ec != std::errc() || p != text.data() + text.size() || v < 0)
-    throw ScenarioError(std::string(what) + " must be a whole number >= 0, got \"" + text + "\"");
+  if (ec != std::errc() || p != text.data() + text.size() || v < 0 || v > max)
+    throw ScenarioError(
+        fmt::format("{} must be a whole number from 0 to {}, got \"{}\"", what, max, text));
   return v;
 }
 
@@ -161,22 +203,63 @@ ScenarioRunner::Args ScenarioRunner::Split(const std::string& line) {
   return out;
 }
 
-bool ScenarioRunner::RunFile(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) {
-    lastError_ = "cannot read scenario file " + path;
-    out_ << nlohmann::json{{"ok", false}, {"error", lastError_}}.dump() << "\n";
-    return false;
-  }
-  std::vector<std::string> lines;
-  for (std::string l; std::getline(in, l);) lines.push_back(l);
-  return RunLines(lines, path);
+void ScenarioRunner::AddHashPart(const std::string& name, std::function<std::string()> part) {
+  hashParts_.emplace_back(name, std::move(part));
 }
 
-bool ScenarioRunner::RunLines(const std::vector<std::string>& lines, const std::string&) {
-  for (size_t i = 0; i < lines.size(); ++i)
-    if (!RunLine(lines[i], static_cast<int>(i + 1))) return false;
+bool ScenarioRunner::RunFile(const std::string& path) { return Load(path) && RunRest(); }
+
+bool ScenarioRunner::Load(const std::string& path) {
+  source_ = path;
+  lines_.clear();
+  next_ = 0;
+  const auto fail = [&](const std::string& why) {
+    lastError_ = why;
+    out_ << codec::DumpJsonLine({{"ok", false}, {"error", lastError_}}) << "\n";
+    return false;
+  };
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return fail(path + " is a folder, not a scenario");
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return fail(fmt::format("cannot read scenario file {}: {}", path, std::strerror(errno)));
+  for (std::string l; std::getline(in, l);) {
+    // Commands echo as JSON, which holds text only: a line that is not UTF-8 is refused whole.
+    if (const std::string back = codec::Utf16ToUtf8(codec::Utf8ToUtf16(l)); back != l) {
+      const size_t at = static_cast<size_t>(
+          std::mismatch(l.begin(), l.end(), back.begin(), back.end()).first - l.begin());
+      return fail(
+          fmt::format("{}, line {}: not UTF-8 text (byte 0x{:02X} at byte {} of the line); "
+                      "save the scenario as UTF-8",
+                      path, lines_.size() + 1, static_cast<unsigned char>(l[at]), at + 1));
+    }
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    lines_.push_back(std::move(l));
+  }
   return true;
+}
+
+bool ScenarioRunner::RunSetup(const std::vector<std::string>& setup) {
+  for (; next_ < lines_.size(); ++next_) {
+    const std::string line = Trim(lines_[next_]);
+    if (line.empty() || line[0] == '#') continue;
+    const std::string name = line.substr(0, line.find_first_of(" \t"));
+    if (std::find(setup.begin(), setup.end(), name) == setup.end()) break;
+    if (!RunLine(lines_[next_], static_cast<int>(next_ + 1))) return false;
+  }
+  return true;
+}
+
+bool ScenarioRunner::RunRest() {
+  for (; next_ < lines_.size(); ++next_)
+    if (!RunLine(lines_[next_], static_cast<int>(next_ + 1))) return false;
+  return true;
+}
+
+bool ScenarioRunner::RunLines(const std::vector<std::string>& lines, const std::string& source) {
+  source_ = source;
+  lines_ = lines;
+  next_ = 0;
+  return RunRest();
 }
 
 bool ScenarioRunner::RunLine(const std::string& raw, int lineNumber) {
@@ -200,14 +283,15 @@ bool ScenarioRunner::RunLine(const std::string& raw, int lineNumber) {
     echo["ok"] = true;
     if (result.is_object())
       for (auto& [k, v] : result.items()) echo[k] = v;
-    out_ << echo.dump() << "\n";
+    out_ << codec::DumpJsonLine(echo) << "\n";
     out_.flush();
     return true;
   } catch (const std::exception& ex) {
-    lastError_ = (lineNumber > 0 ? "line " + std::to_string(lineNumber) + ": " : "") + ex.what();
+    lastError_ = (lineNumber > 0 ? fmt::format("{}, line {}: ", source_, lineNumber) : "") +
+                 std::string(ex.what());
     echo["ok"] = false;
     echo["error"] = ex.what();
-    out_ << echo.dump() << "\n";
+    out_ << codec::DumpJsonLine(echo) << "\n";
     out_.flush();
     return false;
   }
@@ -235,13 +319,12 @@ void ScenarioRunner::RegisterBuiltins() {
   });
   Register("frames", "frames N", [](const Args& a, const std::string&) {
     Require(a, 1, 1, "frames N");
-    Engine::Get().RunFrames(ParseCount(a[0], "N"));
+    Engine::Get().RunFrames(ParseCount(a[0], "N", kMaxFrames));
     return nlohmann::json{{"frame", Time::frameCount()}, {"time", Time::time()}};
   });
   Register("seconds", "seconds S", [](const Args& a, const std::string&) {
     Require(a, 1, 1, "seconds S");
-    float s = ParseNumber(a[0], "S");
-    if (s < 0) throw ScenarioError("S must not be negative");
+    float s = ParseNumberIn(a[0], "S", 0, kMaxSeconds, "seconds of game time");
     if (s > 0 && Time::timeScale() <= 0)
       throw ScenarioError("game time stands still (time scale 0); use frames");
     Engine::Get().RunGameSeconds(s);
@@ -255,7 +338,8 @@ void ScenarioRunner::RegisterBuiltins() {
     const std::string usage = std::string("usage: ") + kUntil;
     if (a.size() >= 2 && a[1] == "active") {
       if (a.size() > 3) throw ScenarioError(usage);
-      float timeout = a.size() == 3 ? ParseNumber(a[2], "TIMEOUT") : 60;
+      float timeout =
+          a.size() == 3 ? ParseNumberIn(a[2], "TIMEOUT", 0, kMaxSeconds, "seconds") : 60;
       double end = Time::time() + timeout;
       for (int64_t frames = 0;; ++frames) {
         if (GameObject::Find(a[0]))
@@ -270,7 +354,7 @@ void ScenarioRunner::RegisterBuiltins() {
     int axis = a[1] == "x" ? 0 : a[1] == "y" ? 1 : a[1] == "z" ? 2 : -1;
     if (axis < 0 || (a[2] != ">=" && a[2] != "<=")) throw ScenarioError(usage);
     float value = ParseNumber(a[3], "VALUE");
-    float timeout = a.size() == 5 ? ParseNumber(a[4], "TIMEOUT") : 60;
+    float timeout = a.size() == 5 ? ParseNumberIn(a[4], "TIMEOUT", 0, kMaxSeconds, "seconds") : 60;
     bool above = a[2] == ">=";
     double end = Time::time() + timeout;
     for (int64_t frames = 0;; ++frames) {
@@ -356,6 +440,41 @@ void ScenarioRunner::RegisterBuiltins() {
                      {"position", Vec(go->transform()->position())}};
     for (auto& d : Describers()) d(*go, o);
     return nlohmann::json{{"object", o}};
+  });
+  RegisterPrint("hash", [this](const Args& a) {
+    if (!a.empty()) throw ScenarioError("usage: print hash");
+    const StateHash h = HashState(hashParts_, hashSkips_);
+    return nlohmann::json{{"hash", h.hex}, {"frame", Time::frameCount()}, {"objects", h.objects}};
+  });
+  // What a recording opens with, so that it replays from the same start.
+  Register("seed", "seed N", [](const Args& a, const std::string&) {
+    Require(a, 1, 1, "seed N");
+    const auto seed = static_cast<uint64_t>(ParseCount(a[0], "N"));
+    Engine::Get().random().Seed(seed);
+    return nlohmann::json{{"seed", seed}};
+  });
+  Register("screen", "screen WxH", [](const Args& a, const std::string&) {
+    Require(a, 1, 1, "screen WxH");
+    const std::string here = fmt::format("{}x{}", Screen::width(), Screen::height());
+    if (a[0] != here)
+      throw ScenarioError(
+          fmt::format("this scenario is for a {} screen and this one is {}: run it with --size {}",
+                      a[0], here, a[0]));
+    return nlohmann::json{{"screen", here}};
+  });
+  // "at F EVENT" applies the event in frame F; "at F" runs until frame F has run.
+  Register("at", "at FRAME [EVENT]", [](const Args& a, const std::string&) {
+    if (a.empty()) throw ScenarioError("usage: at FRAME [EVENT]");
+    const int64_t frame = ParseCount(a[0], "FRAME", kMaxFrames);
+    const bool event = a.size() > 1;
+    const InputEvent e = event ? ParseEventText(Args(a.begin() + 1, a.end())) : InputEvent{};
+    const int64_t until = event ? frame - 1 : frame;
+    if (Time::frameCount() > until)
+      throw ScenarioError(fmt::format("frame {} has already run (the game is at frame {})", frame,
+                                      Time::frameCount()));
+    Engine::Get().RunFrames(until - Time::frameCount());
+    if (event) Engine::Get().input().Queue(e);
+    return nlohmann::json{{"frame", Time::frameCount()}};
   });
   RegisterPrint("log", [this](const Args& a) {
     if (!a.empty()) throw ScenarioError("usage: print log");

@@ -3,6 +3,7 @@
 // JSON line with its result; a failing command says why and stops the script.
 // It drives the engine itself, between frames on the main thread: "frames", "seconds" and "until"
 // step it. Not used by the shipped game unless --script names a file.
+#include <cstdint>
 #include <functional>
 #include <iosfwd>
 #include <map>
@@ -38,8 +39,20 @@ class ScenarioRunner {
   void Register(const std::string& name, std::string usage, Handler handler);
   // Adds a target to "print WHAT ...": the handler gets the words after WHAT.
   void RegisterPrint(const std::string& what, std::function<nlohmann::json(const Args& args)> fn);
-  // Runs a whole file; false at the first failing command (or when the file is unreadable).
+  // Adds a named part to the state "print hash" digests (the objects and the clock are always
+  // in it): the text should change whenever that part of the game's state does.
+  void AddHashPart(const std::string& name, std::function<std::string()> part);
+  // Leaves the objects under a root of this name out of "print hash" (see StateHash.h).
+  void SkipInHash(const std::string& rootName) { hashSkips_.push_back(rootName); }
+
+  // Runs a whole file; false at the first failing command (or when the file is unreadable or
+  // not UTF-8 text). Errors name the file and the line.
   bool RunFile(const std::string& path);
+  // The same in steps: Load() reads the file, RunSetup() runs its opening lines while they are
+  // commands of `setup` (what must happen before the first frame), RunRest() the others.
+  bool Load(const std::string& path);
+  bool RunSetup(const std::vector<std::string>& setup);
+  bool RunRest();
   bool RunLines(const std::vector<std::string>& lines, const std::string& source = "script");
   // One command; the echoed JSON line is written to the output.
   bool RunLine(const std::string& line, int lineNumber = 0);
@@ -61,12 +74,22 @@ class ScenarioRunner {
   std::map<std::string, Command> commands_;
   std::map<std::string, std::function<nlohmann::json(const Args&)>> printers_;
   std::shared_ptr<CaptureSink> capture_;
+  std::vector<std::pair<std::string, std::function<std::string()>>> hashParts_;
+  std::vector<std::string> hashSkips_;
   size_t logMark_ = 0;
   std::string lastError_;
+  std::string source_ = "script";
+  std::vector<std::string> lines_;
+  size_t next_ = 0;  // the next line of lines_ to run
 };
 
-// Helpers for handlers.
+// Helpers for handlers; their errors name `what` and say what is allowed.
+// A number (as a float can hold it: within +-3.4e38).
 float ParseNumber(const std::string& text, const char* what);
-int64_t ParseCount(const std::string& text, const char* what);
+// A number from `min` to `max`; `unit` follows the bounds in the message ("seconds").
+float ParseNumberIn(const std::string& text, const char* what, double min, double max,
+                    const char* unit = "");
+// A whole number from 0 to `max`.
+int64_t ParseCount(const std::string& text, const char* what, int64_t max = INT64_MAX);
 
 }  // namespace engine

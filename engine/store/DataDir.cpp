@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -28,28 +29,34 @@ namespace fs = std::filesystem;
 
 constexpr const char* kAppFolder = "lanerunner";
 
-bool IsDeviceId(std::string_view text) {
-  return text.size() == 32 && std::all_of(text.begin(), text.end(), [](char c) {
-           return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
-         });
-}
-
-// The id in the file's text, which may end in one line feed; empty when there is none.
+// The id in the file's text: 32 hex digits in either case, with white space (and a byte-order
+// mark an editor may add) around them; empty when there is none. The id is used in lower case,
+// as it was made: every protected entry name is derived from it.
 std::string IdIn(std::string_view text) {
-  if (text.ends_with('\n')) text.remove_suffix(1);
-  return IsDeviceId(text) ? std::string(text) : std::string();
+  if (text.starts_with("\xef\xbb\xbf")) text.remove_prefix(3);
+  constexpr std::string_view kWhite = " \t\r\n\v\f";
+  const size_t first = text.find_first_not_of(kWhite);
+  if (first == std::string_view::npos) return {};
+  text = text.substr(first, text.find_last_not_of(kWhite) - first + 1);
+  if (text.size() != 32 || !std::all_of(text.begin(), text.end(), [](char c) {
+        return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+      }))
+    return {};
+  std::string id(text);
+  for (char& c : id) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return id;
 }
 
 enum class ReadState { Missing, Read, Unreadable };
 
-// A valid file is 33 bytes; reading a little more is enough to tell it from anything else.
+// Enough of the file to hold an id with generous white space; a longer file holds no id.
 ReadState ReadHead(const fs::path& file, std::string& text, int& error) {
   const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     error = errno;
     return error == ENOENT ? ReadState::Missing : ReadState::Unreadable;
   }
-  std::array<char, 64> buffer;
+  std::array<char, 4096> buffer;
   size_t size = 0;
   ssize_t n = 0;
   while (size < buffer.size() &&
@@ -78,9 +85,9 @@ std::string NewId() {
   return hex;
 }
 
-// Through a synced temp file, so a crash leaves either no file or a whole one. Without `replace`
-// an existing file wins (EEXIST): two processes starting together settle on one id.
-int WriteId(const fs::path& file, std::string_view id, bool replace) {
+// Through a synced temp file, so a crash leaves either no file or a whole one. An existing file
+// wins (EEXIST): two processes starting together settle on one id.
+int WriteId(const fs::path& file, std::string_view id) {
   std::string temp = file.string() + ".tmp-XXXXXX";
   const int fd = ::mkstemp(temp.data());
   if (fd < 0) return errno;
@@ -89,12 +96,7 @@ int WriteId(const fs::path& file, std::string_view id, bool replace) {
                        ::fsync(fd) == 0;
   int error = written ? 0 : (errno ? errno : EIO);
   ::close(fd);
-  if (error == 0) {
-    if (replace)
-      error = std::rename(temp.c_str(), file.c_str()) == 0 ? 0 : errno;
-    else
-      error = store_detail::RenameNoReplace(temp, file);
-  }
+  if (error == 0) error = store_detail::RenameNoReplace(temp, file);
   if (error != 0) {
     ::unlink(temp.c_str());
     return error;
@@ -137,27 +139,39 @@ std::string LoadOrCreateDeviceId(const fs::path& dataDir) {
     if (std::string id = IdIn(text); !id.empty()) return id;
   if (const auto it = unsaved.find(file); it != unsaved.end()) return it->second;
 
-  const std::string problem = state == ReadState::Read
-                                  ? "holds no valid id"
-                                  : fmt::format("cannot be read ({})", std::strerror(readError));
   std::string id = NewId();
-  std::error_code ec;
-  fs::create_directories(dataDir, ec);
-  int error = ec ? ec.value() : WriteId(file, id, state != ReadState::Missing);
-  if (error == EEXIST) {
-    if (ReadHead(file, text, readError) == ReadState::Read)
-      if (std::string theirs = IdIn(text); !theirs.empty()) return theirs;
-    error = WriteId(file, id, true);
-  }
-  if (error != 0) {
-    Log::Error(fmt::format("device id: cannot save {}: {}; the id {} holds for this run only",
-                           file.string(), std::strerror(error), id));
+  const auto unsavable = [&](const std::string& why) {
+    Log::Error(fmt::format("device id: {}; the id {} holds for this run only", why, id));
     unsaved.emplace(file, id);
     return id;
+  };
+
+  // Every protected entry is named after the id, so a file that may still hold it is never
+  // overwritten: it is set aside for whoever can read it.
+  fs::path aside;
+  if (state != ReadState::Missing) {
+    const std::string problem = state == ReadState::Read
+                                    ? "holds no valid id"
+                                    : fmt::format("cannot be read ({})", std::strerror(readError));
+    if (const int err = store_detail::MoveAside(file, aside))
+      return unsavable(fmt::format("{} {} and cannot be moved aside ({})", file.string(), problem,
+                                   std::strerror(err)));
+    Log::Warning(fmt::format(
+        "device id: {} {}; moved it to {} and made a new id (protected progress saved under the "
+        "old id does not read with the new one)",
+        file.string(), problem, aside.string()));
   }
-  if (state != ReadState::Missing)
-    Log::Warning(
-        fmt::format("device id: {} {}; replaced it with a new id", file.string(), problem));
+
+  std::error_code ec;
+  fs::create_directories(dataDir, ec);
+  int error = ec ? ec.value() : WriteId(file, id);
+  if (error == EEXIST) {
+    // Another process started at the same moment and saved its id first.
+    if (ReadHead(file, text, readError) == ReadState::Read)
+      if (std::string theirs = IdIn(text); !theirs.empty()) return theirs;
+  }
+  if (error != 0)
+    return unsavable(fmt::format("cannot save {}: {}", file.string(), std::strerror(error)));
   return id;
 }
 

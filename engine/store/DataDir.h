@@ -12,9 +12,10 @@ namespace engine {
 std::filesystem::path DefaultDataDir();
 
 // 32 lowercase hex digits, random, made once and kept in "device-id" in dataDir (creating the
-// folder). Kept out of the settings file so that wiping the settings keeps the identity. A file
-// that holds no valid id is replaced with a new one; when the id cannot be saved, the same
-// unsaved id is returned for the rest of the process.
+// folder). Kept out of the settings file so that wiping the settings keeps the identity. The file
+// is read tolerantly (white space around the id, either case). A file that holds no id or cannot
+// be read is moved aside as "device-id.damaged-<time>", never overwritten, and a new id is made;
+// when the id cannot be saved, the same unsaved id is returned for the rest of the process.
 std::string LoadOrCreateDeviceId(const std::filesystem::path& dataDir);
 
 }  // namespace engine

@@ -5,6 +5,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
+
+#include <fmt/format.h>
 
 namespace engine::store_detail {
 
@@ -25,6 +28,21 @@ int SyncFolder(const std::filesystem::path& folder) {
   const int rc = ::fsync(fd) == 0 ? 0 : errno;
   ::close(fd);
   return rc;
+}
+
+int MoveAside(const std::filesystem::path& file, std::filesystem::path& aside) {
+  const std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  gmtime_r(&now, &tm);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
+  const std::string base = file.string() + ".damaged-" + stamp;
+  for (int n = 1;; ++n) {
+    aside =
+        n == 1 ? std::filesystem::path(base) : std::filesystem::path(fmt::format("{}-{}", base, n));
+    const int err = RenameNoReplace(file, aside);
+    if (err != EEXIST || n == 1000) return err;
+  }
 }
 
 }  // namespace engine::store_detail

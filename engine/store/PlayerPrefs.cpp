@@ -1,7 +1,12 @@
 #include "engine/store/PlayerPrefs.h"
 
+#include <fmt/format.h>
+
 #include <atomic>
+#include <cmath>
 #include <mutex>
+
+#include "engine/core/Log.h"
 
 #include "engine/store/SettingsStore.h"
 
@@ -36,7 +41,18 @@ void PlayerPrefs::SetInt(std::string_view key, int32_t value) { Current()->SetIn
 int32_t PlayerPrefs::GetInt(std::string_view key, int32_t def) {
   return Current()->GetInt(key, def);
 }
-void PlayerPrefs::SetFloat(std::string_view key, float value) { Current()->SetFloat(key, value); }
+void PlayerPrefs::SetFloat(std::string_view key, float value) {
+  // What the game saves it also shows; a value that is no number is refused (the store itself
+  // keeps any float bit for bit, for other callers).
+  if (!std::isfinite(value)) {
+    Log::Error(
+        fmt::format("settings: \"{}\" refuses {}: a saved number must be finite; it keeps "
+                    "its value",
+                    key, value));
+    return;
+  }
+  Current()->SetFloat(key, value);
+}
 float PlayerPrefs::GetFloat(std::string_view key, float def) {
   return Current()->GetFloat(key, def);
 }

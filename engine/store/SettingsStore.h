@@ -77,6 +77,10 @@ class SettingsStore {
 
   // True while the file holds every value (a store made by InMemory() has no file: false).
   bool IsPersistent() const;
+  // Why the values are not (all) in the file, in words for the player: the file cannot be
+  // written, was damaged and could not be set aside, a write or Save() failed. Empty while all
+  // is well.
+  std::string problem() const;
   // Empty for InMemory().
   const std::filesystem::path& file() const { return file_; }
 
@@ -101,10 +105,13 @@ class SettingsStore {
   void NoteWrite(bool ok, std::string_view what);
   void CloseDb();
 
-  // Open steps; see SettingsStore.cpp.
+  // Open steps; see SettingsStoreOpen.cpp.
   enum class OpenResult { Ok, Damaged, Unusable };
   void OpenFile();
   OpenResult TryOpen(std::string& problem);
+  OpenResult CheckAndLoad(std::string& problem, bool& fresh);
+  OpenResult OpenReadOnly(std::string& problem);
+  OpenResult Fail(int rc, std::string_view what, std::string& problem);
   bool Prepare();
   OpenResult LoadRows(std::string& problem);
 
@@ -120,6 +127,9 @@ class SettingsStore {
   // Suppresses one error line per write while the disk keeps failing.
   bool failing_ = false;
   bool folderSynced_ = false;
+  // The SQLite code of the last failed open step.
+  int failCode_ = 0;
+  std::string problem_;
 };
 
 }  // namespace engine

@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
@@ -17,6 +19,7 @@
 #include "app/App.h"
 #include "tests/app/RunGame.h"
 #include "tests/engine/net/SmtpPeer.h"
+#include "tests/engine/store/StoreTestSupport.h"
 
 namespace {
 
@@ -169,7 +172,10 @@ TEST(Game, TheJavaHostBehindTheJniBridgeTakesTheSameCallsAndGivesTheSameAnswers)
 }
 
 TEST(Game, PlaysTheTestTrackToADeathWithTheHostsAdCalls) {
-  Result r = RunGame("--headless --quiet --script " + Scenario("testtrack_run.txt"));
+  // Launched on the test track: the start screen, kept over every scene until its start button
+  // is pressed, would take the swipes' presses.
+  Result r =
+      RunGame("--headless --quiet --scene testtrack --script " + Scenario("testtrack_run.txt"));
   ASSERT_EQ(r.status, 0) << r.output;
   auto lines = JsonLines(r.stdoutOnly);
   ASSERT_FALSE(lines.empty());
@@ -263,6 +269,97 @@ TEST(Prefs, TheToolWritesProtectedEntriesAndReadsThemBack) {
   EXPECT_EQ(RunIn(dir, "--quiet prefs set Coins many").status, 2);
   EXPECT_EQ(RunIn(dir, "--quiet prefs delete Coins").status, 0);
   EXPECT_EQ(RunIn(dir, "--quiet prefs get Coins").status, 3) << "not set";
+  std::filesystem::remove_all(dir);
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(Prefs, AFailedChangeSaysWhyAndExitsNonZero) {
+  const std::string dir =
+      testing::TempDir() + "lanerunner-prefs-fail-" + std::to_string(::getpid());
+  struct Case {
+    const char* name;
+    const char* command;
+    // Makes the data folder unwritable in its own way; false when this machine cannot.
+    std::function<bool()> spoil;
+    const char* reason;
+  };
+  std::unique_ptr<store_test::ReadOnly> locked;
+  const Case cases[] = {
+      {"the store is a folder", "prefs set Coins 5",
+       [&] {
+         for (const char* suffix : {"", "-wal", "-shm"})
+           std::filesystem::remove(dir + "/prefs.sqlite3" + suffix);
+         return std::filesystem::create_directories(dir + "/prefs.sqlite3");
+       },
+       "prefs.sqlite3"},
+      {"read-only data folder, set", "prefs set Coins 8",
+       [&] {
+         locked = std::make_unique<store_test::ReadOnly>(dir);
+         return locked->ok();
+       },
+       "cannot be written (the folder"},
+      {"read-only data folder, delete", "prefs delete Coins",
+       [&] {
+         locked = std::make_unique<store_test::ReadOnly>(dir);
+         return locked->ok();
+       },
+       "cannot be written (the folder"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(dir);
+    ASSERT_EQ(RunIn(dir, "--quiet prefs set Coins 7").status, 0);
+    if (!c.spoil()) {
+      ADD_FAILURE() << "cannot make the data folder unwritable here";
+      continue;
+    }
+    const Result r = RunIn(dir, std::string("--quiet ") + c.command);
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find("was not "), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find(c.reason), std::string::npos) << r.output;
+    if (locked) {
+      // The saved value still reads, and nothing was taken for damage.
+      const Result got = RunIn(dir, "--quiet prefs get Coins");
+      EXPECT_EQ(got.stdoutOnly, "7\n") << got.output;
+      EXPECT_EQ(got.status, 0);
+      for (const auto& e : std::filesystem::directory_iterator(dir))
+        EXPECT_EQ(e.path().filename().string().find("damaged"), std::string::npos) << e.path();
+    }
+    locked.reset();
+  }
+  std::filesystem::remove_all(dir);
+}
+
+TEST(Prefs, AFloatSettingRefusesWhatTheGameCannotShow) {
+  const std::string dir = testing::TempDir() + "lanerunner-prefs-nan-" + std::to_string(::getpid());
+  std::filesystem::remove_all(dir);
+  ASSERT_EQ(RunIn(dir, "--quiet prefs set HighScore 12.5").status, 0);
+  for (const char* value : {"nan", "NaN", "inf", "-Infinity", "1e39", "-1e39", "twelve"}) {
+    SCOPED_TRACE(value);
+    const Result r = RunIn(dir, std::string("--quiet prefs set HighScore ") + value);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.output.find("\"HighScore\" holds a finite number"), std::string::npos) << r.output;
+  }
+  EXPECT_EQ(RunIn(dir, "--quiet prefs get HighScore").stdoutOnly, "12.5\n");
+  std::filesystem::remove_all(dir);
+}
+
+TEST(Prefs, AnEditedDeviceIdFileKeepsTheProgress) {
+  const std::string dir = testing::TempDir() + "lanerunner-prefs-id-" + std::to_string(::getpid());
+  std::filesystem::remove_all(dir);
+  ASSERT_EQ(RunIn(dir, "--quiet prefs set Coins 500").status, 0);
+  std::string id = ReadFile(dir + "/device-id");
+  ASSERT_EQ(id.size(), 33u);
+  id.pop_back();
+  for (char& c : id) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  std::ofstream(dir + "/device-id", std::ios::binary) << id << "\r\n";
+  const Result got = RunIn(dir, "--quiet prefs get Coins");
+  EXPECT_EQ(got.stdoutOnly, "500\n") << got.output;
+  EXPECT_EQ(ReadFile(dir + "/device-id"), id + "\r\n") << "the file is left as the user wrote it";
   std::filesystem::remove_all(dir);
 }
 
@@ -425,9 +522,61 @@ TEST(Game, TheGuardLetsAMinorLaunchPlayOnlyInThePermittedHourAndWithoutAHostNeve
     for (auto& l : JsonLines(r.stdoutOnly))
       if (l["cmd"] == "host-calls") calls.push_back(l["calls"]);
     ASSERT_EQ(calls.size(), 3u);
-    EXPECT_EQ(calls[1], nlohmann::json::array()) << "the menu's play button took a press";
+    EXPECT_EQ(calls[1], nlohmann::json::array()) << "the start button took a press";
     EXPECT_EQ(calls[2], nlohmann::json::parse(R"([{"method": "VespExit", "args": []}])"));
   }
+}
+
+// The host's calls each "host-calls" of a scenario listed, by method name.
+std::vector<std::vector<std::string>> HostCallMethods(const std::string& out) {
+  std::vector<std::vector<std::string>> lists;
+  for (auto& l : JsonLines(out)) {
+    if (l["cmd"] != "host-calls") continue;
+    lists.emplace_back();
+    for (auto& c : l["calls"]) lists.back().push_back(c["method"]);
+  }
+  return lists;
+}
+
+TEST(Game, ALaunchBeginsOnTheStartScreenAndEveryClickReachesTheHostAsItsRoleSays) {
+  Result r = RunGame("--headless --script " + Scenario("shell_launch.txt"));
+  ASSERT_EQ(r.status, 0) << r.output;
+  using V = std::vector<std::string>;
+  std::vector<V> calls = HostCallMethods(r.stdoutOnly);
+  ASSERT_EQ(calls.size(), 12u) << r.stdoutOnly;
+  EXPECT_EQ(calls[0], V{"RealName"}) << "the play-time guard of the start scene";
+  EXPECT_EQ(calls[1], V{}) << "the start button";
+  EXPECT_EQ(V(calls[2].end() - 2, calls[2].end()), (V{"ShowOPPO", "ShowVIVO"}));
+  for (const char* query : {"SetMoreGame", "SetPolicy", "SetEmail", "SetMorGame"})
+    EXPECT_NE(std::find(calls[2].begin(), calls[2].end(), query), calls[2].end()) << query;
+  EXPECT_EQ(calls[3], V{}) << "the start canvas's confirm button";
+  EXPECT_EQ(calls[4], V{"ShowADOnAnyWhere"}) << "a button in no list";
+  EXPECT_EQ(calls[5], V{"ShowADOnPlay"}) << "a game control";
+  EXPECT_EQ(calls[6], (V{"ShowOPPO", "ShowVIVO", "ShowADOnAnyWhere"})) << "both store ads";
+  EXPECT_EQ(calls[7], V{"ShowVideo"}) << "a rewarded button";
+  EXPECT_EQ(calls[8], (V{"ShowVideo", "ShowADOnAnyWhere"})) << "taken out of its list by T+D";
+  EXPECT_EQ(calls[9], (V{"ShowADOnPlay", "ShowADOnPlay"})) << "the settings drawer";
+  EXPECT_EQ(calls[10], V{"ShowADOnAnyWhere"}) << "the play button's own ad";
+  EXPECT_EQ(calls[11], (V{"adPause", "ShowADOnPlay", "ShowADOnPlay"}))
+      << "the pause button's own call, then the ads of pause and continue as game controls";
+  EXPECT_EQ(Count(r.stderrOnly, "广告管理器已就绪"), 1u);
+  EXPECT_EQ(Count(r.stderrOnly, "新场景已加载，场景名字"), 3u) << "start, menu and main";
+}
+
+TEST(Game, TheDeveloperToolsSceneShowsTheBlanketBindersCountersAndTestPanel) {
+  Result r = RunGame("--headless --quiet --scene adtools --script " + Scenario("adtools.txt"));
+  ASSERT_EQ(r.status, 0) << r.output;
+  using V = std::vector<std::string>;
+  std::vector<V> calls = HostCallMethods(r.stdoutOnly);
+  ASSERT_EQ(calls.size(), 5u) << r.stdoutOnly;
+  const V blanket = {"ShowADOnAnyWhere", "ShowADOnPlay"};
+  EXPECT_EQ(calls[1], blanket);
+  EXPECT_EQ(calls[2], (V{"ShowADOnAnyWhere", "ShowADOnPlay", "ShowADOnAnyWhere", "ShowADOnPlay",
+                         "ShowTestNative", "ShowADOnAnyWhere", "ShowADOnPlay"}))
+      << "the counter's call on the third press, before that press's click";
+  EXPECT_EQ(calls[3], (V{"ShowSanXing", "ShowADOnAnyWhere", "ShowADOnPlay"}));
+  EXPECT_EQ(calls[4], (V{"ShowADOnFinish", "ShowADOnAnyWhere", "ShowADOnPlay"}))
+      << "the panel shown by the click calls the end-of-run ad";
 }
 
 TEST(Game, TheShippedWordListAnswersTheFiltersQueries) {
@@ -479,7 +628,16 @@ TEST(Game, RefusesBadOptionsWithAMessage) {
   } cases[] = {
       {"--size 12", "expected WxH"},
       {"--size 800x", "expected WxH"},
-      {"--frames -3", "--frames"},
+      {"--frames -3",
+       "--frames: expected a whole number of frames, 0 or more (such as 600), got "
+       "\"-3\""},
+      {"--frames 1.5", "got \"1.5\""},
+      {"--seconds 1e400", "--seconds: expected a number of seconds of game time, 0 or more"},
+      {"--seconds -2", "got \"-2\""},
+      {"--headless --screenshot x.png",
+       "--screenshot needs the window, and --headless runs "
+       "without one"},
+      {"--headless --record x.txt", "--record needs the window, and --headless runs without one"},
       {"--script /no/such/file.txt", "File does not exist"},
       {"--scene nowhere --headless", "no scene named \"nowhere\""},
       {"--bogus", "--bogus"},
@@ -492,7 +650,73 @@ TEST(Game, RefusesBadOptionsWithAMessage) {
     Result r = RunGame(c.args);
     EXPECT_NE(r.status, 0) << c.args;
     EXPECT_NE(r.output.find(c.message), std::string::npos) << c.args << "\n" << r.output;
+    EXPECT_LT(r.output.size(), 400u) << "no 300-digit ranges: " << r.output;
   }
+}
+
+TEST(Game, WindowOnlyOptionsWithoutADisplaySaySoInsteadOfBlamingHeadless) {
+  std::string display = getenv("DISPLAY") ? getenv("DISPLAY") : "";
+  std::string wayland = getenv("WAYLAND_DISPLAY") ? getenv("WAYLAND_DISPLAY") : "";
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
+  const Result shot = RunGame("--frames 3 --screenshot x.png");
+  const Result record = RunGame("--frames 3 --record x.txt");
+  if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
+  if (!wayland.empty()) setenv("WAYLAND_DISPLAY", wayland.c_str(), 1);
+  for (const auto& [option, r] : {std::pair{"--screenshot", shot}, std::pair{"--record", record}}) {
+    EXPECT_EQ(r.status, 2) << r.output;
+    EXPECT_NE(r.stderrOnly.find(std::string(option) + " needs a window, and there is no display ("),
+              std::string::npos)
+        << r.stderrOnly;
+    EXPECT_EQ(r.stderrOnly.find("--headless"), std::string::npos) << r.stderrOnly;
+  }
+}
+
+TEST(Game, BadFilesAreRefusedNamingFileLineAndFaultInPlainWords) {
+  const std::string dir = testing::TempDir() + "bad-files-" + std::to_string(::getpid());
+  std::filesystem::create_directories(dir);
+  struct Case {
+    const char* name;
+    const char* option;  // the file is given with this option
+    std::string bytes;
+    std::string message;  // after the file name
+  } cases[] = {
+      {"profile with a number out of range", "--host-profile",
+       "{\"ShowVideo\": {\"afterSeconds\": 1e400}}",
+       ": line 1, column 36: the number 1e400 is out of range"},
+      {"profile on two lines, cut short", "--host-profile", "{\n  \"SetEmail\": \"1",
+       ": line 2, column 17: not valid JSON: invalid string: missing closing quote"},
+      {"profile that is not UTF-8", "--host-profile", "{\"SetEmail\": \"\xff\"}",
+       ": line 1, column 15: not valid JSON: invalid string: ill-formed UTF-8 byte"},
+      {"scenario that is not UTF-8", "--script", "frames 1\nprint object \xff\n",
+       ", line 2: not UTF-8 text (byte 0xFF at byte 14 of the line)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = dir + "/file.txt";
+    std::ofstream(file, std::ios::binary) << c.bytes;
+    const Result r = RunGame(std::string("--headless --quiet ") + c.option + " " + file);
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.output.find(file + c.message), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("json.exception"), std::string::npos) << r.output;
+  }
+  std::filesystem::remove_all(dir);
+}
+
+TEST(Game, TheSameSeedAndScenarioGiveTheSameStateHash) {
+  const auto hashOf = [](const std::string& seed) {
+    const Result r =
+        RunGame("--headless --quiet --seed " + seed + " --script " + Scenario("seeded_run.txt"));
+    EXPECT_EQ(r.status, 0) << r.output;
+    std::string hash;
+    for (auto& l : JsonLines(r.stdoutOnly))
+      if (l.contains("hash")) hash = l["hash"];
+    return hash;
+  };
+  const std::string first = hashOf("9");
+  ASSERT_EQ(first.size(), 32u);
+  EXPECT_EQ(hashOf("9"), first);
+  EXPECT_NE(hashOf("10"), first) << "the hash follows the run";
 }
 
 TEST(ParseSize, AcceptsWidthByHeightOnly) {
@@ -520,9 +744,10 @@ TEST(Game, TheMenusFeedbackFormMailsAReportToTheServerTheOptionsName) {
   smtptest::PeerOptions o;
   o.password = "desktop-auth-code";  // what the shipped host profile gives as the code
   smtptest::SmtpPeer peer(o);
-  Result r =
-      RunGame("--headless --smtp-host localhost --smtp-port " + std::to_string(peer.port()) +
-              " --smtp-ca-bundle " + peer.ca() + " --script " + Scenario("feedback_mail.txt"));
+  // Launched on the menu: the start screen would take the presses on the questions.
+  Result r = RunGame("--headless --scene menu --smtp-host localhost --smtp-port " +
+                     std::to_string(peer.port()) + " --smtp-ca-bundle " + peer.ca() + " --script " +
+                     Scenario("feedback_mail.txt"));
   ASSERT_EQ(r.status, 0) << r.output;
   auto mails = peer.Mails();
   ASSERT_EQ(mails.size(), 1u) << r.output;

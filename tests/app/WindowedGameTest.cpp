@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "app/App.h"
@@ -20,6 +23,7 @@
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/scenario/ScenarioRunner.h"
 #include "engine/ui/CanvasLayout.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
@@ -27,6 +31,7 @@
 #include "mail/MailSettings.h"
 #include "mail/SendEmail.h"
 #include "run/Controller.h"
+#include "sim/DesktopHost.h"
 #include "tests/engine/net/SmtpPeer.h"
 #include "tests/engine/platform/WindowFixture.h"
 
@@ -267,6 +272,38 @@ TEST_F(WindowedGame, AClickOnTheMenusPlayButtonStartsARun) {
   EXPECT_EQ(engine::SceneManager::GetActiveScene()->name(), "main");
 }
 
+TEST_F(WindowedGame, TheStartScreenLoadsTheMenuAndEachClickReachesTheHostAsItsRoleSays) {
+  Open("start", 5);
+  ASSERT_TRUE(GameObject::Find("StartHomePanel"));
+  session_->host()->TakeCalls();
+  auto methods = [&] {
+    std::vector<std::string> out;
+    for (auto& c : session_->host()->TakeCalls()) out.push_back(c.method);
+    return out;
+  };
+  Tap("StartButton");
+  EXPECT_TRUE(GameObject::Find("StartLoadingPanel"));
+  for (int i = 0; i < 400 && !GameObject::Find("StartPausePanel"); ++i) Frames(1);
+  ASSERT_TRUE(GameObject::Find("StartPausePanel")) << "the menu did not come in";
+  EXPECT_EQ(engine::SceneManager::GetActiveScene()->name(), "menu");
+  methods();
+  // The confirm button of the start canvas lies over the menu; what a click reaches then is
+  // the menu's, through the same pointer path.
+  using V = std::vector<std::string>;
+  struct Case {
+    const char* button;
+    V calls;
+  } cases[] = {{"StartPauseButton", {}},
+               {"ShopButton", {"ShowADOnAnyWhere"}},
+               {"RightArrow", {"ShowADOnPlay"}},
+               {"CloseStoreButton", {"ShowOPPO", "ShowVIVO", "ShowADOnAnyWhere"}},
+               {"MagnetButton", {"ShowVideo"}}};
+  for (const Case& c : cases) {
+    Tap(c.button);
+    EXPECT_EQ(methods(), c.calls) << c.button;
+  }
+}
+
 TEST_F(WindowedGame, AMouseDragIsASwipe) {
   Open("main", 30);
   GameObject* player = GameObject::FindWithTag("Player");
@@ -285,6 +322,82 @@ TEST_F(WindowedGame, AMouseDragIsASwipe) {
   Frames(40);
   EXPECT_GT(controller->curPosition, 0) << "a drag to the right changes to the right lane";
   EXPECT_NEAR(player->transform()->position().x, 2, 0.3);
+}
+
+// The state hash a scenario's "print hash" shows now.
+std::string HashNow(app::Session& session) {
+  std::ostringstream out;
+  engine::ScenarioRunner runner(out);
+  session.RegisterCommands(runner);
+  EXPECT_TRUE(runner.RunLine("print hash")) << runner.lastError();
+  return nlohmann::json::parse(out.str())["hash"].get<std::string>();
+}
+
+// What a player does in the window, recorded, plays back headless to the very same state.
+TEST_F(WindowedGame, ARecordedSessionReplaysHeadlessToTheSameStateHash) {
+  const std::string file = dir_ + "-recording.txt";
+  session_.reset();
+  app::Options o;
+  o.dataDir = dir_;
+  o.quiet = true;
+  o.seed = 11;
+  o.scene = "main";
+  o.record = file;
+  session_ = std::make_unique<app::Session>(o, true);
+  ASSERT_TRUE(session_->StartRecording());
+  engine::SceneManager::LoadScene("main");
+  session_->window()->RunFrame(false);
+  Frames(30);
+  // Swipes right and up, then the up key (a jump), at uneven times, as a person plays.
+  const engine::Vector2 centre{640, 360};
+  for (const engine::Vector2 by : {engine::Vector2{320, 0}, engine::Vector2{0, 200}}) {
+    Mouse(SDL_MOUSEBUTTONDOWN, centre);
+    Frames(2);
+    Mouse(SDL_MOUSEMOTION, centre + by * 0.4f);
+    Frames(1);
+    Mouse(SDL_MOUSEMOTION, centre + by);
+    Mouse(SDL_MOUSEBUTTONUP, centre + by);
+    Frames(37);
+  }
+  SDL_Event key{};
+  key.type = SDL_KEYDOWN;
+  key.key.windowID = session_->window()->windowId();
+  key.key.keysym.sym = SDLK_UP;
+  key.key.keysym.scancode = SDL_SCANCODE_UP;
+  ASSERT_EQ(SDL_PushEvent(&key), 1);
+  Frames(1);
+  key.type = SDL_KEYUP;
+  ASSERT_EQ(SDL_PushEvent(&key), 1);
+  Frames(120);
+  auto* controller = GameObject::FindWithTag("Player")->GetComponent<Controller>();
+  ASSERT_GT(controller->curPosition, 0) << "the swipe to the right was played";
+  const std::string hash = HashNow(*session_);
+  session_.reset();
+
+  std::ifstream in(file);
+  const std::string recording{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  EXPECT_NE(recording.find("\nseed 11\n"), std::string::npos) << recording;
+  EXPECT_NE(recording.find("\nclock set "), std::string::npos) << recording;
+  EXPECT_NE(recording.find("\nstart main\n"), std::string::npos) << recording;
+  EXPECT_NE(recording.find(" key up down\n"), std::string::npos) << recording;
+  EXPECT_NE(recording.find("\nprint hash\n"), std::string::npos) << recording;
+
+  // On another run, without a window, from a data folder of its own.
+  const std::string playDir = dir_ + "-playback";
+  FILE* p = popen((std::string(LANERUNNER_BINARY) + " --headless --quiet --data-dir " + playDir +
+                   " --script " + file + " 2>&1")
+                      .c_str(),
+                  "r");
+  ASSERT_NE(p, nullptr);
+  std::string output;
+  std::array<char, 4096> buf;
+  for (size_t n; (n = fread(buf.data(), 1, buf.size(), p)) > 0;) output.append(buf.data(), n);
+  EXPECT_EQ(pclose(p), 0) << output;
+  std::filesystem::remove_all(playDir);
+  std::filesystem::remove(file);
+  EXPECT_NE(output.find("\"hash\":\"" + hash + "\""), std::string::npos)
+      << "window: " << hash << "\n"
+      << output.substr(output.size() > 2000 ? output.size() - 2000 : 0);
 }
 
 // What --screenshot and the scenario command write: the last frame, whole, as PNG.

@@ -81,8 +81,14 @@ TEST_F(QuickGameShell, EveryButtonOfTheShellAndTheMenuRowReachesItsOperation) {
         "Zelk_RPK_ADManager.OnNativeDownloadButton", "QuickGameActions.Login",
         "QuickGameActions.WatchVideo", "QuickGameActions.ShowNativeAd"})
     EXPECT_TRUE(reached.count(op)) << op;
-  for (const char* name : {"Zelk_LogOutButton", "Zelk_PrivacyPolicyButton"})
-    EXPECT_EQ(Named(name).size(), 1u) << name;
+  // The host build's clean-data button of the menu's settings shares the name; this build
+  // hides it, so the row's is the one shown.
+  for (const char* name : {"Zelk_LogOutButton", "Zelk_PrivacyPolicyButton"}) {
+    std::vector<GameObject*> shown = Named(name);
+    std::erase_if(shown, [](GameObject* go) { return !go->activeInHierarchy(); });
+    ASSERT_EQ(shown.size(), 1u) << name;
+    EXPECT_EQ(shown.front()->transform()->root()->gameObject()->name(), "RPK_MenuBar") << name;
+  }
 }
 
 TEST_F(QuickGameShell, TheFirstManagerStaysThroughEverySceneAndTheMenuRowComesWithTheMenu) {

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <regex>
 
 #include "engine/codec/Codec.h"
+#include "engine/core/Log.h"
 #include "engine/store/PlayerPrefs.h"
 #include "engine/store/SettingsStore.h"
 #include "progress/ProtectedPrefs.h"
@@ -127,6 +129,37 @@ TEST_F(Protected, DeleteAllAlsoRemovesThePlainKeys) {
   ProtectedPrefs::SetInt("Coins", 2);
   ProtectedPrefs::DeleteKey("Coins");
   EXPECT_FALSE(ProtectedPrefs::HasKey("Coins"));
+}
+
+}  // namespace
+
+namespace {
+
+// A NaN or an infinity would show on the game-over panel for ever ("最高分数: NaN0").
+TEST_F(Protected, AFloatThatIsNoNumberIsRefusedAndTheKeyKeepsItsValue) {
+  const float refused[] = {std::numeric_limits<float>::quiet_NaN(),
+                           std::numeric_limits<float>::infinity(),
+                           -std::numeric_limits<float>::infinity()};
+  for (const float value : refused) {
+    SCOPED_TRACE(value);
+    for (const bool isProtected : {true, false}) {
+      const auto set = [&](float v) {
+        isProtected ? ProtectedPrefs::SetFloat("HighScore", v)
+                    : engine::PlayerPrefs::SetFloat("HighScore", v);
+      };
+      const auto get = [&] {
+        return isProtected ? ProtectedPrefs::GetFloat("HighScore")
+                           : engine::PlayerPrefs::GetFloat("HighScore");
+      };
+      set(12.5f);
+      engine::ScopedLogCapture log;
+      set(value);
+      EXPECT_EQ(get(), 12.5f);
+      ASSERT_EQ(log.sink().Size(), 1u);
+      EXPECT_EQ(log.sink().Entries()[0].level, engine::LogLevel::Error);
+      EXPECT_TRUE(log.Contains("\"HighScore\" refuses")) << log.Lines()[0];
+    }
+  }
 }
 
 }  // namespace

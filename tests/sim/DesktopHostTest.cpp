@@ -22,7 +22,12 @@ TEST(HostProfile, BadProfilesAreRefusedNamingTheFileAndTheFault) {
     const char* text;
     const char* fault;
   } cases[] = {
-      {"{ not json", "not JSON"},
+      {"{ not json", "my.json: line 1, column 4: not valid JSON: invalid literal"},
+      {"{\n\"ShowVideo\": {\"afterSeconds\": 1e400}}",
+       "my.json: line 2, column 35: the number 1e400 is out of range"},
+      {"{\"SetEmail\": \"\xc3\"}",
+       "my.json: line 1, column 16: not valid JSON: invalid string: "
+       "ill-formed UTF-8 byte"},
       {"[1, 2]", "must be a JSON object"},
       {R"({"ShowRocket": true})", "unknown method or setting \"ShowRocket\""},
       {R"({"without": ["ShowRocket"]})", "unknown method \"ShowRocket\""},
@@ -40,6 +45,7 @@ TEST(HostProfile, BadProfilesAreRefusedNamingTheFileAndTheFault) {
       std::string what = e.what();
       EXPECT_NE(what.find("host profile my.json: "), std::string::npos) << what;
       EXPECT_NE(what.find(c.fault), std::string::npos) << what;
+      EXPECT_EQ(what.find("json.exception"), std::string::npos) << what;
     }
   }
   EXPECT_THROW(sim::HostProfile::Load("/no/such/profile.json"), std::runtime_error);
@@ -209,6 +215,26 @@ TEST(DesktopHostInAWindow, ACoverPausesTheGameUntilItClosesAndAToastDoesNot) {
       EXPECT_EQ(game->clicks, clicks + 1);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// An hour of play makes tens of thousands of host calls (an ad call with every swipe); a
+// session that never reads them must not keep them all.
+TEST(DesktopHost, KeepsOnlyTheLatestCallsWhenNobodyTakesThem) {
+  sim::DesktopHost host;
+  const size_t made = 5 * sim::DesktopHost::kKeptCalls;
+  for (size_t i = 0; i < made; ++i) host.Invoke("ShowADOnPlay", {std::to_string(i)});
+  const std::vector<sim::DesktopHost::Call> calls = host.TakeCalls();
+  EXPECT_GE(calls.size(), sim::DesktopHost::kKeptCalls);
+  EXPECT_LE(calls.size(), 2 * sim::DesktopHost::kKeptCalls);
+  ASSERT_FALSE(calls.empty());
+  // The latest, in order, without a gap.
+  for (size_t i = 0; i < calls.size(); ++i)
+    ASSERT_EQ(calls[i].args, std::vector<std::string>{std::to_string(made - calls.size() + i)});
+  EXPECT_TRUE(host.TakeCalls().empty());
 }
 
 }  // namespace

@@ -109,6 +109,12 @@ TEST_F(QuickGameBridge, AnswersAreReadIntoRecordsAndAMalformedOneIsLoggedAndRead
       {"not an object", R"(["p-1"])", "", 0, true},
       {"a key of the wrong type", R"({"playerId":"p-1","playerLevel":"three"})", "", 0, true},
       {"empty", "", "", 0, true},
+      // Numbers no field can hold (found by fuzzing: converting them was undefined).
+      {"a number beyond 32 bits", R"({"playerId":"p-1","playerLevel":88888888888888888888883})", "",
+       0, true},
+      {"a fraction beyond 32 bits", R"({"playerId":"p-1","playerLevel":-3.5e12})", "", 0, true},
+      {"an unread key may hold any number", R"({"playerId":"p-3","ms":1700000000000})", "p-3", 0,
+       false},
   };
   auto runtime = std::make_shared<Recording>();
   QuickGame::SetRuntime(runtime);

@@ -1,12 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <bit>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/scenario/InputText.h"
 #include "engine/scenario/ScenarioRunner.h"
 
 using engine::ScenarioRunner;
@@ -123,11 +132,163 @@ TEST_F(Runner, BadCommandsFailWithAReason) {
       {"press 1", "usage: press X Y"},
       {"key hyperspace down", "unknown key"},
       {"print object Ghost", "no object named \"Ghost\""},
+      // Numbers a user may mistype: the message says what is allowed.
+      {"seconds 1e308", "S must be from 0 to 86400 seconds of game time, got \"1e308\""},
+      {"seconds -1", "S must be from 0 to 86400"},
+      {"seconds soon", "S must be a number (such as 12 or -0.5), got \"soon\""},
+      {"until Probe active -5", "TIMEOUT must be from 0 to 86400 seconds, got \"-5\""},
+      {"until Probe z >= 3 -1", "TIMEOUT must be from 0 to 86400 seconds, got \"-1\""},
+      {"press 1e39 5", "X must be a number from -3.4e38 to 3.4e38, got \"1e39\""},
+      {"frames 99999999999", "N must be a whole number from 0 to 5184000"},
+      {"frames -1", "N must be a whole number from 0 to 5184000, got \"-1\""},
+      {"at 0 press 1 1", "frame 0 has already run"},
+      {"at 5 wave 1 1", "an input event is press X Y"},
+      {"seed -3", "N must be a whole number"},
+      {"screen 640x480",
+       "this scenario is for a 640x480 screen and this one is 800x600: run it "
+       "with --size 640x480"},
   };
   for (auto& c : cases) {
     EXPECT_FALSE(runner.RunLine(c.line)) << c.line;
     EXPECT_NE(runner.lastError().find(c.reason), std::string::npos) << runner.lastError();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A file of the given bytes, removed with the fixture.
+struct ScenarioFile {
+  explicit ScenarioFile(const std::string& bytes)
+      : path(testing::TempDir() + "scenario-" + std::to_string(::getpid()) + "-" +
+             std::to_string(counter++) + ".txt") {
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
+  ~ScenarioFile() { std::filesystem::remove(path); }
+  static inline int counter = 0;
+  std::string path;
+};
+
+TEST_F(Runner, AFileThatIsNotUtf8TextIsRefusedNamingFileAndLine) {
+  const std::pair<const char*, std::string> cases[] = {
+      {"a lone byte", "scene probe\nprint object \xff\n"},
+      {"a cut sequence", "scene probe\nmessage Probe Echo \xe4\xb8\n"},
+      {"an overlong form", "scene probe\nmessage Probe Echo \xc0\xaf\n"},
+  };
+  for (const auto& [name, bytes] : cases) {
+    SCOPED_TRACE(name);
+    ScenarioFile file(bytes);
+    out.str("");
+    EXPECT_FALSE(runner.RunFile(file.path));
+    EXPECT_EQ(runner.lastError().rfind(file.path + ", line 2: not UTF-8 text", 0), 0u)
+        << runner.lastError();
+    // Nothing ran, and what was printed is a JSON line.
+    const nlohmann::json echo = nlohmann::json::parse(out.str());
+    EXPECT_FALSE(echo["ok"].get<bool>());
+    EXPECT_EQ(engine::Time::frameCount(), 0);
+  }
+}
+
+TEST_F(Runner, ErrorsOfAFileNameItAndTheLine) {
+  ScenarioFile file("scene probe\n\nframes lots\n");
+  EXPECT_FALSE(runner.RunFile(file.path));
+  EXPECT_EQ(runner.lastError(),
+            file.path + ", line 3: N must be a whole number from 0 to 5184000, got \"lots\"");
+  ScenarioFile folder("");
+  EXPECT_FALSE(runner.RunFile(testing::TempDir()));
+  EXPECT_NE(runner.lastError().find("is a folder, not a scenario"), std::string::npos);
+}
+
+TEST_F(Runner, TextsThatAreNotUtf8StillEchoAsJson) {
+  // An object named with bytes that are not UTF-8 (a game may make one from any text).
+  ASSERT_TRUE(runner.RunLines({"scene probe"}));
+  engine::GameObject::Create(std::string("bad\xff name"));
+  out.str("");
+  EXPECT_FALSE(runner.RunLine("print object nobody"));
+  EXPECT_TRUE(runner.RunLine("print hash"));
+  std::istringstream in(out.str());
+  for (std::string l; std::getline(in, l);) EXPECT_NO_THROW(nlohmann::json::parse(l)) << l;
+}
+
+TEST_F(Runner, EventsAtAFrameAreAppliedInThatFrame) {
+  ASSERT_TRUE(runner.RunLines({"scene probe"}));
+  const int64_t start = engine::Time::frameCount();
+  const std::string at = std::to_string(start + 5);
+  ASSERT_TRUE(runner.RunLines({"at " + at + " press 10 20", "at " + at + " move 30 40",
+                               "at " + std::to_string(start + 7) + " release 30 40",
+                               "at " + std::to_string(start + 9)}));
+  EXPECT_EQ(engine::Time::frameCount(), start + 9);
+  EXPECT_EQ(probe()->seen, (std::vector<std::string>{"down 30,40", "up 30,40"}));
+  EXPECT_FALSE(runner.RunLine("at " + at + " press 1 1"));
+  EXPECT_NE(runner.lastError().find("frame " + at + " has already run"), std::string::npos);
+}
+
+TEST(ScenarioInputText, EveryEventReadsBackAsItWasWritten) {
+  using Kind = engine::InputEvent::Kind;
+  const engine::InputEvent events[] = {
+      {Kind::PointerDown, {640.5f, 0.1f}},
+      {Kind::PointerMove, {1e-7f, 719.99994f}},
+      {Kind::PointerUp, {-3.f, 12345.678f}},
+      {Kind::TouchDown, {1.f, 2.f}, 1},
+      {Kind::TouchMove, {0.3f, 0.7f}, 2},
+      {Kind::TouchUp, {5.f, 6.f}, 3},
+      {Kind::KeyDown, {}, 0, engine::KeyCode::LeftArrow},
+      {Kind::KeyUp, {}, 0, engine::KeyCode::Escape},
+      {Kind::KeyDown, {}, 0, engine::KeyCode::Backspace, true},
+      {Kind::TextInput, {}, 0, engine::KeyCode::None, false, "你好 \"quoted\" back\\slash"},
+      {Kind::TextEditing, {}, 0, engine::KeyCode::None, false, "ni hao", 3, 2},
+  };
+  for (const engine::InputEvent& e : events) {
+    const std::string text = engine::EventText(e);
+    SCOPED_TRACE(text);
+    const engine::InputEvent back = engine::ParseEventText(ScenarioRunner::Split(text));
+    EXPECT_EQ(back.kind, e.kind);
+    EXPECT_EQ(std::bit_cast<uint64_t>(back.position), std::bit_cast<uint64_t>(e.position));
+    EXPECT_EQ(back.finger, e.finger);
+    EXPECT_EQ(back.key, e.key);
+    EXPECT_EQ(back.repeat, e.repeat);
+    EXPECT_EQ(back.text, e.text);
+    EXPECT_EQ(back.start, e.start);
+    EXPECT_EQ(back.length, e.length);
+  }
+}
+
+// Moves the probe by a step drawn from the game's random source every frame.
+struct Wander : engine::Behaviour {
+  void Update() override {
+    transform()->Translate({engine::Random::Range(-1.f, 1.f), 0, 0}, engine::Space::World);
+  }
+};
+
+std::string HashAfter(const std::vector<std::string>& lines, uint64_t seed) {
+  engine::EngineConfig c;
+  c.seed = seed;
+  engine::Engine e(c);
+  engine::SceneManager::Register(
+      "wander", -1, [] { engine::GameObject::Create("Walker")->AddComponent<Wander>(); });
+  std::ostringstream out;
+  ScenarioRunner runner(out);
+  std::string part = "a";
+  runner.AddHashPart("extra", [&] { return part; });
+  std::vector<std::string> all = {"scene wander"};
+  all.insert(all.end(), lines.begin(), lines.end());
+  if (!runner.RunLines(all)) return "failed: " + runner.lastError();
+  std::istringstream in(out.str());
+  std::string last;
+  for (std::string l; std::getline(in, l);) last = l;
+  return nlohmann::json::parse(last)["hash"].get<std::string>();
+}
+
+TEST(ScenarioHash, SameRunSameHashAndAnyDifferenceShows) {
+  const std::string base = HashAfter({"frames 30", "print hash"}, 7);
+  EXPECT_EQ(base.size(), 32u) << base;
+  EXPECT_EQ(HashAfter({"frames 30", "print hash"}, 7), base) << "a second run";
+  EXPECT_NE(HashAfter({"frames 30", "print hash"}, 8), base) << "another seed";
+  EXPECT_NE(HashAfter({"frames 31", "print hash"}, 7), base) << "one frame more";
+  EXPECT_NE(HashAfter({"seed 7", "frames 30", "print hash"}, 7), base)
+      << "reseeding after the scene started changes the draws";
+  EXPECT_NE(HashAfter({"frames 30", "key space down", "print hash"}, 7), base);
 }
 
 }  // namespace

@@ -1,13 +1,20 @@
 // A writer killed with SIGKILL at arbitrary points: every write it had reported finished must be
-// in the file, and the file must stay sound, across several kills of the same file.
+// in the file, and the file must stay sound, across 200 kills of the same file; and a disk that
+// fills up in the middle of a write leaves the values written before it.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <random>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/store/SettingsStore.h"
@@ -19,10 +26,21 @@ namespace {
 using store_test::RawDb;
 using store_test::TempDir;
 
-std::string Key(int i) { return fmt::format("item{:06}", i); }
-std::string Payload(int i) { return fmt::format("{}:{}", i, std::string(300, char('a' + i % 26))); }
+// Steps write their items into a ring of slots, so that the file stays the size of a player's
+// settings however many kills it goes through.
+constexpr int kSlots = 512;
+std::string Key(int i) { return fmt::format("item{:03}", i % kSlots); }
+std::string Payload(int i) { return fmt::format("{}:{}", i, std::string(40, char('a' + i % 26))); }
 // Every tenth step deletes the item written five steps before it.
 bool DeletedBy(int item, int step) { return item % 10 == 4 && step >= item + 5; }
+
+// What a slot holds once step `last` has finished: the payload of the latest step that wrote
+// it, or nothing when that item was deleted or no step has come to the slot yet.
+std::optional<std::string> Expected(int slot, int last) {
+  const int writer = last - ((last - slot) % kSlots + kSlots) % kSlots;
+  if (writer < 0 || DeletedBy(writer, last)) return std::nullopt;
+  return Payload(writer);
+}
 
 // Step i writes its item, sometimes deletes an older item, and writes the counter last, so that
 // a writer started again after a kill redoes a step it had not finished; after the step it sends
@@ -80,13 +98,24 @@ int RunAndKill(const std::filesystem::path& file, int reports, std::string& fail
   return last;
 }
 
+// How many steps each writer reports before it is killed: mostly a few, so that kills land
+// early in a writer's life too (opening, the first writes), and every twentieth a long run that
+// takes the WAL past its automatic checkpoint, so that kills also land in those.
+std::vector<int> KillPoints() {
+  std::vector<int> points;
+  std::mt19937 random(20);
+  for (int i = 0; i < 200; ++i)
+    points.push_back(i % 20 == 19 ? 600 + static_cast<int>(random() % 800)
+                                  : 1 + static_cast<int>(random() % 30));
+  return points;
+}
+
 TEST(store_CrashSafety, KilledWriterLosesNoFinishedWrite) {
   TempDir dir;
   const auto file = dir / "settings.db";
-  // The longer runs take the WAL past its automatic checkpoint, so kills also land in those.
-  const int killAfter[] = {1, 150, 2500, 40, 1200};
   int previous = -1;
-  for (const int reports : killAfter) {
+  int wrong = 0;
+  for (const int reports : KillPoints()) {
     SCOPED_TRACE(fmt::format("killed after {} more steps", reports));
     std::string failure;
     const int last = RunAndKill(file, reports, failure);
@@ -104,17 +133,64 @@ TEST(store_CrashSafety, KilledWriterLosesNoFinishedWrite) {
     // The step after the last report may have finished some of its writes too.
     const int lastStep = store->GetInt("last step", -1);
     EXPECT_TRUE(lastStep == last || lastStep == last + 1) << lastStep << " vs " << last;
-    int wrong = 0;
-    for (int i = 0; i <= last; ++i) {
-      const std::string value = store->GetString(Key(i), "<missing>");
-      const bool ok = DeletedBy(i, last)       ? !store->HasKey(Key(i))
-                      : DeletedBy(i, last + 1) ? !store->HasKey(Key(i)) || value == Payload(i)
-                                               : value == Payload(i);
-      if (!ok && ++wrong <= 5) ADD_FAILURE() << Key(i) << " = " << value;
+    for (int slot = 0; slot < kSlots; ++slot) {
+      const std::optional<std::string> value =
+          store->HasKey(Key(slot)) ? std::optional(store->GetString(Key(slot))) : std::nullopt;
+      const bool ok = value == Expected(slot, last) || value == Expected(slot, last + 1);
+      if (!ok && ++wrong <= 5)
+        ADD_FAILURE() << Key(slot) << " = " << value.value_or("<missing>") << " after step "
+                      << last;
     }
-    EXPECT_EQ(wrong, 0);
+    if (HasFailure()) return;
     previous = last;
   }
+  EXPECT_EQ(wrong, 0) << "reported writes lost";
+}
+
+// The file-size limit makes the disk full for this process only; the child dies with it, without
+// a Save(), as a game killed on a full phone would. Exit code 0 is success, anything else comes
+// with a reason on stderr.
+[[noreturn]] void FullDiskWriter(const std::filesystem::path& file) {
+  const auto fail = [](const char* why) {
+    std::fprintf(stderr, "%s\n", why);
+    std::_Exit(1);
+  };
+  std::signal(SIGXFSZ, SIG_IGN);
+  ScopedLogCapture log;
+  const auto store = SettingsStore::Open(file);
+  store->SetString("coins", "500");
+  store->SetInt("lives", 3);
+  rlimit limit{};
+  getrlimit(RLIMIT_FSIZE, &limit);
+  limit.rlim_cur = std::filesystem::file_size(file.string() + "-wal");
+  setrlimit(RLIMIT_FSIZE, &limit);
+  store->SetString("coins", std::string(256 * 1024, '9'));
+  store->SetInt("lives", 4);
+  if (log.sink().Size() != 1 || log.sink().Entries()[0].level != LogLevel::Error ||
+      !log.Contains(file.string()))
+    fail("the failed write was not logged once, naming the file");
+  if (store->IsPersistent() || store->problem().empty())
+    fail("the store does not say that its values are not on disk");
+  std::_Exit(0);
+}
+
+TEST(store_CrashSafety, AFullDiskLeavesTheEarlierValuesInTheFile) {
+  TempDir dir;
+  const auto file = dir / "settings.db";
+  const pid_t child = fork();
+  if (child == 0) {
+    Log::ClearSinks();
+    FullDiskWriter(file);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(RawDb(file).Scalar("PRAGMA integrity_check"), "ok");
+  ScopedLogCapture log;
+  const auto store = SettingsStore::Open(file);
+  EXPECT_EQ(store->GetString("coins"), "500");
+  EXPECT_EQ(store->GetInt("lives"), 3);
+  EXPECT_EQ(log.sink().Size(), 0u) << fmt::format("{}", fmt::join(log.Lines(), "\n"));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+
+#include <fmt/ranges.h>
 #include <optional>
 #include <set>
 
@@ -45,25 +47,40 @@ TEST(store_DeviceId, EachDeviceGetsItsOwn) {
   EXPECT_EQ(ids.size(), 20u);
 }
 
-TEST(store_DeviceId, WrittenByHandWithoutLineFeedIsAccepted) {
-  TempDir dir;
+// Every protected entry is named after the id, so a file that still holds it, however it was
+// edited, must yield the very id it was made with.
+TEST(store_DeviceId, EditedFileStillYieldsItsId) {
   const std::string id = "0123456789abcdef0123456789abcdef";
-  WriteBytes(dir / "device-id", id);
-  ScopedLogCapture log;
-  EXPECT_EQ(LoadOrCreateDeviceId(dir.path()), id);
-  EXPECT_EQ(log.sink().Size(), 0u);
+  const std::pair<const char*, std::string> cases[] = {
+      {"no line feed", id},
+      {"line feed", id + "\n"},
+      {"CRLF", id + "\r\n"},
+      {"upper case", "0123456789ABCDEF0123456789ABCDEF"},
+      {"mixed case and CRLF", "0123456789AbCdEf0123456789aBcDeF\r\n"},
+      {"white space around", " \t" + id + " \n\n"},
+      {"byte-order mark", "\xef\xbb\xbf" + id + "\r\n"},
+  };
+  for (const auto& [name, bytes] : cases) {
+    SCOPED_TRACE(name);
+    TempDir dir;
+    WriteBytes(dir / "device-id", bytes);
+    ScopedLogCapture log;
+    EXPECT_EQ(LoadOrCreateDeviceId(dir.path()), id);
+    EXPECT_EQ(ReadBytes(dir / "device-id"), bytes) << "the file is left as it is";
+    EXPECT_EQ(log.sink().Size(), 0u);
+  }
 }
 
-TEST(store_DeviceId, InvalidFileIsReplacedWithANewId) {
+TEST(store_DeviceId, FileWithoutAnIdIsSetAsideNotOverwritten) {
   const std::string valid = "0123456789abcdef0123456789abcdef";
   const std::pair<const char*, std::string> cases[] = {
       {"empty", ""},
       {"too short", valid.substr(1)},
       {"too long", valid + "0"},
-      {"upper case", "0123456789ABCDEF0123456789ABCDEF"},
       {"not hex", "0123456789abcdef0123456789abcdeg"},
-      {"two line feeds", valid + "\n\n"},
+      {"two ids", valid + "\n" + valid + "\n"},
       {"binary", std::string("\0\xff\x01", 3) + valid},
+      {"huge", std::string(100000, ' ') + valid},
   };
   for (const auto& [name, bytes] : cases) {
     SCOPED_TRACE(name);
@@ -73,12 +90,45 @@ TEST(store_DeviceId, InvalidFileIsReplacedWithANewId) {
     const std::string id = LoadOrCreateDeviceId(dir.path());
     EXPECT_TRUE(IsLowerHexId(id)) << id;
     EXPECT_EQ(ReadBytes(dir / "device-id"), id + "\n");
+    const auto aside = store_test::FilesStartingWith(dir.path(), "device-id.damaged-");
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(ReadBytes(aside[0]), bytes) << "the old file is kept whole";
     ASSERT_EQ(log.sink().Size(), 1u);
     EXPECT_EQ(log.sink().Entries()[0].level, LogLevel::Warning);
-    EXPECT_TRUE(log.Contains("device-id"));
+    EXPECT_TRUE(log.Contains(aside[0].string())) << log.Lines()[0];
     EXPECT_EQ(LoadOrCreateDeviceId(dir.path()), id);
     EXPECT_EQ(log.sink().Size(), 1u);
   }
+}
+
+TEST(store_DeviceId, UnreadableFileIsNeverOverwritten) {
+  // A folder where the file should be cannot be read as one; it is moved aside whole.
+  {
+    TempDir dir;
+    std::filesystem::create_directory(dir / "device-id");
+    WriteBytes(dir / "device-id" / "inside", "kept");
+    ScopedLogCapture log;
+    const std::string id = LoadOrCreateDeviceId(dir.path());
+    EXPECT_EQ(ReadBytes(dir / "device-id"), id + "\n");
+    const auto aside = store_test::FilesStartingWith(dir.path(), "device-id.damaged-");
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(ReadBytes(aside[0] / "inside"), "kept");
+    EXPECT_TRUE(log.Contains("cannot be read")) << fmt::format("{}", fmt::join(log.Lines(), "\n"));
+  }
+  // In a folder that cannot be changed, a damaged file stays exactly as it was.
+  TempDir dir;
+  const std::string damaged = "0123456789abcdef\r\n";
+  WriteBytes(dir / "device-id", damaged);
+  store_test::ReadOnly locked(dir.path());
+  if (!locked.ok()) GTEST_SKIP() << "this file system cannot make a folder read-only";
+  ScopedLogCapture log;
+  const std::string id = LoadOrCreateDeviceId(dir.path());
+  EXPECT_TRUE(IsLowerHexId(id)) << id;
+  EXPECT_EQ(LoadOrCreateDeviceId(dir.path()), id) << "one id for the whole run";
+  EXPECT_EQ(ReadBytes(dir / "device-id"), damaged);
+  ASSERT_EQ(log.sink().Size(), 1u);
+  EXPECT_EQ(log.sink().Entries()[0].level, LogLevel::Error);
+  EXPECT_TRUE(log.Contains("cannot be moved aside")) << log.Lines()[0];
 }
 
 TEST(store_DeviceId, UnsavableIdStaysTheSameForTheProcess) {

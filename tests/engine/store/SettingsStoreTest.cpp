@@ -401,6 +401,76 @@ TEST(store_Settings, UnusableFileIsMovedAsideAndReplaced) {
   }
 }
 
+// The leaf pages of the settings table in key order, as SQLite's page statistics show them.
+std::vector<int> LeafPages(const std::filesystem::path& file) {
+  std::vector<int> pages;
+  for (const std::string& page :
+       RawDb(file).Column("SELECT pageno FROM dbstat WHERE name = 'settings' AND "
+                          "pagetype = 'leaf' ORDER BY path"))
+    pages.push_back(std::stoi(page));
+  return pages;
+}
+
+TEST(store_Settings, DamagedFileGivesUpOnlyTheEntriesItCannotRead) {
+  const auto key = [](int i) { return fmt::format("key{:04}", i); };
+  const auto value = [](int i) { return fmt::format("{}:{}", i, std::string(90, 'v')); };
+  struct Case {
+    const char* name;
+    std::vector<double> where;  // which leaf pages to scribble over, as fractions of all of them
+  } cases[] = {{"one page in the middle", {0.5}}, {"two pages apart", {0.3, 0.7}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const auto file = dir / "settings.db";
+    {
+      const auto store = SettingsStore::Open(file);
+      for (int i = 0; i < 2000; ++i) store->SetString(key(i), value(i));
+      store->SetInt("lives", 3);
+      ASSERT_TRUE(store->Save());
+    }
+    const std::vector<int> leaves = LeafPages(file);
+    ASSERT_GT(leaves.size(), 20u);
+    std::string bytes = ReadBytes(file);
+    size_t lost = 0;
+    for (const double at : c.where) {
+      const size_t page = static_cast<size_t>(leaves[static_cast<size_t>(at * leaves.size())]);
+      lost += std::stoul(
+          RawDb(file).Scalar(fmt::format("SELECT ncell FROM dbstat WHERE pageno = {}", page)));
+      for (size_t i = (page - 1) * 4096; i < page * 4096; ++i) bytes[i] = '\xa5';
+    }
+    WriteBytes(file, bytes);
+
+    ScopedLogCapture log;
+    std::vector<SettingEntry> kept;
+    {
+      const auto store = SettingsStore::Open(file);
+      EXPECT_TRUE(store->IsPersistent());
+      kept = store->Entries();
+    }
+    // Every entry but those on the damaged pages, none of them altered.
+    ASSERT_EQ(kept.size(), 2001 - lost) << fmt::format("{}", fmt::join(log.Lines(), "\n"));
+    for (const SettingEntry& e : kept) {
+      if (e.key == "lives") {
+        EXPECT_EQ(std::get<int32_t>(e.value), 3);
+        continue;
+      }
+      EXPECT_EQ(std::get<std::string>(e.value), value(std::stoi(e.key.substr(3)))) << e.key;
+    }
+    EXPECT_EQ(kept.front().key, key(0));
+    EXPECT_EQ(kept.back().key, "lives");
+    ASSERT_EQ(log.sink().Size(), 1u) << fmt::format("{}", fmt::join(log.Lines(), "\n"));
+    EXPECT_EQ(log.sink().Entries()[0].level, LogLevel::Warning);
+    EXPECT_TRUE(log.Contains(fmt::format("with the {} entries that still read", kept.size())))
+        << log.Lines()[0];
+    ASSERT_EQ(FilesStartingWith(dir.path(), "settings.db.damaged-").size(), 1u);
+    EXPECT_EQ(RawDb(file).Scalar("PRAGMA integrity_check"), "ok");
+
+    // What was kept is in the new file, not only in memory.
+    const auto reopened = SettingsStore::Open(file);
+    EXPECT_EQ(reopened->Entries().size(), kept.size());
+  }
+}
+
 std::string AsideName(const std::filesystem::path& file, std::time_t when) {
   std::tm tm{};
   gmtime_r(&when, &tm);
@@ -472,11 +542,12 @@ TEST(store_Settings, LockedFileIsNotTakenForDamage) {
 }
 
 TEST(store_Settings, UnwritablePlaceKeepsValuesInMemory) {
-  enum class Place { UnderAFile, InReadOnlyFolder, ReadOnlyFile };
+  enum class Place { UnderAFile, InReadOnlyFolder, ReadOnlyFile, StoreInReadOnlyFolder };
   const std::pair<const char*, Place> cases[] = {
       {"folder path runs through a file", Place::UnderAFile},
       {"read-only folder", Place::InReadOnlyFolder},
       {"read-only file holding values", Place::ReadOnlyFile},
+      {"read-only folder holding a store", Place::StoreInReadOnlyFolder},
   };
   for (const auto& [name, place] : cases) {
     SCOPED_TRACE(name);
@@ -490,10 +561,15 @@ TEST(store_Settings, UnwritablePlaceKeepsValuesInMemory) {
       std::filesystem::create_directory(dir / "locked");
       file = dir / "locked" / "settings.db";
       readOnly = std::make_unique<store_test::ReadOnly>(dir / "locked");
-    } else {
+    } else if (place == Place::ReadOnlyFile) {
       file = dir / "settings.db";
       SettingsStore::Open(file)->SetInt("saved", 9);
       readOnly = std::make_unique<store_test::ReadOnly>(file);
+    } else {
+      std::filesystem::create_directory(dir / "locked");
+      file = dir / "locked" / "settings.db";
+      SettingsStore::Open(file)->SetInt("saved", 9);
+      readOnly = std::make_unique<store_test::ReadOnly>(dir / "locked");
     }
     if (readOnly && !readOnly->ok()) {
       ADD_FAILURE() << "cannot make the test path read-only here";
@@ -507,8 +583,10 @@ TEST(store_Settings, UnwritablePlaceKeepsValuesInMemory) {
       ASSERT_EQ(log.sink().Size(), 1u);
       EXPECT_EQ(log.sink().Entries()[0].level, LogLevel::Error);
       EXPECT_TRUE(log.Contains(file.string())) << log.Lines()[0];
-      if (place == Place::ReadOnlyFile) {
+      if (place == Place::ReadOnlyFile || place == Place::StoreInReadOnlyFolder) {
         EXPECT_EQ(store->GetInt("saved"), 9);
+        EXPECT_TRUE(log.Contains("cannot be written")) << log.Lines()[0];
+        EXPECT_FALSE(log.Contains("damaged")) << log.Lines()[0];
       }
 
       store->SetInt("i", 3);
@@ -518,9 +596,13 @@ TEST(store_Settings, UnwritablePlaceKeepsValuesInMemory) {
       EXPECT_EQ(store->GetString("s"), "kept");
       EXPECT_FALSE(store->IsPersistent());
       EXPECT_FALSE(store->Save());
+      EXPECT_NE(store->problem(), "");
     }
     EXPECT_EQ(log.sink().Size(), 1u);
     EXPECT_TRUE(SameBytes(ReadBytes(file), bytesBefore));
+    if (std::filesystem::is_directory(file.parent_path())) {
+      EXPECT_TRUE(FilesStartingWith(file.parent_path(), "settings.db.damaged-").empty());
+    }
   }
 }
 

@@ -5,4 +5,4 @@
 #include "engine/ui/Text.h"
 
 // Runs one frame of the timer of a tip whose fields are `Tips`, `times` and `enNo` (armed).
-void RunTipTimer(const engine::Ref<engine::Text>& Tips, float& times, bool& enNo);
+void RunTipHiding(const engine::Ref<engine::Text>& Tips, float& times, bool& enNo);

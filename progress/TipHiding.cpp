@@ -1,9 +1,9 @@
-#include "progress/TipTimer.h"
+#include "progress/TipHiding.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 
-void RunTipTimer(const engine::Ref<engine::Text>& Tips, float& times, bool& enNo) {
+void RunTipHiding(const engine::Ref<engine::Text>& Tips, float& times, bool& enNo) {
   if (!enNo) return;
   times += engine::Time::timeScale();
   if (times > 40) {

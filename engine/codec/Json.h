@@ -1,0 +1,19 @@
+#pragma once
+// JSON text read from files and peers, with faults told in words a user can act on: where (line
+// and column) and what, never a library's exception text. Pure functions, any thread; nothing
+// here throws.
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine::codec {
+
+// The document, or nullopt with `error` set to "line L, column C: <the fault>".
+std::optional<nlohmann::json> ParseJson(std::string_view text, std::string& error);
+
+// The text as a JSON line for output: bytes that are not UTF-8 show as U+FFFD instead of
+// stopping the output.
+std::string DumpJsonLine(const nlohmann::json& value);
+
+}  // namespace engine::codec

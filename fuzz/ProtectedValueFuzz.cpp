@@ -1,0 +1,38 @@
+// Protected values as a damaged or edited store may hold them: any text under a protected
+// entry name, read by the game as an integer, a float and a text and shown by the prefs tool;
+// and any text written through ProtectedPrefs, which must read back as it was written.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "app/Inspect.h"
+#include "engine/codec/Codec.h"
+#include "engine/store/PlayerPrefs.h"
+#include "engine/store/SettingsStore.h"
+#include "progress/ProtectedPrefs.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool ready = [] {
+    engine::PlayerPrefs::SetStore(engine::SettingsStore::InMemory());
+    engine::SystemInfo::SetDeviceUniqueIdentifier("0123456789abcdef0123456789abcdef");
+    return true;
+  }();
+  (void)ready;
+  const std::string input(reinterpret_cast<const char*>(data), size);
+
+  // As stored.
+  for (const char* key : {"Coins", "HighScore", "LastGiftDateTime"})
+    engine::PlayerPrefs::SetString(ProtectedPrefs::md5(key), input);
+  (void)ProtectedPrefs::GetInt("Coins", 7);
+  (void)ProtectedPrefs::GetFloat("HighScore", 7.f);
+  (void)ProtectedPrefs::GetString("LastGiftDateTime", "none");
+  (void)ProtectedPrefs::decrypt(input);
+  (void)app::DumpPrefs().dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+
+  // As written: a text that is UTF-8 reads back the same.
+  ProtectedPrefs::SetString("LastGiftDateTime", input);
+  const bool utf8 = engine::codec::Utf16ToUtf8(engine::codec::Utf8ToUtf16(input)) == input;
+  if (utf8 && ProtectedPrefs::GetString("LastGiftDateTime") != input) std::abort();
+  return 0;
+}
