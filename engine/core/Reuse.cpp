@@ -39,8 +39,9 @@ void KeepSpareNames() {
 }
 
 void GiveName(std::string&& name) {
-  // Short names live inside the string itself; only storage of the heap is worth keeping.
-  if (name.capacity() <= std::string().capacity()) return;
+  // Short names live inside the string itself; storage smaller than a kept name's room would
+  // only be made again by the next TakeName that got it.
+  if (name.capacity() < kNameRoom) return;
   name.clear();
   auto& spare = SpareNames();
   if (spare.capacity() == spare.size()) spare.reserve(std::max<size_t>(256, 2 * spare.size()));
