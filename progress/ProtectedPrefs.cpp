@@ -26,43 +26,91 @@ const std::string ProtectedPrefs::secretKey = LANERUNNER_SECRET_KEY;
 const std::array<uint8_t, 8> ProtectedPrefs::key = FromHex(LANERUNNER_CIPHER_KEY);
 const std::array<uint8_t, 8> ProtectedPrefs::iv = FromHex(LANERUNNER_CIPHER_IV);
 
+namespace {
+
+// The device's identifier, read once and again only when it is set anew.
+const std::string& DeviceId() {
+  static std::string id;
+  static uint64_t seen = ~uint64_t{0};
+  const uint64_t now = engine::SystemInfo::deviceUniqueIdentifierChanges();
+  if (now != seen) {
+    id = engine::SystemInfo::deviceUniqueIdentifier();
+    seen = now;
+  }
+  return id;
+}
+
+// The hidden entry name of a logical key, into a buffer of the caller's: every read works it
+// out anew, so it must cost the heap nothing.
+std::string_view HiddenName(std::string_view logicalKey, char (&hex)[32]) {
+  thread_local std::string text;  // its storage is kept from one read to the next
+  text.assign(logicalKey).append(ProtectedPrefs::secretKey).append(DeviceId());
+  engine::codec::Md5Hex(text, hex);
+  return {hex, sizeof hex};
+}
+
+}  // namespace
+
 std::string ProtectedPrefs::md5(std::string_view logicalKey) {
-  std::string text;
-  const std::string device = engine::SystemInfo::deviceUniqueIdentifier();
-  text.reserve(logicalKey.size() + secretKey.size() + device.size());
-  text.append(logicalKey).append(secretKey).append(device);
-  return engine::codec::Md5Hex(text);
-}
-
-std::string ProtectedPrefs::encrypt(std::string_view text) {
-  std::string bytes = engine::codec::ToUtf16LeBytes(engine::codec::Utf8ToUtf16(text));
-  return engine::codec::Base64Encode(engine::codec::DesCbcEncrypt(bytes, key, iv));
-}
-
-std::optional<std::string> ProtectedPrefs::decrypt(std::string_view text) {
-  auto cipher = engine::codec::Base64Decode(text);
-  if (!cipher) return std::nullopt;
-  auto plain = engine::codec::DesCbcDecrypt(*cipher, key, iv);
-  if (!plain) return std::nullopt;
-  return engine::codec::Utf16ToUtf8(engine::codec::FromUtf16LeBytes(*plain));
-}
-
-void ProtectedPrefs::SetString(std::string_view k, std::string_view value) {
-  engine::PlayerPrefs::SetString(md5(k), encrypt(value));
+  char hex[32];
+  return std::string(HiddenName(logicalKey, hex));
 }
 
 namespace {
-// The decrypted text of a key, or nullopt when it is missing or does not decrypt.
-std::optional<std::string> Read(std::string_view k) {
-  std::string name = ProtectedPrefs::md5(k);
-  if (!engine::PlayerPrefs::HasKey(name)) return std::nullopt;
-  return ProtectedPrefs::decrypt(engine::PlayerPrefs::GetString(name));
+// The stored text of a value, in storage kept from one write to the next.
+std::string_view Encrypted(std::string_view text) {
+  struct Buffers {
+    std::string bytes, cipher, base64;
+  };
+  thread_local Buffers b;
+  engine::codec::Utf8ToUtf16LeBytes(text, b.bytes);
+  engine::codec::DesCbcEncrypt(b.bytes, ProtectedPrefs::key, ProtectedPrefs::iv, b.cipher);
+  engine::codec::Base64Encode(b.cipher, b.base64);
+  return b.base64;
+}
+}  // namespace
+
+std::string ProtectedPrefs::encrypt(std::string_view text) { return std::string(Encrypted(text)); }
+
+std::optional<std::string> ProtectedPrefs::decrypt(std::string_view text) {
+  std::string cipher, plain, utf8;
+  if (!engine::codec::Base64Decode(text, cipher) ||
+      !engine::codec::DesCbcDecrypt(cipher, key, iv, plain))
+    return std::nullopt;
+  engine::codec::Utf16LeBytesToUtf8(plain, utf8);
+  return utf8;
+}
+
+void ProtectedPrefs::SetString(std::string_view k, std::string_view value) {
+  char hex[32];
+  engine::PlayerPrefs::SetString(HiddenName(k, hex), Encrypted(value));
+}
+
+namespace {
+// The decrypted text of a key, or nullopt when it is missing or does not decrypt. It lives in
+// storage kept from one read to the next, until the next read.
+std::optional<std::string_view> Read(std::string_view k) {
+  struct Buffers {
+    std::string stored, cipher, plain, text;
+  };
+  thread_local Buffers b;
+  char hex[32];
+  if (!engine::PlayerPrefs::ReadString(HiddenName(k, hex), b.stored)) {
+    // A key under another type of entry reads as the empty text, which decrypts to nothing.
+    if (!engine::PlayerPrefs::HasKey(std::string_view(hex, sizeof hex))) return std::nullopt;
+    b.stored.clear();
+  }
+  if (!engine::codec::Base64Decode(b.stored, b.cipher) ||
+      !engine::codec::DesCbcDecrypt(b.cipher, ProtectedPrefs::key, ProtectedPrefs::iv, b.plain))
+    return std::nullopt;
+  engine::codec::Utf16LeBytesToUtf8(b.plain, b.text);
+  return b.text;
 }
 }  // namespace
 
 std::string ProtectedPrefs::GetString(std::string_view k, std::string_view defaultValue) {
   auto plain = Read(k);
-  return plain ? *plain : std::string(defaultValue);
+  return std::string(plain ? *plain : defaultValue);
 }
 
 void ProtectedPrefs::SetInt(std::string_view k, int32_t value) {
@@ -91,7 +139,13 @@ float ProtectedPrefs::GetFloat(std::string_view k, float defaultValue) {
   return plain ? engine::codec::ParseFloat(*plain).value_or(defaultValue) : defaultValue;
 }
 
-bool ProtectedPrefs::HasKey(std::string_view k) { return engine::PlayerPrefs::HasKey(md5(k)); }
-void ProtectedPrefs::DeleteKey(std::string_view k) { engine::PlayerPrefs::DeleteKey(md5(k)); }
+bool ProtectedPrefs::HasKey(std::string_view k) {
+  char hex[32];
+  return engine::PlayerPrefs::HasKey(HiddenName(k, hex));
+}
+void ProtectedPrefs::DeleteKey(std::string_view k) {
+  char hex[32];
+  engine::PlayerPrefs::DeleteKey(HiddenName(k, hex));
+}
 void ProtectedPrefs::DeleteAll() { engine::PlayerPrefs::DeleteAll(); }
 void ProtectedPrefs::Save() { engine::PlayerPrefs::Save(); }

@@ -32,8 +32,7 @@ void Generation::Start() {
   }
 }
 
-void Generation::Recycle(std::list<engine::Ref<engine::Transform>>& row, float length,
-                         float threshold,
+void Generation::Recycle(Row& row, float length, float threshold,
                          const std::vector<engine::Ref<engine::GameObject>>& prefs) {
   if (row.empty() || !tPlayer) return;
   engine::Transform* first = row.front().get();

@@ -9,11 +9,14 @@
 
 class Generation : public engine::Behaviour {
  public:
+  // A row of live segments, nearest first; pooled, as segments come and go all through a run.
+  using Row = engine::PooledList<engine::Ref<engine::Transform>>;
+
   std::vector<engine::Ref<engine::GameObject>> buildPrefs;      // scenery templates
   std::vector<engine::Ref<engine::GameObject>> obstraclePrefs;  // obstacle templates
   engine::Ref<engine::GameObject> floorPref;                    // the empty floor
-  std::list<engine::Ref<engine::Transform>> buildings;
-  std::list<engine::Ref<engine::Transform>> obstracles;
+  Row buildings;
+  Row obstracles;
   engine::Vector3 startPosition{0, 0, -99000};
   engine::Vector3 newPosition{0, 0, 0};
   engine::Vector3 newPositionOb{0, 0, 0};
@@ -41,6 +44,6 @@ class Generation : public engine::Behaviour {
  private:
   engine::Transform* Spawn(const engine::Ref<engine::GameObject>& prefab, engine::Vector3 at);
   engine::Ref<engine::GameObject> Pick(const std::vector<engine::Ref<engine::GameObject>>& from);
-  void Recycle(std::list<engine::Ref<engine::Transform>>& row, float length, float threshold,
+  void Recycle(Row& row, float length, float threshold,
                const std::vector<engine::Ref<engine::GameObject>>& prefs);
 };

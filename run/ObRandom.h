@@ -7,8 +7,9 @@
 
 class ObRandom : public engine::Behaviour {
  public:
-  std::vector<engine::Ref<engine::GameObject>> coinLine;
-  std::vector<engine::Ref<engine::GameObject>> powerUp;
+  // Pooled: a segment spawned ahead copies them.
+  engine::PooledVector<engine::Ref<engine::GameObject>> coinLine;
+  engine::PooledVector<engine::Ref<engine::GameObject>> powerUp;
   engine::Ref<engine::GameObject> airCoin;
   engine::Ref<engine::Transform> tPlayer;
 

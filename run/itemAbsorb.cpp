@@ -74,6 +74,12 @@ void itemAbsorb::Start() {
   for (const Treasure& t : kTreasures)
     if (!ProtectedPrefs::HasKey(t.counter)) ProtectedPrefs::SetInt(t.counter, 0);
   ChangeText();
+  // The panel's pictures made ready now rather than at the first pickup of each kind.
+  for (const auto* picture :
+       {&magnetIco, &koverIco, &botIco, &starIco, &mLoad, &kvLoad, &bLoad, &sLoad})
+    if (*picture) WholeSprite(*picture);
+  // The effect's material gets its picture slot now; each treasure then only fills it.
+  if (itemEffectMaterial) itemEffectMaterial->SetMainTexture(itemEffectMaterial->mainTexture());
 }
 
 engine::GameObject* itemAbsorb::SpawnAt(const engine::Ref<engine::GameObject>& prefab,
@@ -165,12 +171,19 @@ void itemAbsorb::Entry(engine::Ref<engine::GameObject>& panel, engine::Ref<engin
   panel = engine::Instantiate(pwEntry.get(), pwList->transform());
   if (engine::Transform* t = panel->transform()->Find("Icon2")) {
     icon2 = t->gameObject()->GetComponent<engine::Image>();
-    if (icon2 && picture) icon2->SetSprite(engine::Sprite::Create(picture, {0, 0}));
+    if (icon2 && picture) icon2->SetSprite(WholeSprite(picture));
   }
   if (engine::Transform* t = panel->transform()->Find("Icon")) {
     icon = t->gameObject()->GetComponent<engine::Image>();
-    if (icon && load) icon->SetSprite(engine::Sprite::Create(load, {0, 0}));
+    if (icon && load) icon->SetSprite(WholeSprite(load));
   }
+}
+
+const std::shared_ptr<engine::Sprite>& itemAbsorb::WholeSprite(
+    const std::shared_ptr<engine::Texture2D>& picture) {
+  for (const auto& [texture, sprite] : sprites_)
+    if (texture == picture.get()) return sprite;
+  return sprites_.emplace_back(picture.get(), engine::Sprite::Create(picture, {0, 0})).second;
 }
 
 void itemAbsorb::mg() { Entry(mPanel, mIco2, magnetIco, mIco, mLoad); }

@@ -4,6 +4,8 @@
 // the power-up panel, one draining icon per active power-up.
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
@@ -57,6 +59,11 @@ class itemAbsorb : public engine::Behaviour {
              const std::shared_ptr<engine::Texture2D>& picture, engine::Ref<engine::Image>& icon,
              const std::shared_ptr<engine::Texture2D>& load);
   void Consume(engine::Collider& other);
+  // The sprite made from the whole of a picture, pivot at the lower left: made once per picture,
+  // as entries come and go all through a run.
+  const std::shared_ptr<engine::Sprite>& WholeSprite(
+      const std::shared_ptr<engine::Texture2D>& picture);
+  std::vector<std::pair<engine::Texture2D*, std::shared_ptr<engine::Sprite>>> sprites_;
   // A stock use is possible with stock left and no stock-started power-up of the kind running.
   bool FromStock(const char* stockKey, const char* flagKey);
 };

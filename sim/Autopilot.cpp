@@ -1,6 +1,8 @@
 #include "sim/Autopilot.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
@@ -23,25 +25,49 @@ constexpr float kBodyReach = 1.3f;
 // Seconds from a lane swipe until the runner could jump or roll in the new lane.
 constexpr float kSettleSeconds = 0.45f;
 
+// Obstacles are solid: the stand-in's queries leave the triggers (coins, pickups, the volumes
+// that travel with the runner) out, which spares them almost all their narrow phase.
+constexpr auto kSolids = engine::QueryTriggerInteraction::Ignore;
+constexpr int kAllLayers = engine::Physics::kAllLayers;
+
+// Kept from one look to the next: the stand-in looks every frame.
+std::vector<engine::RaycastHit>& Hits() {
+  thread_local std::vector<engine::RaycastHit> hits = [] {
+    std::vector<engine::RaycastHit> room;
+    room.reserve(64);
+    return room;
+  }();
+  return hits;
+}
+
+bool IsBlock(const engine::Collider* c) {
+  return c && c->CompareTag("Blocks") && c->gameObject()->activeInHierarchy();
+}
+
 // Distance to the nearest obstacle along one ray, or a large number.
 float Nearest(engine::Vector3 from, float range) {
-  thread_local std::vector<engine::RaycastHit> hits;  // kept: the bot looks every frame
-  engine::Physics::RaycastAll(from, {0, 0, 1}, hits, range);
+  auto& hits = Hits();
+  engine::Physics::RaycastAll(from, {0, 0, 1}, hits, range, engine::Physics::kDefaultRaycastLayers,
+                              kSolids);
   float best = 1e9f;
   for (const auto& hit : hits)
-    if (hit.collider && hit.collider->CompareTag("Blocks") &&
-        hit.collider->gameObject()->activeInHierarchy())
-      best = std::min(best, hit.distance);
+    if (IsBlock(hit.collider)) best = std::min(best, hit.distance);
   return best;
 }
 
 // Height of the solid surface under p (the track, or a block's top), 0 when there is none.
 float GroundUnder(engine::Vector3 p) {
-  thread_local std::vector<engine::RaycastHit> hits;
-  engine::Physics::RaycastAll(p + engine::Vector3(0, 0.5f, 0), {0, -1, 0}, hits, 6);
-  for (const auto& hit : hits)
-    if (hit.collider && !hit.collider->isTrigger()) return hit.point.y;
-  return 0;
+  auto& hits = Hits();
+  engine::Physics::RaycastAll(p + engine::Vector3(0, 0.5f, 0), {0, -1, 0}, hits, 6,
+                              engine::Physics::kDefaultRaycastLayers, kSolids);
+  return hits.empty() ? 0 : hits.front().point.y;
+}
+
+// Whether an obstacle touches the sphere.
+bool BlockWithin(engine::Vector3 centre, float radius) {
+  thread_local std::vector<engine::Collider*> found;
+  engine::Physics::OverlapSphere(centre, radius, found, kAllLayers, kSolids);
+  return std::any_of(found.begin(), found.end(), IsBlock);
 }
 
 int LaneOf(float x) {
@@ -77,6 +103,7 @@ Autopilot::Lane Autopilot::Look(float x, float fromZ, float range, float base) {
 void Autopilot::Queue(Swipe::Way way) {
   swipe_.Start(way, engine::Engine::Get());
   ++swipes_;
+  lastWay_ = way;
 }
 
 void Autopilot::EndOfFrame() {
@@ -160,9 +187,7 @@ void Autopilot::Decide() {
   // over, it has passed what is there now.
   auto freeBeside = [&](int l) {
     for (float dz : {1.5f, 3.f, 4.5f})
-      for (engine::Collider* c :
-           engine::Physics::OverlapSphere({kLanes[l], kMidRay, p.z + dz}, 0.7f))
-        if (c->CompareTag("Blocks") && c->gameObject()->activeInHierarchy()) return false;
+      if (BlockWithin({kLanes[l], kMidRay, p.z + dz}, 0.7f)) return false;
     return true;
   };
   if (clear(lane) > speed * 2.5f) return;

@@ -29,6 +29,8 @@ class Autopilot : public engine::EngineModule {
   }
   bool enabled() const { return enabled_; }
   int swipes() const { return swipes_; }
+  // The way of the last swipe it made.
+  Swipe::Way lastSwipe() const { return lastWay_; }
 
   // What lies ahead in a lane (x) from z, looking `range` units ahead, from the height of what
   // the runner stands on there (base).
@@ -46,6 +48,7 @@ class Autopilot : public engine::EngineModule {
   int cooldown_ = 0;  // frames until the next look
   int laneHold_ = 0;  // frames until the next lane change
   int swipes_ = 0;
+  Swipe::Way lastWay_ = Swipe::Way::Up;
   float lastZ_ = 0;
   double lastTime_ = 0;
 };

@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "bench/common/AllocationCounter.h"
 #include "bench/run/EndlessRun.h"
@@ -48,9 +49,41 @@ void RunSceneFrame(benchmark::State& state) {
       static_cast<double>(bench::AllocationCount() - allocsBefore) / static_cast<double>(frames);
 }
 
+// The same frames without the stand-in: its swipes of a first run, played back in a second one
+// as a person's would come, so that only the game's own work is timed. The second run must end
+// where the first did, or it was not the same run.
+void RunSceneFrameGameAlone(benchmark::State& state) {
+  const int64_t frames = state.max_iterations;
+  std::vector<bench::SwipeRecord> swipes;
+  float distance = 0;
+  {
+    bench::EndlessRun first;
+    first.Start();
+    first.RecordSwipes();
+    for (int64_t i = 0; i < frames; ++i) first.Frame();
+    swipes = first.swipes();
+    distance = Controller::Distance;
+  }
+  bench::EndlessRun run;
+  run.Start(&swipes);
+  long long allocsBefore = bench::AllocationCount();
+  for (auto _ : state) run.Frame();
+  if (Controller::Distance != distance)
+    state.SkipWithError("the played-back run went another way than the stand-in's");
+  state.counters["distance"] = Controller::Distance;
+  state.counters["swipes"] = static_cast<double>(swipes.size());
+  state.counters["allocs/frame"] =
+      static_cast<double>(bench::AllocationCount() - allocsBefore) / static_cast<double>(frames);
+}
+
 // 100 000 frames: about 28 minutes of play.
 BENCHMARK(RunSceneFrame)->Iterations(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(RunSceneFrame)
+    ->Iterations(5000)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(RunSceneFrameGameAlone)
     ->Iterations(5000)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true)

@@ -206,10 +206,14 @@ void Animation::Advance(float deltaTime, int64_t frame) {
 
 void Animation::SortLayers() {
   byLayer_.clear();
-  for (auto& s : states_) byLayer_.push_back(s.get());
-  std::stable_sort(
-      byLayer_.begin(), byLayer_.end(),
-      [](const AnimationState* a, const AnimationState* b) { return a->layer_ < b->layer_; });
+  // Insertion, in clip order within a layer: an object has a few clips, and std::stable_sort
+  // would ask the heap for a buffer for every copy of a template that animates.
+  for (auto& s : states_) {
+    auto at = std::upper_bound(
+        byLayer_.begin(), byLayer_.end(), s.get(),
+        [](const AnimationState* a, const AnimationState* b) { return a->layer_ < b->layer_; });
+    byLayer_.insert(at, s.get());
+  }
   layersDirty_ = false;
 }
 

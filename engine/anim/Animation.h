@@ -25,6 +25,7 @@ class Animation;
 // disabled state stands still until it is enabled again.
 class AnimationState {
  public:
+  LANERUNNER_POOLED_NEW
   AnimationState(const AnimationState&) = delete;
   AnimationState& operator=(const AnimationState&) = delete;
 
@@ -80,7 +81,7 @@ class AnimationState {
   WrapMode wrapMode_;
   bool enabled_ = false;
   int64_t startFrame_ = -1;  // the frame it was (re)started in: not advanced in that frame
-  std::vector<Target> targets_;
+  std::vector<Target, PoolAllocator<Target>> targets_;
   uint64_t boundRevision_ = 0;  // 0: bindings not resolved since the last start
   bool warnedMissing_ = false;
 };
@@ -141,8 +142,11 @@ class Animation : public Behaviour {
   std::shared_ptr<const AnimationClip> clip_;
   bool playAutomatically_ = true;
   WrapMode wrapMode_ = WrapMode::Default;
-  std::vector<std::unique_ptr<AnimationState>> states_;  // pointers handed out stay valid
-  std::vector<AnimationState*> byLayer_;                 // states_, lowest layer first
+  // Pooled: copies of templates with an animation are made all through a run.
+  std::vector<std::unique_ptr<AnimationState>, PoolAllocator<std::unique_ptr<AnimationState>>>
+      states_;  // pointers handed out stay valid
+  std::vector<AnimationState*, PoolAllocator<AnimationState*>>
+      byLayer_;  // states_, lowest layer first
   bool layersDirty_ = true;
   int systemIndex_ = -1;
 };
@@ -150,6 +154,7 @@ class Animation : public Behaviour {
 // Keeps the enabled Animation components and advances and poses them once a frame.
 class AnimationSystem : public EngineModule {
  public:
+  AnimationSystem() { active_.reserve(kSceneObjectsRoom / 8); }
   void AfterRoutines() override;
   size_t activeCount() const { return active_.size(); }
 

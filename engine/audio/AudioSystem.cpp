@@ -11,7 +11,9 @@
 
 namespace engine {
 
-AudioSystem::AudioSystem() : backend_(std::make_unique<NullAudioBackend>()) {}
+AudioSystem::AudioSystem() : backend_(std::make_unique<NullAudioBackend>()) {
+  voices_.reserve(kVoicesRoom);
+}
 
 AudioSystem::~AudioSystem() {
   for (const Voice& v : voices_) backend_->StopVoice(v.id);

@@ -35,6 +35,8 @@ class AudioSystem : public EngineModule {
 
   const ListenerState& listener() const { return listener_; }
   size_t voiceCount() const { return voices_.size(); }
+  // Voices playing at once that need no more room than the list has from the start.
+  static constexpr size_t kVoicesRoom = 64;
 
   void EndOfFrame() override;
 

@@ -3,6 +3,7 @@
 // the audio service starts, changes and stops them, so a test reads what a player would hear. Main
 // thread; nothing in it fails.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/audio/AudioBackend.h"
@@ -65,11 +66,13 @@ class NullAudioBackend : public AudioBackend {
 
  private:
   Voice* Find(VoiceId id);
-  void Note(const char* what, const Voice& voice, const std::string& detail = {});
+  void Note(const char* what, const Voice& voice, std::string_view detail = {});
+  void RememberEvent(std::string_view line);
 
   std::vector<Voice> voices_;
   std::vector<OneShot> oneShots_;
   std::vector<std::string> events_;
+  std::vector<std::string> spareLines_;  // storage of dropped lines, for the next ones
   ListenerState listener_;
   bool listenerKnown_ = false;
   double secondsMixed_ = 0;

@@ -15,22 +15,32 @@ namespace engine::codec {
 std::array<uint8_t, 16> Md5(std::string_view bytes);
 // 32 lowercase hex digits, in digest byte order (what md5sum prints).
 std::string Md5Hex(std::string_view bytes);
+// The same digits into a buffer of the caller's.
+void Md5Hex(std::string_view bytes, char (&hex)[32]);
 
 // ---- Cipher: DES in CBC mode, PKCS#7 padding (byte-exact with `openssl enc -des-cbc -K -iv`) ----
 using DesKey = std::array<uint8_t, 8>;
 using DesIv = std::array<uint8_t, 8>;
 // Always 8..plain.size()+8 bytes: a full padding block is added when plain is a multiple of 8.
 std::string DesCbcEncrypt(std::string_view plain, const DesKey& key, const DesIv& iv);
+// The same into `cipher`, whose storage is reused.
+void DesCbcEncrypt(std::string_view plain, const DesKey& key, const DesIv& iv, std::string& cipher);
 // nullopt when the length is not a positive multiple of 8 or the padding is not 1..8 bytes that
 // all equal the pad length. A wrong key usually, but not always, shows as bad padding.
 std::optional<std::string> DesCbcDecrypt(std::string_view cipher, const DesKey& key,
                                          const DesIv& iv);
+// The same into `plain`, whose storage is reused; false where the above gives nothing.
+bool DesCbcDecrypt(std::string_view cipher, const DesKey& key, const DesIv& iv, std::string& plain);
 
 // ---- Base64 (standard alphabet, "=" padding, no line breaks) ----------------------------------
 std::string Base64Encode(std::string_view bytes);
+// The same into `text`, whose storage is reused.
+void Base64Encode(std::string_view bytes, std::string& text);
 // As strict as .NET's Convert.FromBase64String: space, tab, CR and LF are ignored anywhere; the
 // rest must be alphabet characters, a multiple of 4 long, with at most two "=" and only at the end.
 std::optional<std::string> Base64Decode(std::string_view text);
+// The same into `bytes`, whose storage is reused; false where the above gives nothing.
+bool Base64Decode(std::string_view text, std::string& bytes);
 
 // ---- Unicode (.NET replacement-character behaviour on bad input) -------------------------------
 // Each maximal invalid subsequence of UTF-8 becomes one U+FFFD (Unicode's "maximal subpart"
@@ -39,8 +49,14 @@ std::u16string Utf8ToUtf16(std::string_view utf8);
 std::string Utf16ToUtf8(std::u16string_view utf16);
 // Two bytes per code unit, little-endian, no BOM (.NET Encoding.Unicode).
 std::string ToUtf16LeBytes(std::u16string_view utf16);
+// UTF-8 straight to UTF-16LE bytes into `bytes`, whose storage is reused: what
+// ToUtf16LeBytes(Utf8ToUtf16(utf8)) gives.
+void Utf8ToUtf16LeBytes(std::string_view utf8, std::string& bytes);
 // An odd trailing byte becomes U+FFFD, as do unpaired surrogates.
 std::u16string FromUtf16LeBytes(std::string_view bytes);
+// UTF-16LE bytes straight to UTF-8 into `utf8`, whose storage is reused: what
+// Utf16ToUtf8(FromUtf16LeBytes(bytes)) gives.
+void Utf16LeBytesToUtf8(std::string_view bytes, std::string& utf8);
 
 // ---- Invariant-culture number text (legacy .NET Framework / Mono formatting) -------------------
 // Single.ToString(): "G" with 7 significant digits (see Number.cpp for the exact rules).

@@ -23,10 +23,36 @@
 namespace engine::codec {
 namespace {
 
+// The significant digits of a Decimal, in place: every double's exact expansion fits, so that
+// formatting a number (the score, every frame) takes nothing from the heap.
+class Digits {
+ public:
+  static constexpr size_t kCapacity = 776;
+  size_t size() const { return n_; }
+  bool empty() const { return n_ == 0; }
+  char& operator[](size_t i) { return data_[i]; }
+  char operator[](size_t i) const { return data_[i]; }
+  void push_back(char c) { data_[n_++] = c; }
+  void append(std::string_view s) {
+    std::copy(s.begin(), s.end(), data_ + n_);
+    n_ += s.size();
+  }
+  void resize(size_t n) { n_ = std::min(n, n_); }  // only ever shortened
+  // Drops the trailing zeros.
+  void TrimZeros() {
+    while (n_ > 0 && data_[n_ - 1] == '0') --n_;
+  }
+  std::string_view view() const { return {data_, n_}; }
+
+ private:
+  char data_[kCapacity];
+  size_t n_ = 0;
+};
+
 // value = 0.digits * 10^scale; digits has no trailing zeros; zero has no digits and no sign.
 struct Decimal {
   bool negative = false;
-  std::string digits;
+  Digits digits;
   int scale = 0;
 };
 
@@ -45,7 +71,7 @@ Decimal ExactDecimal(double value) {
   const size_t e = text.find('e');
   d.digits.push_back(text[0]);
   d.digits.append(text.substr(2, e - 2));
-  d.digits.erase(d.digits.find_last_not_of('0') + 1);
+  d.digits.TrimZeros();
   int exponent = 0;
   const char* expBegin = text.data() + e + 1;
   if (*expBegin == '+') ++expBegin;
@@ -56,7 +82,7 @@ Decimal ExactDecimal(double value) {
 
 // Keeps the first `pos` digits, rounding half away from zero (pos may be <= 0).
 void RoundHalfUp(Decimal& d, int pos) {
-  std::string& dig = d.digits;
+  Digits& dig = d.digits;
   size_t keep = pos <= 0 ? 0 : static_cast<size_t>(pos);
   if (pos >= 0 && keep < dig.size() && dig[keep] >= '5') {
     while (keep > 0 && dig[keep - 1] == '9') --keep;
@@ -100,7 +126,7 @@ std::string FormatGeneral(double value, int precision) {
   if (n > intDigits) {
     out.push_back('.');
     out.append(static_cast<size_t>(std::max(0, -intDigits)), '0');
-    out.append(d.digits, static_cast<size_t>(std::max(0, intDigits)));
+    out.append(d.digits.view().substr(static_cast<size_t>(std::max(0, intDigits))));
   }
   if (scientific) {
     out += exponent < 0 ? "E-" : "E+";

@@ -17,14 +17,19 @@ constexpr char32_t kReplacement = 0xFFFD;
 bool IsHighSurrogate(char32_t u) { return u >= 0xD800 && u <= 0xDBFF; }
 bool IsLowSurrogate(char32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
-void AppendUtf16(std::u16string& out, char32_t cp) {
+template <typename Emit>
+void EmitUtf16(char32_t cp, Emit emit) {
   if (cp < 0x10000) {
-    out.push_back(static_cast<char16_t>(cp));
+    emit(static_cast<char16_t>(cp));
   } else {
     cp -= 0x10000;
-    out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-    out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+    emit(static_cast<char16_t>(0xD800 + (cp >> 10)));
+    emit(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
   }
+}
+
+void AppendUtf16(std::u16string& out, char32_t cp) {
+  EmitUtf16(cp, [&](char16_t u) { out.push_back(u); });
 }
 
 void AppendUtf8(std::string& out, char32_t cp) {
@@ -73,15 +78,18 @@ std::u16string ScrubUtf16(size_t n, Unit unit) {
 
 }  // namespace
 
-std::u16string Utf8ToUtf16(std::string_view utf8) {
-  std::u16string out;
-  out.reserve(utf8.size());
+namespace {
+
+// Calls emit(unit) for each UTF-16 code unit of the text, each maximal subpart of an
+// ill-formed sequence as one U+FFFD.
+template <typename Emit>
+void ForEachUtf16Unit(std::string_view utf8, Emit emit) {
   const size_t n = utf8.size();
   size_t i = 0;
   while (i < n) {
     const auto lead = static_cast<uint8_t>(utf8[i]);
     if (lead < 0x80) {
-      out.push_back(lead);
+      emit(static_cast<char16_t>(lead));
       ++i;
       continue;
     }
@@ -101,7 +109,7 @@ std::u16string Utf8ToUtf16(std::string_view utf8) {
       if (lead == 0xF0) lo = 0x90;
       if (lead == 0xF4) hi = 0x8F;
     } else {  // 80..C1, F5..FF never start a sequence
-      out.push_back(kReplacement);
+      emit(static_cast<char16_t>(kReplacement));
       ++i;
       continue;
     }
@@ -115,12 +123,20 @@ std::u16string Utf8ToUtf16(std::string_view utf8) {
     }
     // Bytes i..j-1 are either a whole sequence or the maximal subpart of a broken one.
     if (got < need) {
-      out.push_back(kReplacement);
+      emit(static_cast<char16_t>(kReplacement));
     } else {
-      AppendUtf16(out, cp);
+      EmitUtf16(cp, emit);
     }
     i = j;
   }
+}
+
+}  // namespace
+
+std::u16string Utf8ToUtf16(std::string_view utf8) {
+  std::u16string out;
+  out.reserve(utf8.size());
+  ForEachUtf16Unit(utf8, [&](char16_t u) { out.push_back(u); });
   return out;
 }
 
@@ -130,6 +146,14 @@ std::string Utf16ToUtf8(std::u16string_view utf16) {
   ForEachScalar(
       utf16.size(), [&](size_t i) { return utf16[i]; }, [&](char32_t cp) { AppendUtf8(out, cp); });
   return out;
+}
+
+void Utf8ToUtf16LeBytes(std::string_view utf8, std::string& bytes) {
+  bytes.clear();
+  ForEachUtf16Unit(utf8, [&](char16_t u) {
+    bytes.push_back(static_cast<char>(u & 0xFF));
+    bytes.push_back(static_cast<char>(u >> 8));
+  });
 }
 
 std::string ToUtf16LeBytes(std::u16string_view utf16) {
@@ -143,13 +167,26 @@ std::string ToUtf16LeBytes(std::u16string_view utf16) {
   return out;
 }
 
+namespace {
+// The code unit at index i of UTF-16LE bytes.
+char16_t UnitOf(std::string_view bytes, size_t i) {
+  const auto byte = [&](size_t k) { return static_cast<char16_t>(static_cast<uint8_t>(bytes[k])); };
+  return static_cast<char16_t>(byte(2 * i) | (byte(2 * i + 1) << 8));
+}
+}  // namespace
+
 std::u16string FromUtf16LeBytes(std::string_view bytes) {
-  const auto byte = [&](size_t i) { return static_cast<char16_t>(static_cast<uint8_t>(bytes[i])); };
-  std::u16string out = ScrubUtf16(bytes.size() / 2, [&](size_t i) {
-    return static_cast<char16_t>(byte(2 * i) | (byte(2 * i + 1) << 8));
-  });
+  std::u16string out = ScrubUtf16(bytes.size() / 2, [&](size_t i) { return UnitOf(bytes, i); });
   if (bytes.size() % 2 != 0) out.push_back(static_cast<char16_t>(kReplacement));
   return out;
+}
+
+void Utf16LeBytesToUtf8(std::string_view bytes, std::string& utf8) {
+  utf8.clear();
+  ForEachScalar(
+      bytes.size() / 2, [&](size_t i) { return UnitOf(bytes, i); },
+      [&](char32_t cp) { AppendUtf8(utf8, cp); });
+  if (bytes.size() % 2 != 0) AppendUtf8(utf8, kReplacement);
 }
 
 }  // namespace engine::codec

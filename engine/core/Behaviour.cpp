@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Guard.h"
 #include "engine/core/Log.h"
+#include "engine/core/Reuse.h"
 #include "engine/core/Time.h"
 
 namespace engine {
@@ -114,9 +115,9 @@ void Engine::RunStarts() {
   auto& in = *internals_;
   // Starts may create objects whose own starts also belong before this frame's updates.
   for (int round = 0; round < 64 && !in.pendingStarts.empty(); ++round) {
-    std::vector<Ref<Behaviour>> batch;
-    batch.swap(in.pendingStarts);
-    for (auto& ref : batch) {
+    detail::ScratchList<Ref<Behaviour>> batch;
+    batch->swap(in.pendingStarts);
+    for (auto& ref : *batch) {
       Behaviour* b = ref.get();
       if (!b) continue;
       b->pendingStart_ = false;
@@ -244,19 +245,22 @@ void Engine::RunTimers() {
   auto& in = *internals_;
   if (time_.timeScale <= 0 || in.timers.empty()) return;
   // Fire what is due now, in due order; timers added by a fired call wait for a later pass.
-  std::vector<Internals::Timer> due;
+  bool any = false;
+  for (const auto& t : in.timers) any = any || t.due <= time_.time + 1e-9;
+  if (!any) return;
+  detail::ScratchList<Internals::Timer> due;
   for (auto it = in.timers.begin(); it != in.timers.end();) {
     if (it->due <= time_.time + 1e-9) {
-      due.push_back(std::move(*it));
+      due->push_back(std::move(*it));
       it = in.timers.erase(it);
     } else {
       ++it;
     }
   }
-  std::sort(due.begin(), due.end(), [](const auto& a, const auto& b) {
+  std::sort(due->begin(), due->end(), [](const auto& a, const auto& b) {
     return a.due != b.due ? a.due < b.due : a.seq < b.seq;
   });
-  for (auto& t : due) {
+  for (auto& t : *due) {
     Behaviour* b = t.owner.get();
     if (!b) continue;
     const Operation* op = b->operations().Find(t.operation, false);

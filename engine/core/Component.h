@@ -27,6 +27,9 @@ class Engine;
 class Scene;
 struct PointerEventData;
 
+// The components of an object, in the order they were added; the transform first.
+using ComponentList = std::vector<Component*, PoolAllocator<Component*>>;
+
 namespace detail {
 void EnableBehaviour(Engine& e, Behaviour* b);
 void DisableBehaviour(Engine& e, Behaviour* b);

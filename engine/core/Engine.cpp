@@ -3,16 +3,20 @@
 #include <algorithm>
 #include <chrono>
 #include <stdexcept>
+#include <utility>
 
 #include "engine/core/EngineInternals.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Guard.h"
 #include "engine/core/Log.h"
+#include "engine/core/Pool.h"
+#include "engine/core/Reuse.h"
 
 namespace engine {
 
 namespace {
 Engine* g_current = nullptr;
+uint64_t g_modulesKeys = 0;
 
 double WallSeconds() {
   using namespace std::chrono;
@@ -21,10 +25,14 @@ double WallSeconds() {
 }  // namespace
 
 Engine::Engine(EngineConfig config)
-    : config_(config), random_(config.seed), internals_(std::make_unique<Internals>()) {
+    : config_(config),
+      random_(config.seed),
+      modulesKey_(++g_modulesKeys),
+      internals_(std::make_unique<Internals>()) {
   if (g_current) throw std::logic_error("only one engine may exist at a time");
   g_current = this;
   lastRealSeconds_ = WallSeconds();
+  internals_->objects.reserve(kSceneObjectsRoom);
   internals_->templateScene = std::make_unique<Scene>();
   internals_->templateScene->name_ = "Templates";
   internals_->templateScene->handle_ = -2;
@@ -34,12 +42,12 @@ Engine::~Engine() {
   // Scenes go with their callbacks, as on quitting; templates never woke.
   auto& in = *internals_;
   for (auto& s : in.scenes) {
-    std::vector<GameObject*> roots = s->rootObjects();
+    PooledVector<GameObject*> roots = s->rootObjects();
     for (GameObject* go : roots)
       if (Ref<GameObject>(go)) detail::DestroyImmediate(*this, go);
   }
   if (in.keptScene) {
-    std::vector<GameObject*> roots = in.keptScene->rootObjects();
+    PooledVector<GameObject*> roots = in.keptScene->rootObjects();
     for (GameObject* go : roots)
       if (Ref<GameObject>(go)) detail::DestroyImmediate(*this, go);
   }
@@ -51,14 +59,17 @@ Engine::~Engine() {
       if (auto* b = dynamic_cast<Behaviour*>(c)) b->awoken_ = false;
     }
   }
-  std::vector<GameObject*> rest = in.objects;
+  PooledVector<GameObject*> rest = in.objects;
   in.objects.clear();
   for (GameObject* go : rest) {
     go->transform()->children_.clear();
     delete go;
   }
+  // Lookups made while modules go find nothing kept of the ones gone.
+  modulesKey_ = ++g_modulesKeys;
   moduleOrder_.clear();
   modules_.clear();
+  modulesKey_ = ++g_modulesKeys;
   g_current = nullptr;
 }
 
@@ -71,20 +82,14 @@ Engine& Engine::Get() {
 
 size_t Engine::liveObjectCount() const { return internals_->objects.size(); }
 Scene* Engine::buildingScene() const { return internals_->building; }
+const Scene& Engine::templateScene() const { return *internals_->templateScene; }
 
-void Engine::BuildInto(Scene* scene, const std::function<void()>& fn) {
-  Scene* saved = internals_->building;
-  internals_->building = scene;
-  try {
-    fn();
-  } catch (...) {
-    internals_->building = saved;
-    throw;
-  }
-  internals_->building = saved;
+Scene* Engine::SwapBuildingScene(Scene* scene) {
+  return std::exchange(internals_->building, scene);
 }
 
 void Engine::AddModule(std::type_index type, std::unique_ptr<EngineModule> m) {
+  modulesKey_ = ++g_modulesKeys;
   EngineModule* raw = m.get();
   auto it = modules_.find(type);
   if (it != modules_.end()) std::erase(moduleOrder_, it->second.get());
@@ -200,9 +205,11 @@ void Engine::FlushDestroys() {
     }
   }
   while (!in.destroyNow.empty()) {
-    std::vector<ObjectId> batch;
-    batch.swap(in.destroyNow);
-    for (ObjectId id : batch) {
+    // Swapped with a kept list, so that destructions asked for meanwhile go to storage that
+    // is there already.
+    detail::ScratchList<ObjectId> batch;
+    batch->swap(in.destroyNow);
+    for (ObjectId id : *batch) {
       Object* o = detail::Resolve(id);
       if (!o) continue;
       if (auto* go = dynamic_cast<GameObject*>(o)) {
@@ -251,6 +258,11 @@ void Engine::Step() {
   RunRoutines(true);
   for (size_t i = 0; i < moduleOrder_.size(); ++i) moduleOrder_[i]->EndOfFrame();
   FlushDestroys();
+  if (internals_->headroomDue) {
+    internals_->headroomDue = false;
+    pool::KeepHeadroom();
+    detail::KeepSpareNames();
+  }
   PerformSceneLoads();
 }
 

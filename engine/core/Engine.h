@@ -109,8 +109,7 @@ class Engine {
 
   template <class T>
   T& module() {
-    auto it = modules_.find(std::type_index(typeid(T)));
-    if (it != modules_.end()) return static_cast<T&>(*it->second);
+    if (T* found = findModule<T>()) return *found;
     auto m = std::make_unique<T>();
     T& ref = *m;
     AddModule(std::type_index(typeid(T)), std::move(m));
@@ -118,8 +117,17 @@ class Engine {
   }
   template <class T>
   T* findModule() {
+    // The last answer for this class, while the engine and its set of modules are the ones it
+    // was found in: queries reach their module many times a frame.
+    static thread_local struct {
+      uint64_t modules = 0;
+      T* module = nullptr;
+    } last;
+    if (last.modules == modulesKey_) return last.module;
     auto it = modules_.find(std::type_index(typeid(T)));
-    return it == modules_.end() ? nullptr : static_cast<T*>(it->second.get());
+    last.modules = modulesKey_;
+    last.module = it == modules_.end() ? nullptr : static_cast<T*>(it->second.get());
+    return last.module;
   }
   template <class T>
   void SetModule(std::unique_ptr<T> m) {
@@ -133,9 +141,22 @@ class Engine {
 
   // Scene being assembled (objects made now wait with their Awake until it is complete).
   Scene* buildingScene() const;
+  // The scene templates are built into: never loaded, never updated (for services that make
+  // ready what copies of the templates will need).
+  const Scene& templateScene() const;
   // Runs fn with new objects going to the given scene, their Awake held back until the
   // caller wakes them (used by scene builders and templates).
-  void BuildInto(Scene* scene, const std::function<void()>& fn);
+  template <class Fn>
+  void BuildInto(Scene* scene, Fn&& fn) {
+    Scene* saved = SwapBuildingScene(scene);
+    try {
+      fn();
+    } catch (...) {
+      SwapBuildingScene(saved);
+      throw;
+    }
+    SwapBuildingScene(saved);
+  }
   // Modules in hook order.
   const std::vector<EngineModule*>& modules() const { return moduleOrder_; }
 
@@ -149,6 +170,8 @@ class Engine {
   friend class SceneManager;
   friend struct Internals;
   void AddModule(std::type_index type, std::unique_ptr<EngineModule> m);
+  // Sets the scene being built; returns the one that was.
+  Scene* SwapBuildingScene(Scene* scene);
   void AdvanceClock();
   void ApplyApplicationPause();
   void DeliverHostMessages();
@@ -165,6 +188,8 @@ class Engine {
   InputState input_;
   RandomSource random_;
   std::unordered_map<std::type_index, std::unique_ptr<EngineModule>> modules_;
+  // Names this engine's set of modules: new for every engine and every change of the set.
+  uint64_t modulesKey_;
   std::vector<EngineModule*> moduleOrder_;
   mutable std::mutex messageMutex_;
   std::vector<HostMessage> messages_;

@@ -13,24 +13,24 @@
 namespace engine {
 
 struct Engine::Internals {
-  std::vector<GameObject*> objects;  // every object of this engine, owned
+  PooledVector<GameObject*> objects;  // every object of this engine, owned
   Scene* building = nullptr;
 
   // Behaviours that take part in a step, in start order. Removed entries become null and
   // are compacted after the pass, so changes during a pass are safe.
   struct StepList {
-    std::vector<Behaviour*> items;
+    PooledVector<Behaviour*> items;
     bool dirty = false;
   };
   PerFrameStep<StepList> lists;
-  std::vector<Ref<Behaviour>> pendingStarts;
+  PooledVector<Ref<Behaviour>> pendingStarts;
 
   struct PendingDestroy {
     ObjectId target;  // a GameObject or a Component
     double dueTime;   // game time; 0 = now
   };
-  std::vector<ObjectId> destroyNow;
-  std::vector<PendingDestroy> destroyLater;
+  PooledVector<ObjectId> destroyNow;
+  PooledVector<PendingDestroy> destroyLater;
 
   struct RoutineEntry {
     uint64_t id;
@@ -40,7 +40,7 @@ struct Engine::Internals {
     std::shared_ptr<const std::string> text;
     bool finished = false;
   };
-  std::vector<RoutineEntry> routines;
+  PooledVector<RoutineEntry> routines;
   uint64_t nextRoutineId = 0;
   bool routinesDirty = false;
 
@@ -51,7 +51,7 @@ struct Engine::Internals {
     double repeat;  // < 0: once
     uint64_t seq;
   };
-  std::vector<Timer> timers;
+  PooledVector<Timer> timers;
   uint64_t nextTimerSeq = 0;
 
   // Scenes.
@@ -72,6 +72,7 @@ struct Engine::Internals {
     std::shared_ptr<AsyncOperation> op;  // null for a plain load
   };
   std::vector<PendingLoad> pendingLoads;
+  bool headroomDue = false;  // a scene loaded: the pool is sized after its first frame
   std::vector<std::pair<int, std::shared_ptr<AsyncOperation>>> asyncLoads;  // registered index
   Event<Scene*> sceneLoaded;
 
@@ -89,7 +90,8 @@ void AddRoot(Scene* scene, GameObject* go);
 void RemoveRoot(Scene* scene, GameObject* go);
 void SetSceneRecursive(GameObject* go, Scene* scene);
 // The object and all below it, parents before children.
-void CollectPreOrder(GameObject* go, std::vector<GameObject*>& out);
+template <class List>
+void CollectPreOrder(GameObject* go, List& out);
 // Where an object made now goes: the scene being built, else the active one, else a new one.
 Scene* SceneForNewObjects(Engine& e);
 void DestroyImmediate(Engine& e, GameObject* go);

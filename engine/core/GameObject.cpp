@@ -7,6 +7,7 @@
 #include "engine/core/Guard.h"
 #include "engine/core/Log.h"
 #include "engine/core/RectTransform.h"
+#include "engine/core/Reuse.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 
@@ -16,8 +17,10 @@ namespace {
 
 // Awake and OnEnable for the behaviours of an object that has just become active.
 void OnBecameActive(GameObject* go) {
-  std::vector<Component*> comps = go->components();
-  for (Component* c : comps) {
+  // A copy: a callback may add or remove components.
+  detail::ScratchList<Component*> comps;
+  comps->assign(go->components().begin(), go->components().end());
+  for (Component* c : *comps) {
     auto* b = dynamic_cast<Behaviour*>(c);
     if (!b) continue;
     if (!go->activeInHierarchy() || go->destroyPending()) break;
@@ -27,8 +30,9 @@ void OnBecameActive(GameObject* go) {
 }
 
 void OnBecameInactive(Engine& e, GameObject* go) {
-  std::vector<Component*> comps = go->components();
-  for (Component* c : comps) {
+  detail::ScratchList<Component*> comps;
+  comps->assign(go->components().begin(), go->components().end());
+  for (Component* c : *comps) {
     if (auto* b = dynamic_cast<Behaviour*>(c)) {
       detail::StopRoutinesOf(e, b);
       if (b->isActiveAndEnabled()) detail::DisableBehaviour(e, b);
@@ -40,10 +44,13 @@ void OnBecameInactive(Engine& e, GameObject* go) {
 
 namespace detail {
 
-void CollectPreOrder(GameObject* go, std::vector<GameObject*>& out) {
+template <class List>
+void CollectPreOrder(GameObject* go, List& out) {
   out.push_back(go);
   for (Transform* child : go->transform()->children()) CollectPreOrder(child->gameObject(), out);
 }
+template void CollectPreOrder(GameObject*, std::vector<GameObject*>&);
+template void CollectPreOrder(GameObject*, PooledVector<GameObject*>&);
 
 Scene* SceneForNewObjects(Engine& e) {
   Scene* target = e.buildingScene() ? e.buildingScene() : e.internals().activeScene;
@@ -76,33 +83,34 @@ void SetSceneRecursive(GameObject* go, Scene* scene) {
 }
 
 void Awaken(Engine&, GameObject* root) {
-  std::vector<GameObject*> all;
-  detail::CollectPreOrder(root, all);
-  for (GameObject* go : all) go->live_ = true;
-  for (GameObject* go : all) {
+  ScratchList<GameObject*> all;
+  detail::CollectPreOrder(root, *all);
+  for (GameObject* go : *all) go->live_ = true;
+  for (GameObject* go : *all) {
     if (!Ref<GameObject>(go) || go->destroyPending()) continue;
     if (go->activeInHierarchy()) OnBecameActive(go);
   }
 }
 
 void DestroyImmediate(Engine& e, GameObject* root) {
-  std::vector<GameObject*> all;
-  detail::CollectPreOrder(root, all);
-  for (GameObject* go : all) go->destroyPending_ = true;
+  ScratchList<GameObject*> all;
+  detail::CollectPreOrder(root, *all);
+  for (GameObject* go : *all) go->destroyPending_ = true;
   // Disable first, then destroy, so that destroy callbacks see a quiet hierarchy.
-  for (GameObject* go : all) {
+  for (GameObject* go : *all) {
     if (go->live() && go->activeInHierarchy()) OnBecameInactive(e, go);
   }
-  for (GameObject* go : all) {
-    std::vector<Component*> comps = go->components();
-    for (Component* c : comps) {
+  ScratchList<Component*> comps;
+  for (GameObject* go : *all) {
+    comps->assign(go->components().begin(), go->components().end());
+    for (Component* c : *comps) {
       if (auto* b = dynamic_cast<Behaviour*>(c)) {
         StopRoutinesOf(e, b);
         if (b->awoken_) Guard(b, "OnDestroy", [&] { b->OnDestroy(); });
       }
     }
   }
-  for (GameObject* go : all) {
+  for (GameObject* go : *all) {
     for (EngineModule* m : e.modules()) m->OnObjectDestroyed(*go);
   }
   Transform* t = root->transform();
@@ -112,16 +120,11 @@ void DestroyImmediate(Engine& e, GameObject* root) {
     RemoveRoot(root->scene(), root);
   }
   // Children before parents; each object deletes its own components.
-  for (auto it = all.rbegin(); it != all.rend(); ++it) {
+  for (auto it = all->rbegin(); it != all->rend(); ++it) {
     GameObject* go = *it;
     go->transform()->children_.clear();
     go->transform()->parent_ = nullptr;
-    auto& objects = e.internals().objects;
-    auto pos = std::find(objects.begin(), objects.end(), go);
-    if (pos != objects.end()) {
-      *pos = objects.back();
-      objects.pop_back();
-    }
+    go->Unlist(e);
     delete go;
   }
 }
@@ -133,6 +136,27 @@ GameObject::GameObject(std::string name, AdoptId id) : Object(id), name_(std::mo
 
 GameObject::~GameObject() {
   for (auto it = components_.rbegin(); it != components_.rend(); ++it) delete *it;
+  detail::GiveName(std::move(name_));
+}
+
+void GameObject::Enlist(Engine& e) {
+  auto& objects = e.internals().objects;
+  listIndex_ = objects.size();
+  objects.push_back(this);
+}
+
+void GameObject::Unlist(Engine& e) {
+  auto& objects = e.internals().objects;
+  if (listIndex_ >= objects.size() || objects[listIndex_] != this) return;
+  objects[listIndex_] = objects.back();
+  objects[listIndex_]->listIndex_ = listIndex_;
+  objects.pop_back();
+}
+
+void GameObject::SetLayer(int layer) {
+  if (layer_ == layer) return;
+  layer_ = layer;
+  transform_->TellListeners(TransformChange::Layer);
 }
 
 GameObject* GameObject::Create(std::string name, Transform* parent, bool rect) {
@@ -142,7 +166,7 @@ GameObject* GameObject::Create(std::string name, Transform* parent, bool rect) {
   t->gameObject_ = go;
   go->transform_ = t;
   go->components_.push_back(t);
-  e.internals().objects.push_back(go);
+  go->Enlist(e);
   Scene* target = detail::SceneForNewObjects(e);
   go->scene_ = target;
   go->live_ = e.buildingScene() == nullptr;
@@ -181,15 +205,17 @@ void GameObject::RecomputeActive() {
       OnBecameInactive(e, this);
   }
   // A callback above may have changed our state again; children follow what holds now.
-  std::vector<Transform*> children = transform_->children();
-  for (Transform* child : children)
+  detail::ScratchList<Transform*> children;
+  children->assign(transform_->children().begin(), transform_->children().end());
+  for (Transform* child : *children)
     if (Ref<Transform>(child)) child->gameObject()->RecomputeActive();
 }
 
 bool GameObject::SendMessage(std::string_view operation, const std::string* text) {
   bool found = false;
-  std::vector<Component*> comps = components_;
-  for (Component* c : comps) {
+  detail::ScratchList<Component*> comps;
+  comps->assign(components_.begin(), components_.end());
+  for (Component* c : *comps) {
     auto* b = dynamic_cast<Behaviour*>(c);
     if (!b || !Ref<Behaviour>(b)) continue;
     const Operation* op = b->operations().Find(operation, text != nullptr);

@@ -39,7 +39,7 @@ class GameObject final : public Object {
   void SetTag(std::string tag) { tag_ = std::move(tag); }
   bool CompareTag(std::string_view tag) const { return tag_ == tag; }
   int layer() const { return layer_; }
-  void SetLayer(int layer) { layer_ = layer; }
+  void SetLayer(int layer);
 
   bool activeSelf() const { return activeSelf_; }
   bool activeInHierarchy() const { return activeInHierarchy_; }
@@ -60,7 +60,7 @@ class GameObject final : public Object {
   std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
   template <class T>
   T* GetComponentInParent() const;
-  const std::vector<Component*>& components() const { return components_; }
+  const ComponentList& components() const { return components_; }
 
   // Calls the named operation on every behaviour of this object. Returns false (and logs)
   // when none of them has it.
@@ -93,6 +93,9 @@ class GameObject final : public Object {
   GameObject(std::string name, AdoptId id);
   void AttachComponent(Component* c, Component* (*clone)(const Component&), unsigned steps);
   void RecomputeActive();
+  // Joins the engine's list of objects; leaves it in constant time.
+  void Enlist(Engine& e);
+  void Unlist(Engine& e);
 
   std::string name_;
   std::string tag_ = "Untagged";
@@ -103,7 +106,8 @@ class GameObject final : public Object {
   bool destroyPending_ = false;
   Scene* scene_ = nullptr;
   Transform* transform_ = nullptr;
-  std::vector<Component*> components_;
+  ComponentList components_;
+  size_t listIndex_ = 0;  // place in the engine's list of objects
 };
 
 // Copies an object with its whole hierarchy. References between the copied objects point at

@@ -4,6 +4,7 @@
 #include "engine/core/EngineInternals.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Reuse.h"
 #include "engine/core/Transform.h"
 
 namespace engine {
@@ -14,24 +15,22 @@ GameObject* Instantiate(const GameObject* original, Transform* parent) {
     return nullptr;
   }
   Engine& e = Engine::Get();
-  std::vector<GameObject*> sources;
-  detail::CollectPreOrder(const_cast<GameObject*>(original), sources);
+  detail::ScratchList<GameObject*> sources;
+  detail::CollectPreOrder(const_cast<GameObject*>(original), *sources);
 
-  detail::CloneMap map;
-  size_t count = 0;
-  for (GameObject* go : sources) count += 1 + go->components().size();
-  map.ids.reserve(count);
-  for (GameObject* go : sources) {
+  detail::ScratchList<std::pair<ObjectId, ObjectId>> ids;
+  detail::CloneMap map(*ids);
+  for (GameObject* go : *sources) {
     map.Add(go->id(), detail::Reserve());
     for (Component* c : go->components()) map.Add(c->id(), detail::Reserve());
   }
   map.Seal();
 
-  std::vector<GameObject*> copies;
-  copies.reserve(sources.size());
+  detail::ScratchList<GameObject*> copies;
   detail::activeCloneMap = &map;
-  for (GameObject* src : sources) {
-    auto* go = new GameObject(src->name(), GameObject::AdoptId{map.Find(src->id())});
+  for (GameObject* src : *sources) {
+    std::string name = detail::TakeName(src->name(), src == original ? "(Clone)" : "");
+    auto* go = new GameObject(std::move(name), GameObject::AdoptId{map.Find(src->id())});
     go->tag_ = src->tag_;
     go->layer_ = src->layer_;
     go->activeSelf_ = src->activeSelf_;
@@ -39,8 +38,9 @@ GameObject* Instantiate(const GameObject* original, Transform* parent) {
     t->gameObject_ = go;
     t->clone_ = src->transform()->clone_;
     go->transform_ = t;
+    go->components_.reserve(src->components().size());
     go->components_.push_back(t);
-    e.internals().objects.push_back(go);
+    go->Enlist(e);
     if (src != original) {
       Transform* srcParent = src->transform()->parent();
       auto* parentCopy = static_cast<Transform*>(detail::Resolve(map.Find(srcParent->id())));
@@ -61,20 +61,19 @@ GameObject* Instantiate(const GameObject* original, Transform* parent) {
       if (auto* b = dynamic_cast<Behaviour*>(copy))
         b->steps_ = static_cast<const Behaviour*>(c)->steps();
     }
-    copies.push_back(go);
+    copies->push_back(go);
   }
   detail::activeCloneMap = nullptr;
   for (auto& [from, to] : map.ids)
     if (!detail::Resolve(to)) detail::Release(to);
 
-  GameObject* root = copies.front();
-  root->name_ += "(Clone)";
+  GameObject* root = copies->front();
   Scene* target = detail::SceneForNewObjects(e);
-  for (GameObject* go : copies) go->scene_ = target;
+  for (GameObject* go : *copies) go->scene_ = target;
   detail::AddRoot(target, root);
   if (parent) root->transform()->SetParent(parent, false);
   // Cached activity flags follow the copy's own hierarchy now.
-  for (GameObject* go : copies) {
+  for (GameObject* go : *copies) {
     Transform* p = go->transform()->parent();
     go->activeInHierarchy_ = go->activeSelf_ && (!p || p->gameObject()->activeInHierarchy_);
     go->live_ = false;

@@ -13,12 +13,24 @@ struct Slot {
 };
 
 // Main thread only, like everything that touches scene objects.
+// Room for the objects and components of a game's scenes from the start: a table that grows
+// in play asks the heap for all of itself again.
+constexpr size_t kSlotsRoom = 4 * kSceneObjectsRoom;
+
 std::vector<Slot>& slots() {
-  static std::vector<Slot> s(1);  // slot 0 is never used so a zero id is always empty
+  static std::vector<Slot> s = [] {
+    std::vector<Slot> t(1);  // slot 0 is never used so a zero id is always empty
+    t.reserve(kSlotsRoom);
+    return t;
+  }();
   return s;
 }
 std::vector<uint32_t>& freeList() {
-  static std::vector<uint32_t> f;
+  static std::vector<uint32_t> f = [] {
+    std::vector<uint32_t> l;
+    l.reserve(kSlotsRoom);
+    return l;
+  }();
   return f;
 }
 

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Pool.h"
+
 namespace engine {
 
 // Index into the process-wide object table plus the generation of that slot. A destroyed
@@ -38,10 +40,13 @@ ObjectId Reserve();
 void Bind(ObjectId id, Object* object);
 
 // While a hierarchy is cloned, ids of the originals map to the ids reserved for their copies,
-// so references between cloned objects point at the clones. A sorted array: built once per
-// copy with one allocation, where a hash map would take one per object and component.
+// so references between cloned objects point at the clones. A sorted array in storage the
+// caller keeps, where a hash map would ask the heap for every object and component.
 struct CloneMap {
-  std::vector<std::pair<ObjectId, ObjectId>> ids;  // (original, copy), by original once sealed
+  using Ids =
+      std::vector<std::pair<ObjectId, ObjectId>, PoolAllocator<std::pair<ObjectId, ObjectId>>>;
+  explicit CloneMap(Ids& storage) : ids(storage) {}
+  Ids& ids;  // (original, copy), by original once sealed
 
   void Add(ObjectId original, ObjectId copy) { ids.emplace_back(original, copy); }
   void Seal() {
@@ -70,12 +75,14 @@ inline ObjectId Remap(ObjectId id) {
 }
 }  // namespace detail
 
-// Base of everything a handle can name: scene objects and their components.
+// Base of everything a handle can name: scene objects and their components. Their memory comes
+// from the pool (Pool.h): copies of templates made and destroyed in steady play reuse it.
 class Object {
  public:
   Object();
   virtual ~Object();
   ObjectId id() const { return id_; }
+  LANERUNNER_POOLED_NEW
 
  protected:
   // A copy is a new object; during a clone it takes the id reserved for it.

@@ -71,7 +71,7 @@ class RectTransform : public Transform {
   RectTransform(const RectTransform&) = default;
 
  private:
-  void Changed() { MarkDirty(); }
+  void Changed() { MarkDirty(TransformChange::Position); }
   Vector2 anchorMin_{0.5f, 0.5f};
   Vector2 anchorMax_{0.5f, 0.5f};
   Vector2 pivot_{0.5f, 0.5f};

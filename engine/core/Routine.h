@@ -10,6 +10,8 @@
 #include <functional>
 #include <utility>
 
+#include "engine/core/Pool.h"
+
 namespace engine {
 
 struct WaitState {
@@ -27,6 +29,8 @@ class Routine {
   struct promise_type {
     WaitState wait;
     std::exception_ptr exception;
+    // A routine's frame is pooled: routines start and end all through a run.
+    LANERUNNER_POOLED_NEW
     Routine get_return_object() {
       return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
     }

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Pool.h"
+
 #include "engine/core/Events.h"
 
 namespace engine {
@@ -30,7 +32,7 @@ class Scene {
   int buildIndex() const { return buildIndex_; }
   bool isLoaded() const { return loaded_; }
   int handle() const { return handle_; }
-  const std::vector<GameObject*>& rootObjects() const { return roots_; }
+  const PooledVector<GameObject*>& rootObjects() const { return roots_; }
   bool operator==(const Scene& o) const { return handle_ == o.handle_; }
 
  private:
@@ -46,7 +48,7 @@ class Scene {
   int buildIndex_ = -1;
   int handle_ = 0;
   bool loaded_ = false;
-  std::vector<GameObject*> roots_;
+  PooledVector<GameObject*> roots_;  // pooled: effects come and go as roots
 };
 
 // A background load: progress runs 0 .. 0.9 while loading, then the scene is activated at

@@ -143,7 +143,7 @@ void Engine::PerformSceneLoads() {
     old.swap(in.scenes);
     in.activeScene = nullptr;
     for (auto& s : old) {
-      std::vector<GameObject*> roots = s->rootObjects();
+      PooledVector<GameObject*> roots = s->rootObjects();
       for (GameObject* go : roots)
         if (Ref<GameObject>(go) && go->scene() == s.get()) detail::DestroyImmediate(*this, go);
     }
@@ -157,7 +157,7 @@ void Engine::PerformSceneLoads() {
     } catch (const std::exception& ex) {
       Log::Error("scene \"" + info.name + "\" failed to build: " + ex.what());
     }
-    std::vector<GameObject*> roots = scene->rootObjects();
+    PooledVector<GameObject*> roots = scene->rootObjects();
     // Objects the builder already marked as kept moved scenes before they could wake.
     if (in.keptScene)
       for (GameObject* go : in.keptScene->rootObjects())
@@ -171,6 +171,7 @@ void Engine::PerformSceneLoads() {
     }
     in.sceneLoaded.Raise(scene);
     FlushDestroys();
+    in.headroomDue = true;
   }
 }
 

@@ -9,29 +9,47 @@
 
 namespace engine {
 
-namespace {
-uint64_t g_stamp = 0;
+void Transform::TellListeners(TransformChange change) {
+  for (TransformListener* l = listeners_; l; l = l->nextListener_) l->TransformChanged(change);
 }
 
-void Transform::MarkDirty() {
-  // Every change shows in the stamp, also for a root whose matrix nobody has read yet.
-  stamp_ = ++g_stamp;
-  if (dirty_) return;  // a dirty transform's whole subtree is dirty already
+void Transform::MarkDirty(TransformChange change) {
+  // Listeners hear every change, also one of a transform whose matrix nobody has read since
+  // its last change.
+  TellListeners(change);
+  // A dirty transform's whole subtree is dirty already, and its listeners have heard of it:
+  // only reading a matrix makes a transform clean, and that makes its parents clean too.
+  if (dirty_) return;
   dirty_ = true;
-  for (Transform* c : children_) c->MarkDirty();
+  for (Transform* c : children_) c->MarkDirty(TransformChange::Parent);
+}
+
+void Transform::AddListener(TransformListener* listener) {
+  listener->nextListener_ = listeners_;
+  listeners_ = listener;
+}
+
+void Transform::RemoveListener(TransformListener* listener) {
+  for (TransformListener** at = &listeners_; *at; at = &(*at)->nextListener_) {
+    if (*at == listener) {
+      *at = listener->nextListener_;
+      listener->nextListener_ = nullptr;
+      return;
+    }
+  }
 }
 
 void Transform::SetLocalPosition(const Vector3& p) {
   localPosition_ = p;
-  MarkDirty();
+  MarkDirty(TransformChange::Position);
 }
 void Transform::SetLocalRotation(const Quaternion& q) {
   localRotation_ = glm::normalize(q);
-  MarkDirty();
+  MarkDirty(TransformChange::Rotation);
 }
 void Transform::SetLocalScale(const Vector3& s) {
   localScale_ = s;
-  MarkDirty();
+  MarkDirty(TransformChange::Scale);
 }
 
 const Matrix4& Transform::localToWorldMatrix() const {
@@ -125,11 +143,11 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     localScale_ = Vector3(parentScale.x != 0 ? worldScale.x / parentScale.x : 0,
                           parentScale.y != 0 ? worldScale.y / parentScale.y : 0,
                           parentScale.z != 0 ? worldScale.z / parentScale.z : 0);
-    MarkDirty();
+    MarkDirty(TransformChange::Hierarchy);
     SetRotation(worldRot);
     SetPosition(worldPos);
   } else {
-    MarkDirty();
+    MarkDirty(TransformChange::Hierarchy);
   }
   go->RecomputeActive();
 }

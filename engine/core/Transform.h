@@ -1,7 +1,10 @@
 #pragma once
 // Position, rotation and scale of an object relative to its parent, and the parent-child
 // hierarchy. World values are worked out from the parents when read and kept until a parent moves.
-// Main thread only. A parent change that would make a loop is logged and refused.
+// Services that keep something of a transform's world placement (the collision world) listen to
+// it and hear of each change as it happens, with what changed. Main thread only. A parent change
+// that would make a loop is logged and refused.
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -17,6 +20,32 @@ void DestroyImmediate(Engine& e, GameObject* go);
 }
 
 enum class Space { World, Self };
+
+// What changed of a transform's world placement, as its listeners hear it.
+enum class TransformChange : uint8_t {
+  Position,   // its own local position
+  Rotation,   // its own local rotation, and nothing else of it
+  Scale,      // its own local scale
+  Parent,     // a parent's placement: any of its world values may have moved
+  Hierarchy,  // it has another parent (or none)
+  Layer       // not the placement: its object's layer, for services that sort by it
+};
+
+// Hears of the changes of one transform's world placement. The service that attaches it owns
+// it and detaches it before it goes; the transform only calls it.
+class TransformListener {
+ public:
+  virtual void TransformChanged(TransformChange change) = 0;
+
+ protected:
+  virtual ~TransformListener() = default;
+
+ private:
+  friend class Transform;
+  TransformListener* nextListener_ = nullptr;
+};
+
+using TransformList = std::vector<Transform*, PoolAllocator<Transform*>>;
 
 // Position, rotation and scale of an object relative to its parent, and the hierarchy.
 class Transform : public Component {
@@ -62,7 +91,7 @@ class Transform : public Component {
   void SetParent(Transform* parent, bool worldPositionStays = true);
   int childCount() const { return static_cast<int>(children_.size()); }
   Transform* GetChild(int index) const { return children_.at(static_cast<size_t>(index)); }
-  const std::vector<Transform*>& children() const { return children_; }
+  const TransformList& children() const { return children_; }
   int GetSiblingIndex() const;
   void SetAsLastSibling();
   // Named child; "a/b" walks down the path. Inactive children count.
@@ -73,8 +102,9 @@ class Transform : public Component {
   // A copy of the local placement (of the right transform kind) for a clone.
   virtual Transform* CloneTransform() const { return new Transform(*this); }
 
-  // Changes whenever this transform's world placement may have changed (for caches).
-  uint64_t changeStamp() const { return stamp_; }
+  // Listeners hear of every later change of this transform's world placement.
+  void AddListener(TransformListener* listener);
+  void RemoveListener(TransformListener* listener);
 
  protected:
   // Copies only the local placement; the hierarchy is rebuilt by the clone.
@@ -85,7 +115,8 @@ class Transform : public Component {
         localScale_(o.localScale_) {}
 
  protected:
-  void MarkDirty();
+  void MarkDirty(TransformChange change);
+  void TellListeners(TransformChange change);
 
  private:
   friend class GameObject;
@@ -98,10 +129,10 @@ class Transform : public Component {
   Quaternion localRotation_{1, 0, 0, 0};
   Vector3 localScale_{1, 1, 1};
   Transform* parent_ = nullptr;
-  std::vector<Transform*> children_;
+  TransformList children_;
+  TransformListener* listeners_ = nullptr;
   mutable Matrix4 world_{1.f};
   mutable bool dirty_ = true;
-  uint64_t stamp_ = 0;
 };
 
 }  // namespace engine

@@ -36,7 +36,8 @@ class CharacterController : public Collider {
         radius_(other.radius_),
         skinWidth_(other.skinWidth_),
         stepOffset_(other.stepOffset_),
-        slopeLimit_(other.slopeLimit_) {}
+        slopeLimit_(other.slopeLimit_),
+        collisionMask_(other.collisionMask_) {}
 
   float height() const { return height_; }
   void SetHeight(float value);
@@ -50,6 +51,10 @@ class CharacterController : public Collider {
   // Steepest slope, in degrees, that counts as ground rather than wall.
   float slopeLimit() const { return slopeLimit_; }
   void SetSlopeLimit(float degrees);
+  // The layers whose solid colliders stop it (a bit per layer); what it may pass costs its
+  // moves nothing.
+  int collisionMask() const { return collisionMask_; }
+  void SetCollisionMask(int layers) { collisionMask_ = layers; }
 
   // Moves the object by motion (world space) as far as solid colliders allow, starting from
   // wherever its transform is now.
@@ -70,6 +75,7 @@ class CharacterController : public Collider {
   float skinWidth_ = 0.08f;
   float stepOffset_ = 0.3f;
   float slopeLimit_ = 45;
+  int collisionMask_ = ~0;
   CollisionFlags flags_ = CollisionFlags::None;
   Vector3 velocity_{0, 0, 0};
   bool bodyRegistered_ = false;

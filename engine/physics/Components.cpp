@@ -173,29 +173,41 @@ void Rigidbody::OnDisable() {
 Transform* RaycastHit::transform() const { return collider ? collider->transform() : nullptr; }
 
 bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
-                      float maxDistance, int layerMask) {
+                      float maxDistance, int layerMask, Triggers triggers) {
   return Engine::Get().module<PhysicsWorld>().Raycast(origin, direction, hit, maxDistance,
-                                                      layerMask);
+                                                      layerMask, triggers);
 }
 
 bool Physics::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
-                      int layerMask) {
+                      int layerMask, Triggers triggers) {
   RaycastHit hit;
-  return Raycast(origin, direction, hit, maxDistance, layerMask);
+  return Raycast(origin, direction, hit, maxDistance, layerMask, triggers);
 }
 
 std::vector<RaycastHit> Physics::RaycastAll(const Vector3& origin, const Vector3& direction,
-                                            float maxDistance, int layerMask) {
-  return Engine::Get().module<PhysicsWorld>().RaycastAll(origin, direction, maxDistance, layerMask);
+                                            float maxDistance, int layerMask, Triggers triggers) {
+  std::vector<RaycastHit> hits;
+  RaycastAll(origin, direction, hits, maxDistance, layerMask, triggers);
+  return hits;
 }
 
 void Physics::RaycastAll(const Vector3& origin, const Vector3& direction,
-                         std::vector<RaycastHit>& hits, float maxDistance, int layerMask) {
-  Engine::Get().module<PhysicsWorld>().RaycastAll(origin, direction, hits, maxDistance, layerMask);
+                         std::vector<RaycastHit>& hits, float maxDistance, int layerMask,
+                         Triggers triggers) {
+  Engine::Get().module<PhysicsWorld>().RaycastAll(origin, direction, hits, maxDistance, layerMask,
+                                                  triggers);
 }
 
-std::vector<Collider*> Physics::OverlapSphere(const Vector3& center, float radius, int layerMask) {
-  return Engine::Get().module<PhysicsWorld>().OverlapSphere(center, radius, layerMask);
+std::vector<Collider*> Physics::OverlapSphere(const Vector3& center, float radius, int layerMask,
+                                              Triggers triggers) {
+  std::vector<Collider*> found;
+  OverlapSphere(center, radius, found, layerMask, triggers);
+  return found;
+}
+
+void Physics::OverlapSphere(const Vector3& center, float radius, std::vector<Collider*>& found,
+                            int layerMask, Triggers triggers) {
+  Engine::Get().module<PhysicsWorld>().OverlapSphere(center, radius, found, layerMask, triggers);
 }
 
 }  // namespace engine

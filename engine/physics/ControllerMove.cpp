@@ -30,43 +30,49 @@ constexpr float kProbeInset = 0.01f;
 constexpr float kProbeHeight = 0.1f;
 constexpr float kSameFace = 0.99f;
 
-// What stops a controller: solid colliders that are not part of its own body.
-bool Blocks(const btBroadphaseProxy* proxy, const ColliderEntry& self) {
-  const ColliderEntry* e = physics_detail::EntryOf(proxy);
-  return e && e != &self && !e->trigger && (!e->owner || e->owner != self.owner);
-}
+// What may stop a controller: solid colliders of the layers its mask has, not part of its own
+// body.
+struct Stopper {
+  const ColliderEntry& self;
+  uint32_t mask;
+  bool Blocks(const btBroadphaseProxy* proxy) const {
+    const ColliderEntry* e = physics_detail::EntryOf(proxy);
+    return e && e != &self && !e->trigger && (e->layerBit & mask) &&
+           (!e->owner || e->owner != self.owner);
+  }
+};
 
 class SweepCallback : public btCollisionWorld::ClosestConvexResultCallback {
  public:
-  SweepCallback(const ColliderEntry& self, const btVector3& from, const btVector3& to)
-      : ClosestConvexResultCallback(from, to), self_(self) {}
+  SweepCallback(const Stopper& stops, const btVector3& from, const btVector3& to)
+      : ClosestConvexResultCallback(from, to), stops_(stops) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    return ClosestConvexResultCallback::needsCollision(proxy) && Blocks(proxy, self_);
+    return ClosestConvexResultCallback::needsCollision(proxy) && stops_.Blocks(proxy);
   }
 
  private:
-  const ColliderEntry& self_;
+  const Stopper& stops_;
 };
 
 class RayCallback : public btCollisionWorld::ClosestRayResultCallback {
  public:
-  RayCallback(const ColliderEntry& self, const btVector3& from, const btVector3& to)
-      : ClosestRayResultCallback(from, to), self_(self) {}
+  RayCallback(const Stopper& stops, const btVector3& from, const btVector3& to)
+      : ClosestRayResultCallback(from, to), stops_(stops) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    return ClosestRayResultCallback::needsCollision(proxy) && Blocks(proxy, self_);
+    return ClosestRayResultCallback::needsCollision(proxy) && stops_.Blocks(proxy);
   }
 
  private:
-  const ColliderEntry& self_;
+  const Stopper& stops_;
 };
 
 // Finds the deepest penetration of the capsule into something solid.
 class PenetrationCallback : public btCollisionWorld::ContactResultCallback {
  public:
-  PenetrationCallback(const ColliderEntry& self, const btCollisionObject* probe)
-      : self_(self), probe_(probe) {}
+  PenetrationCallback(const Stopper& stops, const btCollisionObject* probe)
+      : stops_(stops), probe_(probe) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    return ContactResultCallback::needsCollision(proxy) && Blocks(proxy, self_);
+    return ContactResultCallback::needsCollision(proxy) && stops_.Blocks(proxy);
   }
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                            const btCollisionObjectWrapper*, int, int) override {
@@ -83,7 +89,7 @@ class PenetrationCallback : public btCollisionWorld::ContactResultCallback {
   btVector3 push{0, 0, 0};
 
  private:
-  const ColliderEntry& self_;
+  const Stopper& stops_;
   const btCollisionObject* probe_;
 };
 
@@ -96,23 +102,28 @@ struct SweepHit {
 
 class Mover {
  public:
-  Mover(btCollisionWorld& world, ColliderEntry& self, float cosSlope, float stepOffset)
-      : world_(world), self_(self), cosSlope_(cosSlope), stepOffset_(stepOffset) {}
+  Mover(btCollisionWorld& world, ColliderEntry& self, uint32_t mask, float cosSlope,
+        float stepOffset)
+      : world_(world),
+        self_(self),
+        stops_{self, mask},
+        cosSlope_(cosSlope),
+        stepOffset_(stepOffset) {}
 
   SweepHit Sweep(const Vector3& from, const Vector3& to) const {
-    return Sweep(self_.sweepShape.get(), from, to);
+    return Sweep(self_.sweepShape, from, to);
   }
 
   // The end sphere of the capsule that leads a vertical move.
   SweepHit SweepVertical(const Vector3& from, float dy) const {
     Vector3 end = from + Vector3(0, dy > 0 ? self_.sweepHalf : -self_.sweepHalf, 0);
-    return Sweep(self_.sweepCap.get(), end, end + Vector3(0, dy, 0));
+    return Sweep(self_.sweepCap, end, end + Vector3(0, dy, 0));
   }
 
   SweepHit Sweep(const btConvexShape* shape, const Vector3& from, const Vector3& to) const {
     btTransform a(btQuaternion::getIdentity(), ToBt(from));
     btTransform b(btQuaternion::getIdentity(), ToBt(to));
-    SweepCallback cb(self_, a.getOrigin(), b.getOrigin());
+    SweepCallback cb(stops_, a.getOrigin(), b.getOrigin());
     world_.convexSweepTest(shape, a, b, cb, 0);
     SweepHit h;
     if (!cb.hasHit()) return h;
@@ -128,10 +139,10 @@ class Mover {
   // only the edges beyond what it is sunk into, and be lifted by each seam of a floor.
   void Recover(Vector3& pos) const {
     btCollisionObject probe;
-    probe.setCollisionShape(self_.sweepShape.get());
+    probe.setCollisionShape(self_.sweepShape);
     for (int i = 0; i < kRecoverIterations; ++i) {
       probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(pos)));
-      PenetrationCallback cb(self_, &probe);
+      PenetrationCallback cb(stops_, &probe);
       world_.contactTest(&probe, cb);
       if (cb.deepest <= 0) return;
       pos += FromBt(cb.push) * 1.01f;
@@ -218,7 +229,7 @@ class Mover {
     Vector3 at = contact + (len > 1e-4f ? out * (kProbeInset / len) : Vector3(0));
     btVector3 from = ToBt(at + Vector3(0, kProbeHeight, 0));
     btVector3 to = ToBt(at - Vector3(0, kProbeHeight, 0));
-    RayCallback cb(self_, from, to);
+    RayCallback cb(stops_, from, to);
     cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     world_.rayTest(from, to, cb);
     return cb.hasHit() ? glm::normalize(FromBt(cb.m_hitNormalWorld)) : Vector3(0);
@@ -229,6 +240,7 @@ class Mover {
  private:
   btCollisionWorld& world_;
   ColliderEntry& self_;
+  Stopper stops_;
   float cosSlope_;
   float stepOffset_;
 };
@@ -237,22 +249,16 @@ class Mover {
 
 CollisionFlags PhysicsWorld::Move(CharacterController& cc, const Vector3& motion) {
   Impl& w = *impl_;
-  w.SyncMoved();  // the controller included: game code may have placed it since
+  w.SyncQueued();  // the controller included: game code may have placed it since
   ColliderEntry* self = w.EntryOf(cc);
   if (!self || cc.world_ != this) return CollisionFlags::None;
 
   const float skin = std::max(0.f, cc.skinWidth());
   const float sweepRadius = self->capsuleRadius + skin;
-  if (!self->sweepShape || self->sweepRadius != sweepRadius ||
-      self->sweepHalf != self->capsuleHalf) {
-    self->sweepShape = std::make_unique<btCapsuleShape>(sweepRadius, 2 * self->capsuleHalf);
-    self->sweepCap = std::make_unique<btSphereShape>(sweepRadius);
-    self->sweepRadius = sweepRadius;
-    self->sweepHalf = self->capsuleHalf;
-  }
+  w.SizeSweepShapes(*self, skin);
   const float stepOffset = std::max(0.f, cc.stepOffset());
   const float cosSlope = std::cos(math::Clamp(cc.slopeLimit(), 0.f, 90.f) * math::kDeg2Rad);
-  Mover mover(w.world, *self, cosSlope, stepOffset);
+  Mover mover(w.world, *self, static_cast<uint32_t>(cc.collisionMask()), cosSlope, stepOffset);
 
   const Vector3 start = FromBt(self->object.getWorldTransform().getOrigin());
   Vector3 pos = start;

@@ -3,9 +3,10 @@
 //
 // Owns nothing: each call goes to the running engine's PhysicsWorld and sees every collider
 // where its transform is at the time of the call (moved colliders are brought up to date
-// first), solid ones and triggers alike, of the layers the mask allows. Callable at any point
-// of the frame, on the main thread only. Bad input is no error: a zero direction, a distance
-// that is not positive or a negative radius finds nothing.
+// first), of the layers the mask allows, triggers unless it asks to ignore them. What a query
+// may not hit costs it no narrow phase. Callable at any point of the frame, on the main thread
+// only. Bad input is no error: a zero direction, a distance that is not positive or a negative
+// radius finds nothing.
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -14,6 +15,9 @@ namespace engine {
 
 class Collider;
 class Transform;
+
+// Whether a query sees trigger colliders.
+enum class QueryTriggerInteraction : uint8_t { Collide, Ignore };
 
 struct RaycastHit {
   Collider* collider = nullptr;
@@ -24,9 +28,12 @@ struct RaycastHit {
 };
 
 // Queries of the collision world of the running engine. Solid colliders and triggers alike
-// are found; a query sees every collider where its transform is at the time of the call.
+// are found, unless a query ignores triggers; a query sees every collider where its transform
+// is at the time of the call. A collider's layer is its object's (0..31); a mask has a bit for
+// each layer a query sees.
 class Physics {
  public:
+  using Triggers = QueryTriggerInteraction;
   static constexpr int kIgnoreRaycastLayer = 1 << 2;
   static constexpr int kDefaultRaycastLayers = ~kIgnoreRaycastLayer;
   static constexpr int kAllLayers = ~0;
@@ -34,20 +41,28 @@ class Physics {
   // Nearest collider along the ray. A ray that starts inside a collider does not hit that
   // collider. The direction need not be normalized.
   static bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
-                      float maxDistance = math::kInfinity, int layerMask = kDefaultRaycastLayers);
+                      float maxDistance = math::kInfinity, int layerMask = kDefaultRaycastLayers,
+                      Triggers triggers = Triggers::Collide);
   static bool Raycast(const Vector3& origin, const Vector3& direction,
-                      float maxDistance = math::kInfinity, int layerMask = kDefaultRaycastLayers);
+                      float maxDistance = math::kInfinity, int layerMask = kDefaultRaycastLayers,
+                      Triggers triggers = Triggers::Collide);
   // Every collider along the ray, nearest first.
   static std::vector<RaycastHit> RaycastAll(const Vector3& origin, const Vector3& direction,
                                             float maxDistance = math::kInfinity,
-                                            int layerMask = kDefaultRaycastLayers);
+                                            int layerMask = kDefaultRaycastLayers,
+                                            Triggers triggers = Triggers::Collide);
   // The same into `hits`, whose storage is kept: for callers that cast every frame.
   static void RaycastAll(const Vector3& origin, const Vector3& direction,
                          std::vector<RaycastHit>& hits, float maxDistance = math::kInfinity,
-                         int layerMask = kDefaultRaycastLayers);
+                         int layerMask = kDefaultRaycastLayers,
+                         Triggers triggers = Triggers::Collide);
   // Colliders that touch or lie inside the sphere.
   static std::vector<Collider*> OverlapSphere(const Vector3& center, float radius,
-                                              int layerMask = kAllLayers);
+                                              int layerMask = kAllLayers,
+                                              Triggers triggers = Triggers::Collide);
+  // The same into `found`, whose storage is kept.
+  static void OverlapSphere(const Vector3& center, float radius, std::vector<Collider*>& found,
+                            int layerMask = kAllLayers, Triggers triggers = Triggers::Collide);
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 // The collision world's queries: rays and overlaps. They read the world where every collider's
-// transform is at the time of the call, and see the colliders of the layers they are given.
+// transform is at the time of the call, and see the colliders of the layers they are given:
+// what a query may not hit is turned away before any narrow phase.
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
@@ -18,23 +19,23 @@ namespace {
 
 constexpr float kMinExtent = 1e-4f;
 
-bool InLayerMask(const Collider& c, int layerMask) {
-  int layer = c.gameObject()->layer();
-  return layer >= 0 && layer < 32 && ((unsigned(layerMask) >> layer) & 1u);
-}
-
-// Queries see colliders of the allowed layers; rays also skip what they start inside.
+// Queries see colliders of the allowed layers (triggers only when they ask for them); rays also
+// skip what they start inside.
 template <class Base>
 class QueryCallback : public Base {
  public:
   template <class... Args>
-  QueryCallback(int layerMask, const btVector3* startPoint, Args&&... args)
-      : Base(std::forward<Args>(args)...), layerMask_(layerMask), start_(startPoint) {}
+  QueryCallback(int layerMask, QueryTriggerInteraction triggers, const btVector3* startPoint,
+                Args&&... args)
+      : Base(std::forward<Args>(args)...),
+        layerMask_(static_cast<uint32_t>(layerMask)),
+        triggers_(triggers == QueryTriggerInteraction::Collide),
+        start_(startPoint) {}
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     if (!Base::needsCollision(proxy)) return false;
     ColliderEntry* e = physics_detail::EntryOf(proxy);
-    if (!e || !InLayerMask(*e->collider, layerMask_)) return false;
+    if (!e || !(e->layerBit & layerMask_) || (e->trigger && !triggers_)) return false;
     if (start_ && StartsInside(*start_, proxy, *e)) return false;
     return true;
   }
@@ -50,7 +51,7 @@ class QueryCallback : public Base {
     // Distance to the shape's core, less its margin: GJK alone, no penetration depth needed.
     static const btSphereShape point(0);
     btGjkEpaSolver2::sResults result;
-    const btConvexShape* shape = e.shape.get();
+    const btConvexShape* shape = e.shape;
     if (!btGjkEpaSolver2::Distance(shape, e.object.getWorldTransform(), &point,
                                    btTransform(btQuaternion::getIdentity(), p), btVector3(1, 0, 0),
                                    result))
@@ -58,7 +59,8 @@ class QueryCallback : public Base {
     return result.distance < shape->getMargin();
   }
 
-  int layerMask_;
+  uint32_t layerMask_;
+  bool triggers_;
   const btVector3* start_;
 };
 
@@ -67,22 +69,22 @@ using AllRays = QueryCallback<btCollisionWorld::AllHitsRayResultCallback>;
 
 class OverlapCallback : public QueryCallback<btCollisionWorld::ContactResultCallback> {
  public:
-  OverlapCallback(int layerMask, const btCollisionObject* probe)
-      : QueryCallback(layerMask, nullptr), probe_(probe) {}
+  OverlapCallback(int layerMask, QueryTriggerInteraction triggers, const btCollisionObject* probe,
+                  std::vector<Collider*>& found)
+      : QueryCallback(layerMask, triggers, nullptr), found_(found), probe_(probe) {}
 
   btScalar addSingleResult(btManifoldPoint&, const btCollisionObjectWrapper* w0, int, int,
                            const btCollisionObjectWrapper* w1, int, int) override {
     const btCollisionObject* other =
         w0->getCollisionObject() == probe_ ? w1->getCollisionObject() : w0->getCollisionObject();
     if (ColliderEntry* e = physics_detail::EntryOf(other))
-      if (std::find(found.begin(), found.end(), e->collider) == found.end())
-        found.push_back(e->collider);
+      if (std::find(found_.begin(), found_.end(), e->collider) == found_.end())
+        found_.push_back(e->collider);
     return 0;
   }
 
-  std::vector<Collider*> found;
-
  private:
+  std::vector<Collider*>& found_;
   const btCollisionObject* probe_;
 };
 
@@ -121,13 +123,13 @@ RaycastHit MakeHit(const btCollisionObject* object, btScalar fraction, const btV
 }  // namespace
 
 bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
-                           float maxDistance, int layerMask) {
+                           float maxDistance, int layerMask, QueryTriggerInteraction triggers) {
   Impl& w = *impl_;
   if (w.entries.empty()) return false;
-  w.SyncMoved();
+  w.SyncQueued();
   Ray ray;
   if (!MakeRay(w.broadphase, origin, direction, maxDistance, ray)) return false;
-  ClosestRay cb(layerMask, &ray.from, ray.from, ray.to);
+  ClosestRay cb(layerMask, triggers, &ray.from, ray.from, ray.to);
   cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
   w.world.rayTest(ray.from, ray.to, cb);
   if (!cb.hasHit()) return false;
@@ -136,22 +138,16 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
   return true;
 }
 
-std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction,
-                                                 float maxDistance, int layerMask) {
-  std::vector<RaycastHit> hits;
-  RaycastAll(origin, direction, hits, maxDistance, layerMask);
-  return hits;
-}
-
 void PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction,
-                              std::vector<RaycastHit>& hits, float maxDistance, int layerMask) {
+                              std::vector<RaycastHit>& hits, float maxDistance, int layerMask,
+                              QueryTriggerInteraction triggers) {
   Impl& w = *impl_;
   hits.clear();
   if (w.entries.empty()) return;
-  w.SyncMoved();
+  w.SyncQueued();
   Ray ray;
   if (!MakeRay(w.broadphase, origin, direction, maxDistance, ray)) return;
-  AllRays cb(layerMask, &ray.from, ray.from, ray.to);
+  AllRays cb(layerMask, triggers, &ray.from, ray.from, ray.to);
   cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
   w.world.rayTest(ray.from, ray.to, cb);
   for (int i = 0; i < cb.m_collisionObjects.size(); ++i)
@@ -161,18 +157,18 @@ void PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction,
             [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
 }
 
-std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float radius,
-                                                   int layerMask) {
+void PhysicsWorld::OverlapSphere(const Vector3& center, float radius, std::vector<Collider*>& found,
+                                 int layerMask, QueryTriggerInteraction triggers) {
   Impl& w = *impl_;
-  if (w.entries.empty() || !(radius >= 0)) return {};
-  w.SyncMoved();
+  found.clear();
+  if (w.entries.empty() || !(radius >= 0)) return;
+  w.SyncQueued();
   btSphereShape sphere(std::max(radius, kMinExtent));
   btCollisionObject probe;
   probe.setCollisionShape(&sphere);
   probe.getWorldTransform().setOrigin(ToBt(center));
-  OverlapCallback cb(layerMask, &probe);
+  OverlapCallback cb(layerMask, triggers, &probe, found);
   w.world.contactTest(&probe, cb);
-  return std::move(cb.found);
 }
 
 }  // namespace engine

@@ -46,12 +46,13 @@ class PhysicsWorld : public EngineModule {
   void OnObjectDestroyed(GameObject& object) override;
 
   bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
-               int layerMask);
-  std::vector<RaycastHit> RaycastAll(const Vector3& origin, const Vector3& direction,
-                                     float maxDistance, int layerMask);
+               int layerMask, QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide);
   void RaycastAll(const Vector3& origin, const Vector3& direction, std::vector<RaycastHit>& hits,
-                  float maxDistance, int layerMask);
-  std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, int layerMask);
+                  float maxDistance, int layerMask,
+                  QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide);
+  void OverlapSphere(const Vector3& center, float radius, std::vector<Collider*>& found,
+                     int layerMask,
+                     QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide);
 
   size_t colliderCount() const;
   size_t contactCount() const;
@@ -65,8 +66,10 @@ class PhysicsWorld : public EngineModule {
   void RemoveBody(Transform& transform);
   CollisionFlags Move(CharacterController& controller, const Vector3& motion);
 
- private:
+  // Bullet's side, known to this folder's sources only (BulletWorld.h).
   struct Impl;
+
+ private:
   std::unique_ptr<Impl> impl_;
 };
 

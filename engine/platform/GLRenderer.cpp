@@ -352,20 +352,80 @@ void GLRenderer::DrawItems(size_t begin, size_t end, bool frontToBack) {
       boundMaterial = first.material;
     }
     glBindVertexArray(first.mesh->vao);
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-    for (GLuint c = 0; c < 4; ++c) {
-      GLuint loc = GLResourceCache::kModel + c;
-      glEnableVertexAttribArray(loc);
-      glVertexAttribPointer(
-          loc, 4, GL_FLOAT, GL_FALSE, sizeof(Matrix4),
-          reinterpret_cast<const void*>(batch.begin * sizeof(Matrix4) + c * sizeof(Vector4)));
-      glVertexAttribDivisor(loc, 1);
-    }
+    BindInstances(batch.begin);
     glDrawElementsInstanced(GL_TRIANGLES, first.mesh->indexCount, first.mesh->indexType, nullptr,
                             static_cast<GLsizei>(batch.end - batch.begin));
     ++stats_.drawCalls;
     stats_.instances += static_cast<int>(batch.end - batch.begin);
   }
+}
+
+void GLRenderer::BindInstances(size_t first) {
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+  for (GLuint c = 0; c < 4; ++c) {
+    GLuint loc = GLResourceCache::kModel + c;
+    glEnableVertexAttribArray(loc);
+    glVertexAttribPointer(
+        loc, 4, GL_FLOAT, GL_FALSE, sizeof(Matrix4),
+        reinterpret_cast<const void*>(first * sizeof(Matrix4) + c * sizeof(Vector4)));
+    glVertexAttribDivisor(loc, 1);
+  }
+}
+
+void GLRenderer::Prepare(const std::vector<const MeshRenderer*>& renderers) {
+  const Matrix4 identity(1.f);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, std::max(1, Screen::width()), std::max(1, Screen::height()));
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(0, 0, 1, 1);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+  instanceCapacity_ = std::max<GLsizeiptr>(instanceCapacity_, sizeof(Matrix4));
+  glBufferData(GL_ARRAY_BUFFER, instanceCapacity_, nullptr, GL_STREAM_DRAW);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(Matrix4), &identity[0][0]);
+  for (Program& p : programs_) {
+    glUseProgram(p.program.id());
+    glUniformMatrix4fv(p.view, 1, GL_FALSE, &identity[0][0]);
+    glUniformMatrix4fv(p.proj, 1, GL_FALSE, &identity[0][0]);
+  }
+  // The states of DrawCamera's passes, so that the variants built are the ones it uses.
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CW);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  std::vector<const Material*> drawn;
+  for (const MeshRenderer* renderer : renderers) {
+    MeshFilter* filter = renderer->filter();
+    if (!filter) continue;
+    const GLResourceCache::GpuMesh* mesh = cache_->Mesh(filter->sharedMesh());
+    if (!mesh) continue;
+    for (const std::shared_ptr<Material>& material : renderer->sharedMaterials()) {
+      if (!material || std::find(drawn.begin(), drawn.end(), material.get()) != drawn.end())
+        continue;
+      drawn.push_back(material.get());
+      bool blended = false;
+      const Program& p = programs_[static_cast<int>(KindOf(*material, blended))];
+      glUseProgram(p.program.id());
+      BindMaterial(p, *material);
+      if (blended) {
+        glEnable(GL_BLEND);
+        glDepthMask(GL_FALSE);
+      } else {
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+      }
+      glBindVertexArray(mesh->vao);
+      BindInstances(0);
+      glDrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, mesh->indexType, nullptr, 1);
+    }
+  }
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glDepthMask(GL_TRUE);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glDisable(GL_SCISSOR_TEST);
 }
 
 std::shared_ptr<Texture2D> GLRenderer::ReadPixels() {

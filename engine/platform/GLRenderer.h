@@ -45,6 +45,9 @@ class GLRenderer : public FrameRenderer {
   std::string_view name() const override { return "gles3"; }
   void RenderFrame(RenderSystem& scene) override;
   std::shared_ptr<Texture2D> ReadPixels() override;
+  // Uploads the renderers' meshes and textures and draws each of their materials once into one
+  // pixel (cleared again): the driver builds the shader variant of each material's state then.
+  void Prepare(const std::vector<const MeshRenderer*>& renderers) override;
 
   struct Stats {
     int drawCalls = 0;  // of the scene, all cameras
@@ -77,6 +80,8 @@ class GLRenderer : public FrameRenderer {
   void DrawCamera(RenderSystem& scene, Camera& camera);
   void DrawItems(size_t begin, size_t end, bool frontToBack);
   void BindMaterial(const Program& p, const Material& material);
+  // Points the model-matrix attributes at the instance buffer's matrices from `first` on.
+  void BindInstances(size_t first);
 
   std::unique_ptr<GLResourceCache> cache_;
   std::unique_ptr<UIRenderer> ui_;

@@ -21,6 +21,8 @@ uint8_t ToByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.f, 1.f) * 
 }  // namespace
 
 GLResourceCache::GLResourceCache() {
+  meshes_.reserve(1024);
+  textures_.reserve(1024);
   glGenTextures(1, &white_);
   glBindTexture(GL_TEXTURE_2D, white_);
   const uint8_t white[4] = {255, 255, 255, 255};

@@ -8,6 +8,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "engine/core/Pool.h"
 #include "engine/render/Assets.h"
 
 namespace engine::platform {
@@ -60,8 +61,12 @@ class GLResourceCache {
   void Upload(const Texture2D& texture, GLuint id);
   void Release(GpuMesh& gpu);
 
-  std::unordered_map<const engine::Mesh*, MeshEntry> meshes_;
-  std::unordered_map<const Texture2D*, TextureEntry> textures_;
+  // Pooled: a picture or mesh first drawn in play (a power-up's icon) costs the heap nothing.
+  template <class K, class V>
+  using Map = std::unordered_map<K, V, std::hash<K>, std::equal_to<K>,
+                                 PoolAllocator<std::pair<const K, V>>>;
+  Map<const engine::Mesh*, MeshEntry> meshes_;
+  Map<const Texture2D*, TextureEntry> textures_;
   GLuint white_ = 0;
   uint64_t meshUploads_ = 0, textureUploads_ = 0;
 };

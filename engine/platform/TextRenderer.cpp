@@ -141,6 +141,7 @@ TextRenderer::Face& TextRenderer::FaceFor(const Font* font, FontStyle style, flo
   TTF_SetFontHinting(face->font, TTF_HINTING_LIGHT);
   face->ascent = TTF_FontAscent(face->font);
   face->descent = TTF_FontDescent(face->font);
+  face->glyphs.reserve(2048);  // the game's texts in one size, without a rehash in play
   faces_.push_back(std::move(face));
   return *faces_.back();
 }

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/Pool.h"
 #include "engine/platform/FontLocator.h"
 #include "engine/ui/Text.h"
 
@@ -56,7 +57,10 @@ class TextRenderer {
     int pixelSize = 0;
     TTF_Font* font = nullptr;
     int ascent = 0, descent = 0;
-    std::unordered_map<uint32_t, Glyph> glyphs;
+    // Pooled: a text shown for the first time in play brings glyphs the face has not met.
+    std::unordered_map<uint32_t, Glyph, std::hash<uint32_t>, std::equal_to<uint32_t>,
+                       PoolAllocator<std::pair<const uint32_t, Glyph>>>
+        glyphs;
   };
   struct Line {
     size_t begin = 0, end = 0;  // in codepoints_

@@ -60,6 +60,20 @@ UIRenderer::UIRenderer(GLResourceCache& cache)
                         reinterpret_cast<const void*>(offsetof(PackedVertex, color)));
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
   glBindVertexArray(0);
+  // A stock of entries with room for a framed picture's quads, its shadows' copies included.
+  constexpr size_t kEntriesStock = 64;
+  entries_.reserve(1024);
+  vertices_.reserve(8192);
+  indices_.reserve(12288);
+  spareEntries_.reserve(1024);
+  for (size_t i = 0; i < kEntriesStock; ++i) {
+    Entries stock;
+    Entry& e = stock[ObjectId{}];
+    e.mesh.vertices.reserve(64);
+    e.mesh.indices.reserve(96);
+    e.text.reserve(64);
+    spareEntries_.push_back(stock.extract(stock.begin()));
+  }
   // UI textures are drawn whole, never tiled and never far away.
   glGenSamplers(1, &sampler_);
   glSamplerParameteri(sampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -177,6 +191,20 @@ void UIRenderer::Append(const UIMesh& mesh, GLuint texture) {
     batches_.push_back({texture, first, count});
 }
 
+UIRenderer::Entry& UIRenderer::EntryFor(ObjectId id) {
+  if (auto it = entries_.find(id); it != entries_.end()) return it->second;
+  if (spareEntries_.empty()) return entries_[id];
+  Entries::node_type node = std::move(spareEntries_.back());
+  spareEntries_.pop_back();
+  node.key() = id;
+  Entry& e = node.mapped();
+  e.key = Key{};
+  e.text.clear();
+  e.mesh.Clear();
+  e.lastFrame = 0;
+  return entries_.insert(std::move(node)).position->second;
+}
+
 int UIRenderer::Draw(int screenWidth, int screenHeight) {
   ++frame_;
   ui::DrawOrder(items_);
@@ -190,7 +218,7 @@ int UIRenderer::Draw(int screenWidth, int screenHeight) {
       Key key;
       GLuint texture = 0;
       if (!MakeKey(item, key, texture)) continue;
-      Entry& entry = entries_[item.graphic->id()];
+      Entry& entry = EntryFor(item.graphic->id());
       const auto* text = key.kind == 3 ? static_cast<const Text*>(item.graphic) : nullptr;
       bool stale = !(entry.key == key) || key.effectCount > kMaxKeyedEffects ||
                    (text && entry.text != text->text()) || entry.lastFrame == 0;
@@ -206,8 +234,12 @@ int UIRenderer::Draw(int screenWidth, int screenHeight) {
     if (text_.generation() == generation) break;
   }
   if (frame_ % kForgetAfterFrames == 0)
-    std::erase_if(entries_,
-                  [&](const auto& e) { return e.second.lastFrame < frame_ - kForgetAfterFrames; });
+    for (auto it = entries_.begin(); it != entries_.end();) {
+      auto next = std::next(it);
+      if (it->second.lastFrame < frame_ - kForgetAfterFrames)
+        spareEntries_.push_back(entries_.extract(it));
+      it = next;
+    }
   if (batches_.empty()) return 0;
 
   glBindVertexArray(vao_);

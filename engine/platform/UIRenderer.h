@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/core/Pool.h"
 #include "engine/platform/GLProgram.h"
 #include "engine/platform/GLResourceCache.h"
 #include "engine/platform/TextRenderer.h"
@@ -92,7 +93,13 @@ class UIRenderer {
   GLint screenUniform_ = -1;
   GLuint vao_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0, sampler_ = 0, glyphSampler_ = 0;
   GLsizeiptr vertexCapacity_ = 0, indexCapacity_ = 0;
-  std::unordered_map<ObjectId, Entry, ObjectIdHash> entries_;
+  // Entries of graphics gone are kept, storage and all, for the graphics that come: UI copied
+  // in play (the power-up panel's rows) then costs the heap nothing.
+  using Entries = std::unordered_map<ObjectId, Entry, ObjectIdHash, std::equal_to<ObjectId>,
+                                     PoolAllocator<std::pair<const ObjectId, Entry>>>;
+  Entry& EntryFor(ObjectId id);
+  Entries entries_;
+  std::vector<Entries::node_type> spareEntries_;
   struct PackedVertex {
     float x, y, u, v;
     uint8_t color[4];

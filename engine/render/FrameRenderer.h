@@ -5,12 +5,14 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "engine/render/Assets.h"
 
 namespace engine {
 
 class RenderSystem;
+class MeshRenderer;
 
 // What draws the frames: the window's GPU renderer, or nothing in a headless run.
 class FrameRenderer {
@@ -22,6 +24,10 @@ class FrameRenderer {
   // The pixels of the frame drawn last (rows bottom to top, as Texture2D keeps them), or null
   // when this renderer has none.
   virtual std::shared_ptr<Texture2D> ReadPixels() = 0;
+  // Makes ready what these renderers need to be drawn (copies on the GPU, the states their
+  // materials draw with), so that the frame in which one first shows costs no more than the
+  // others. Called in the render step, before drawing; the renderers may be inactive.
+  virtual void Prepare(const std::vector<const MeshRenderer*>& renderers) { (void)renderers; }
 };
 
 // Draws nothing; counts the frames it was asked for.

@@ -2,20 +2,43 @@
 
 #include <algorithm>
 
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 
 namespace engine {
 
-RenderSystem::RenderSystem() = default;
+RenderSystem::RenderSystem() {
+  renderers_.reserve(kSceneObjectsRoom / 2);
+  sceneLoaded_ = SceneManager::sceneLoaded().Add([this](Scene*) { prepareDue_ = true; });
+}
 
-RenderSystem::~RenderSystem() = default;
+RenderSystem::~RenderSystem() {
+  if (Engine::current()) SceneManager::sceneLoaded().Remove(sceneLoaded_);
+}
 
-void RenderSystem::Render() { renderer_->RenderFrame(*this); }
+void RenderSystem::Render() {
+  if (prepareDue_ && !headless()) PrepareScenes();
+  renderer_->RenderFrame(*this);
+}
+
+void RenderSystem::PrepareScenes() {
+  prepareDue_ = false;
+  std::vector<const MeshRenderer*> all;
+  auto add = [&](GameObject* root) {
+    for (MeshRenderer* r : root->GetComponentsInChildren<MeshRenderer>(true)) all.push_back(r);
+  };
+  for (Scene* s : SceneManager::LoadedScenes())
+    for (GameObject* root : s->rootObjects()) add(root);
+  for (GameObject* root : Engine::Get().templateScene().rootObjects()) add(root);
+  renderer_->Prepare(all);
+}
 
 void RenderSystem::SetRenderer(FrameRenderer* renderer) {
   renderer_ = renderer ? renderer : &null_;
+  prepareDue_ = true;
 }
 
 std::shared_ptr<Texture2D> RenderSystem::Capture() {

@@ -1,8 +1,9 @@
 #pragma once
 // The render service (an engine module): the enabled cameras, mesh renderers and lights, and the
 // frame's render step, which runs after the late updates and has the current renderer draw (null
-// headless, the GPU one in the window). Main thread. Without a renderer set it draws nothing and
-// counts the frames.
+// headless, the GPU one in the window). After a scene load (or a new renderer) the renderer first
+// makes ready what the loaded scenes and the templates will draw, so that play does not meet it
+// for the first time. Main thread. Without a renderer set it draws nothing and counts the frames.
 #include <memory>
 #include <vector>
 
@@ -56,6 +57,7 @@ class RenderSystem : public EngineModule {
   void RemoveRenderer(MeshRenderer* renderer);
   void AddLight(Light* light);
   void RemoveLight(Light* light);
+  void PrepareScenes();
 
   NullFrameRenderer null_;
   FrameRenderer* renderer_ = &null_;
@@ -64,6 +66,8 @@ class RenderSystem : public EngineModule {
   std::vector<MeshRenderer*> renderers_;
   std::vector<Light*> lights_;
   Color ambient_{0.212f, 0.227f, 0.259f, 1};
+  bool prepareDue_ = true;
+  EventToken sceneLoaded_;
 };
 
 }  // namespace engine

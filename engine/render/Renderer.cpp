@@ -1,6 +1,7 @@
 #include "engine/render/Renderer.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace engine {
 
@@ -20,7 +21,8 @@ void Renderer::SetSharedMaterial(std::shared_ptr<Material> material) {
 }
 
 void Renderer::SetSharedMaterials(std::vector<std::shared_ptr<Material>> materials) {
-  materials_ = std::move(materials);
+  materials_.assign(std::make_move_iterator(materials.begin()),
+                    std::make_move_iterator(materials.end()));
 }
 
 bool Renderer::ownsMaterial(size_t slot) const {
@@ -47,7 +49,7 @@ const std::shared_ptr<Material>& Renderer::material() {
   return materials_.front();
 }
 
-const std::vector<std::shared_ptr<Material>>& Renderer::materials() {
+const MaterialList& Renderer::materials() {
   for (size_t i = 0; i < materials_.size(); ++i) MakeOwnCopy(i);
   return materials_;
 }

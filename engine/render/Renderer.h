@@ -12,6 +12,10 @@ namespace engine {
 
 class RenderSystem;
 
+// A renderer's materials, one per slot. Pooled: renderers are copied all through a run.
+using MaterialList =
+    std::vector<std::shared_ptr<Material>, PoolAllocator<std::shared_ptr<Material>>>;
+
 // What makes an object visible: its materials, whether it is drawn. The base of the
 // concrete renderers, so that game code can reach the materials of whatever draws an object.
 class Renderer : public Behaviour {
@@ -19,7 +23,7 @@ class Renderer : public Behaviour {
   // The materials as assigned; shared with every other renderer that was given them.
   const std::shared_ptr<Material>& sharedMaterial() const;
   void SetSharedMaterial(std::shared_ptr<Material> material);
-  const std::vector<std::shared_ptr<Material>>& sharedMaterials() const { return materials_; }
+  const MaterialList& sharedMaterials() const { return materials_; }
   void SetSharedMaterials(std::vector<std::shared_ptr<Material>> materials);
 
   // The first material as this renderer's own copy, made from the shared one the first time it
@@ -27,7 +31,7 @@ class Renderer : public Behaviour {
   // gets a fresh default one.
   const std::shared_ptr<Material>& material();
   // Every slot as this renderer's own copy.
-  const std::vector<std::shared_ptr<Material>>& materials();
+  const MaterialList& materials();
   // True when the slot holds a copy this renderer made.
   bool ownsMaterial(size_t slot) const;
 
@@ -39,8 +43,8 @@ class Renderer : public Behaviour {
  private:
   void MakeOwnCopy(size_t slot);
 
-  std::vector<std::shared_ptr<Material>> materials_;
-  std::vector<const Material*> owned_;  // copies made by material()
+  MaterialList materials_;
+  std::vector<const Material*, PoolAllocator<const Material*>> owned_;  // copies by material()
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <atomic>
 #include <cmath>
 #include <mutex>
 
@@ -15,6 +16,7 @@ namespace {
 std::mutex g_mutex;
 std::shared_ptr<SettingsStore> g_store;
 std::string g_deviceId = "00000000000000000000000000000000";
+std::atomic<uint64_t> g_deviceIdChanges{0};
 
 // A shared copy, so a store swapped out meanwhile lives until the call is done.
 std::shared_ptr<SettingsStore> Current() {
@@ -60,10 +62,17 @@ void PlayerPrefs::SetString(std::string_view key, std::string_view value) {
 std::string PlayerPrefs::GetString(std::string_view key, std::string_view def) {
   return Current()->GetString(key, def);
 }
+bool PlayerPrefs::ReadString(std::string_view key, std::string& into) {
+  return Current()->ReadString(key, into);
+}
 
 void SystemInfo::SetDeviceUniqueIdentifier(std::string id) {
   std::lock_guard lock(g_mutex);
   g_deviceId = std::move(id);
+  g_deviceIdChanges.fetch_add(1, std::memory_order_release);
+}
+uint64_t SystemInfo::deviceUniqueIdentifierChanges() {
+  return g_deviceIdChanges.load(std::memory_order_acquire);
 }
 std::string SystemInfo::deviceUniqueIdentifier() {
   std::lock_guard lock(g_mutex);

@@ -28,6 +28,8 @@ class PlayerPrefs {
   static float GetFloat(std::string_view key, float def = 0.f);
   static void SetString(std::string_view key, std::string_view value);
   static std::string GetString(std::string_view key, std::string_view def = "");
+  // Into a string of the caller's, whose storage is reused: false when there is no such text.
+  static bool ReadString(std::string_view key, std::string& into);
 };
 
 // Facts about the device.
@@ -35,6 +37,9 @@ class SystemInfo {
  public:
   static void SetDeviceUniqueIdentifier(std::string id);
   static std::string deviceUniqueIdentifier();
+  // Changes whenever the identifier is set, so that a caller that keeps a copy knows when to
+  // read it again.
+  static uint64_t deviceUniqueIdentifierChanges();
 };
 
 }  // namespace engine

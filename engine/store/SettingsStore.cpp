@@ -73,6 +73,16 @@ std::string SettingsStore::GetString(std::string_view key, std::string_view def)
   return std::string(def);
 }
 
+bool SettingsStore::ReadString(std::string_view key, std::string& into) const {
+  std::lock_guard lock(mutex_);
+  const auto it = values_.find(key);
+  if (it == values_.end()) return false;
+  const std::string* value = std::get_if<std::string>(&it->second);
+  if (!value) return false;
+  into.assign(*value);
+  return true;
+}
+
 void SettingsStore::SetInt(std::string_view key, int32_t value) { Set(key, value); }
 void SettingsStore::SetFloat(std::string_view key, float value) { Set(key, value); }
 void SettingsStore::SetString(std::string_view key, std::string_view value) { Set(key, value); }

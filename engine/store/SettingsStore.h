@@ -63,6 +63,9 @@ class SettingsStore {
   int32_t GetInt(std::string_view key, int32_t def = 0) const;
   float GetFloat(std::string_view key, float def = 0.f) const;
   std::string GetString(std::string_view key, std::string_view def = "") const;
+  // The text stored under key, copied into `into`, whose storage is reused (no heap for a text
+  // that fits); false, and `into` left alone, when the key is missing or holds another type.
+  bool ReadString(std::string_view key, std::string& into) const;
 
   // Writes back anything an earlier disk failure kept from the file, checkpoints the journal
   // into the main file and syncs it. False when the values are not all safely on disk (always

@@ -85,6 +85,28 @@ TEST_F(PhysicsTest, SolidCollidersStopTheControllerAndTriggersDoNot) {
   EXPECT_EQ(cc->collisionFlags(), CollisionFlags::Below);
 }
 
+TEST_F(PhysicsTest, TheCollisionMaskChoosesTheLayersThatStopTheController) {
+  Floor();
+  auto* wall = Box("wall", {0, 1, 5}, {4, 4, 1});
+  wall->SetLayer(5);
+  struct Case {
+    const char* what;
+    int mask;
+    bool stopped;
+  } cases[] = {{"every layer", ~0, true},
+               {"the wall's layer left out", ~(1 << 5), false},
+               {"only the wall's and the floor's layers", (1 << 5) | 1, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto* cc = Runner();
+    cc->SetCollisionMask(c.mask);
+    for (int i = 0; i < 30; ++i) cc->Move({0, -0.1f, 0.3f});
+    EXPECT_EQ(cc->transform()->position().z < 5, c.stopped);
+    EXPECT_NEAR(Feet(cc), kSkin, 0.01f) << "the floor's layer 0 holds it up in every case";
+    cc->gameObject()->SetActive(false);  // out of the world for the next case
+  }
+}
+
 TEST_F(PhysicsTest, MovingIntoAWallAtAnAngleKeepsTheMotionAlongIt) {
   Floor();
   Box("wall", {2.5f, 1, 0}, {1, 4, 100});  // face at x = 2

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "PhysicsTestSupport.h"
 #include "tests/engine/ExpectNear.h"
@@ -176,6 +179,114 @@ TEST_F(PhysicsTest, OverlapSphereFindsWhatTouchesOrLiesInside) {
   for (Collider* c : Physics::OverlapSphere({0, 0, 0}, 1)) names.push_back(c->name());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"around", "inside", "touching"}));
+}
+
+TEST_F(PhysicsTest, QueriesThatIgnoreTriggersSeeOnlySolidColliders) {
+  Box("gate", {0, 0, 3}, {2, 2, 1}, true);
+  Box("wall", {0, 0, 6}, {2, 2, 1});
+  using Triggers = Physics::Triggers;
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+  EXPECT_EQ(hit.collider->name(), "gate");
+  ASSERT_TRUE(
+      Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 100, Physics::kAllLayers, Triggers::Ignore));
+  EXPECT_EQ(hit.collider->name(), "wall");
+  EXPECT_NEAR(hit.distance, 5.5f, 1e-3);
+
+  auto names = [](const std::vector<RaycastHit>& hits) {
+    std::vector<std::string> out;
+    for (const RaycastHit& h : hits) out.push_back(h.collider->name());
+    return out;
+  };
+  EXPECT_EQ(names(Physics::RaycastAll({0, 0, 0}, {0, 0, 1})),
+            (std::vector<std::string>{"gate", "wall"}));
+  EXPECT_EQ(
+      names(Physics::RaycastAll({0, 0, 0}, {0, 0, 1}, 100, Physics::kAllLayers, Triggers::Ignore)),
+      (std::vector<std::string>{"wall"}));
+
+  std::vector<Collider*> found;
+  Physics::OverlapSphere({0, 0, 4.5f}, 2, found, Physics::kAllLayers, Triggers::Ignore);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0]->name(), "wall");
+  Physics::OverlapSphere({0, 0, 4.5f}, 2, found);
+  EXPECT_EQ(found.size(), 2u) << "the kept list is filled anew";
+}
+
+// Turning an object moves its collider's shape in the world unless the shape is a sphere about
+// the object's own centre; a turning parent always carries its children's colliders along.
+TEST_F(PhysicsTest, TurnsMoveShapesThatAreNotCentredSpheres) {
+  struct Case {
+    const char* what;
+    std::function<GameObject*()> make;
+    Vector3 euler;
+    Vector3 origin, direction;
+    float distance;  // to the hit after the turn, or < 0 for none
+  };
+  auto sphere = [](Vector3 center, Vector3 at) {
+    auto* go = GameObject::Create("shape");
+    go->transform()->SetPosition(at);
+    go->AddComponent<SphereCollider>(0.5f)->SetCenter(center);
+    return go;
+  };
+  const Case cases[] = {
+      {"a centred sphere spinning stays put",
+       [&] {
+         return sphere({0, 0, 0}, {0, 0, 5});
+       },
+       {0, 90, 0},
+       {0, 0, 0},
+       {0, 0, 1},
+       4.5f},
+      {"an offset sphere swings with the turn",
+       [&] {
+         return sphere({0, 0, 2}, {0, 0, 5});
+       },
+       {0, 90, 0},
+       {2, 0, 0},
+       {0, 0, 1},
+       4.5f},
+      {"a long box turned across the ray",
+       [] {
+         return PhysicsScene::Box("shape", {0, 0, 5}, {4, 1, 1});
+       },
+       {0, 90, 0},
+       {0, 0, 0},
+       {0, 0, 1},
+       3},
+      {"a turned long box leaves the side ray",
+       [] {
+         return PhysicsScene::Box("shape", {0, 0, 5}, {4, 1, 1});
+       },
+       {0, 90, 0},
+       {1.5f, 0, 0},
+       {0, 0, 1},
+       -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameObject* go = c.make();
+    RunSteps(1);
+    go->transform()->SetEulerAngles(c.euler);
+    RaycastHit hit;
+    bool found = Physics::Raycast(c.origin, c.direction, hit, 100);
+    EXPECT_EQ(found, c.distance >= 0);
+    if (found && c.distance >= 0) {
+      EXPECT_NEAR(hit.distance, c.distance, 1e-3);
+    }
+    go->SetActive(false);  // out of the world for the next case
+  }
+
+  // A centred sphere on a child, its parent turning: the child's place in the world moves.
+  auto* parent = GameObject::Create("parent");
+  GameObject* child = sphere({0, 0, 0}, {0, 0, 0});
+  child->transform()->SetParent(parent->transform(), false);
+  child->transform()->SetLocalPosition({0, 0, 5});
+  RunSteps(1);
+  parent->transform()->SetEulerAngles({0, 90, 0});
+  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 100));
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, hit, 100));
+  EXPECT_NEAR(hit.distance, 4.5f, 1e-3);
 }
 
 }  // namespace
