@@ -120,6 +120,96 @@ RaycastHit MakeHit(const btCollisionObject* object, btScalar fraction, const btV
   return hit;
 }
 
+// What a ray meets of an unrotated box, worked out from its faces: the answer GJK's convex cast
+// would find, for a fraction of its cost. Boxes are most of a run's colliders. Bullet rounds a
+// box's edges by its collision margin (0.04); a ray that close to an edge meets the sharp box
+// here, a few thousandths nearer.
+enum class PlainRay { NotPlain, Miss, Hit };
+
+PlainRay BoxRay(const btCollisionObject& object, const btVector3& from, const btVector3& to,
+                btScalar& fraction, btVector3& normal) {
+  const btCollisionShape* shape = object.getCollisionShape();
+  if (shape->getShapeType() != BOX_SHAPE_PROXYTYPE) return PlainRay::NotPlain;
+  const btTransform& t = object.getWorldTransform();
+  if (!(t.getBasis() == btMatrix3x3::getIdentity())) return PlainRay::NotPlain;
+  const btVector3 half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+  const btVector3 lo = t.getOrigin() - half, hi = t.getOrigin() + half;
+  const btVector3 d = to - from;
+  btScalar enter = -BT_LARGE_FLOAT, leave = BT_LARGE_FLOAT;
+  int axis = -1;
+  for (int i = 0; i < 3; ++i) {
+    if (d[i] == 0) {
+      if (from[i] < lo[i] || from[i] > hi[i]) return PlainRay::Miss;
+      continue;
+    }
+    btScalar a = (lo[i] - from[i]) / d[i], b = (hi[i] - from[i]) / d[i];
+    if (a > b) std::swap(a, b);
+    if (a > enter) {
+      enter = a;
+      axis = i;
+    }
+    leave = std::min(leave, b);
+  }
+  // A ray that starts inside a box does not hit it, as rays never hit what they start in.
+  if (axis < 0 || enter > leave || enter <= 0 || enter > 1) return PlainRay::Miss;
+  fraction = enter;
+  normal.setZero();
+  normal[axis] = d[axis] > 0 ? -1 : 1;
+  return PlainRay::Hit;
+}
+
+// The broadphase walk of a ray, as Bullet's own, with the plain boxes answered without GJK.
+class RayWalk : public btBroadphaseRayCallback {
+ public:
+  RayWalk(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& result)
+      : from_(from),
+        to_(to),
+        fromT_(btQuaternion::getIdentity(), from),
+        toT_(btQuaternion::getIdentity(), to),
+        result_(result) {
+    btVector3 dir = (to - from).normalized();
+    for (int i = 0; i < 3; ++i) {
+      m_rayDirectionInverse[i] = dir[i] == 0 ? BT_LARGE_FLOAT : 1 / dir[i];
+      m_signs[i] = m_rayDirectionInverse[i] < 0;
+    }
+    m_lambda_max = dir.dot(to - from);
+  }
+
+  bool process(const btBroadphaseProxy* proxy) override {
+    if (result_.m_closestHitFraction == 0) return false;
+    auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (!result_.needsCollision(object->getBroadphaseHandle())) return true;
+    btScalar fraction;
+    btVector3 normal;
+    switch (BoxRay(*object, from_, to_, fraction, normal)) {
+      case PlainRay::Hit:
+        if (fraction < result_.m_closestHitFraction) {
+          btCollisionWorld::LocalRayResult hit(object, nullptr, normal, fraction);
+          result_.addSingleResult(hit, true);
+        }
+        break;
+      case PlainRay::Miss:
+        break;
+      case PlainRay::NotPlain:
+        btCollisionWorld::rayTestSingle(fromT_, toT_, object, object->getCollisionShape(),
+                                        object->getWorldTransform(), result_);
+        break;
+    }
+    return true;
+  }
+
+ private:
+  btVector3 from_, to_;
+  btTransform fromT_, toT_;
+  btCollisionWorld::RayResultCallback& result_;
+};
+
+void CastRay(btDbvtBroadphase& broadphase, const btVector3& from, const btVector3& to,
+             btCollisionWorld::RayResultCallback& result) {
+  RayWalk walk(from, to, result);
+  broadphase.rayTest(from, to, walk);
+}
+
 }  // namespace
 
 bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
@@ -131,7 +221,7 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
   if (!MakeRay(w.broadphase, origin, direction, maxDistance, ray)) return false;
   ClosestRay cb(layerMask, triggers, &ray.from, ray.from, ray.to);
   cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-  w.world.rayTest(ray.from, ray.to, cb);
+  CastRay(w.broadphase, ray.from, ray.to, cb);
   if (!cb.hasHit()) return false;
   hit = MakeHit(cb.m_collisionObject, cb.m_closestHitFraction, cb.m_hitPointWorld,
                 cb.m_hitNormalWorld, ray.length);
@@ -149,7 +239,7 @@ void PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction,
   if (!MakeRay(w.broadphase, origin, direction, maxDistance, ray)) return;
   AllRays cb(layerMask, triggers, &ray.from, ray.from, ray.to);
   cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-  w.world.rayTest(ray.from, ray.to, cb);
+  CastRay(w.broadphase, ray.from, ray.to, cb);
   for (int i = 0; i < cb.m_collisionObjects.size(); ++i)
     hits.push_back(MakeHit(cb.m_collisionObjects[i], cb.m_hitFractions[i], cb.m_hitPointWorld[i],
                            cb.m_hitNormalWorld[i], ray.length));

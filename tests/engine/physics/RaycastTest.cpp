@@ -289,4 +289,45 @@ TEST_F(PhysicsTest, TurnsMoveShapesThatAreNotCentredSpheres) {
   EXPECT_NEAR(hit.distance, 4.5f, 1e-3);
 }
 
+// Unrotated boxes are met from their faces without GJK; a box of the same place turned a quarter
+// about y (its sides swapped) goes the general way. Both must give the same answers (but within
+// Bullet's collision margin of an edge, which the general way rounds).
+TEST_F(PhysicsTest, UnrotatedAndTurnedBoxesOfOnePlaceMeetRaysAlike) {
+  auto* plain = Box("plain", {0, 1, 10}, {2, 2, 4});
+  auto* turned = Box("turned", {0, 1, 10}, {4, 2, 2});
+  turned->transform()->SetEulerAngles({0, 90, 0});
+  struct Case {
+    const char* what;
+    Vector3 origin, direction;
+    float maxDistance;
+  } cases[] = {
+      {"head on", {0, 1, 0}, {0, 0, 1}, 100},
+      {"from behind", {0, 1, 20}, {0, 0, -1}, 100},
+      {"from the side", {-5, 1, 10}, {1, 0, 0}, 100},
+      {"from above", {0.5f, 6, 9}, {0, -1, 0}, 100},
+      {"slanting onto a side", {-3, 2, 2}, {0.3f, -0.1f, 1}, 100},
+      {"near an edge", {0.9f, 1, 0}, {0, 0, 1}, 100},
+      {"past an edge", {1.05f, 1, 0}, {0, 0, 1}, 100},
+      {"short of the face", {0, 1, 0}, {0, 0, 1}, 7.9f},
+      {"from inside", {0, 1, 10}, {0, 0, 1}, 100},
+      {"along the top, outside", {0, 2.1f, 0}, {0, 0, 1}, 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RaycastHit a, b;
+    turned->SetActive(false);
+    plain->SetActive(true);
+    bool hitPlain = Physics::Raycast(c.origin, c.direction, a, c.maxDistance);
+    plain->SetActive(false);
+    turned->SetActive(true);
+    bool hitTurned = Physics::Raycast(c.origin, c.direction, b, c.maxDistance);
+    ASSERT_EQ(hitPlain, hitTurned);
+    if (!hitPlain) continue;
+    EXPECT_NEAR(a.distance, b.distance, 2e-3f);
+    ExpectNear(a.point, b.point, 2e-3f);
+    ExpectNear(a.normal, b.normal, 2e-3f);
+    EXPECT_EQ(Physics::RaycastAll(c.origin, c.direction, c.maxDistance).size(), 1u);
+  }
+}
+
 }  // namespace
