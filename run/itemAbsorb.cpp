@@ -78,8 +78,6 @@ void itemAbsorb::Start() {
   for (const auto* picture :
        {&magnetIco, &koverIco, &botIco, &starIco, &mLoad, &kvLoad, &bLoad, &sLoad})
     if (*picture) WholeSprite(*picture);
-  // The effect's material gets its picture slot now; each treasure then only fills it.
-  if (itemEffectMaterial) itemEffectMaterial->SetMainTexture(itemEffectMaterial->mainTexture());
 }
 
 engine::GameObject* itemAbsorb::SpawnAt(const engine::Ref<engine::GameObject>& prefab,

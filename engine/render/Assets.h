@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/Pool.h"
 
 namespace engine {
 
@@ -110,17 +111,22 @@ class Material {
   std::shared_ptr<Texture2D> mainTexture() const { return GetTexture("_MainTex"); }
   void SetMainTexture(std::shared_ptr<Texture2D> t) { SetTexture("_MainTex", std::move(t)); }
 
-  const std::map<std::string, float>& floats() const { return floats_; }
-  const std::map<std::string, Vector4>& vectors() const { return vectors_; }
-  const std::map<std::string, Color>& colors() const { return colors_; }
-  const std::map<std::string, std::shared_ptr<Texture2D>>& textures() const { return textures_; }
+  // Pooled: a property set for the first time in play (a picture on an effect's material) and
+  // the materials copied for renderers cost the heap nothing.
+  template <class V>
+  using Properties = std::map<std::string, V, std::less<std::string>,
+                              PoolAllocator<std::pair<const std::string, V>>>;
+  const Properties<float>& floats() const { return floats_; }
+  const Properties<Vector4>& vectors() const { return vectors_; }
+  const Properties<Color>& colors() const { return colors_; }
+  const Properties<std::shared_ptr<Texture2D>>& textures() const { return textures_; }
 
  private:
   std::string name_, shader_;
-  std::map<std::string, float> floats_;
-  std::map<std::string, Vector4> vectors_;
-  std::map<std::string, Color> colors_;
-  std::map<std::string, std::shared_ptr<Texture2D>> textures_;
+  Properties<float> floats_;
+  Properties<Vector4> vectors_;
+  Properties<Color> colors_;
+  Properties<std::shared_ptr<Texture2D>> textures_;
 };
 
 // A font by family name; the window's text renderer resolves it through fontconfig.
