@@ -245,9 +245,6 @@ void Engine::RunTimers() {
   auto& in = *internals_;
   if (time_.timeScale <= 0 || in.timers.empty()) return;
   // Fire what is due now, in due order; timers added by a fired call wait for a later pass.
-  bool any = false;
-  for (const auto& t : in.timers) any = any || t.due <= time_.time + 1e-9;
-  if (!any) return;
   detail::ScratchList<Internals::Timer> due;
   for (auto it = in.timers.begin(); it != in.timers.end();) {
     if (it->due <= time_.time + 1e-9) {

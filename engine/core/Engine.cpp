@@ -69,7 +69,6 @@ Engine::~Engine() {
   modulesKey_ = ++g_modulesKeys;
   moduleOrder_.clear();
   modules_.clear();
-  modulesKey_ = ++g_modulesKeys;
   g_current = nullptr;
 }
 

@@ -18,8 +18,7 @@ namespace {
 // Awake and OnEnable for the behaviours of an object that has just become active.
 void OnBecameActive(GameObject* go) {
   // A copy: a callback may add or remove components.
-  detail::ScratchList<Component*> comps;
-  comps->assign(go->components().begin(), go->components().end());
+  detail::ScratchList<Component*> comps(go->components());
   for (Component* c : *comps) {
     auto* b = dynamic_cast<Behaviour*>(c);
     if (!b) continue;
@@ -30,8 +29,7 @@ void OnBecameActive(GameObject* go) {
 }
 
 void OnBecameInactive(Engine& e, GameObject* go) {
-  detail::ScratchList<Component*> comps;
-  comps->assign(go->components().begin(), go->components().end());
+  detail::ScratchList<Component*> comps(go->components());
   for (Component* c : *comps) {
     if (auto* b = dynamic_cast<Behaviour*>(c)) {
       detail::StopRoutinesOf(e, b);
@@ -205,16 +203,14 @@ void GameObject::RecomputeActive() {
       OnBecameInactive(e, this);
   }
   // A callback above may have changed our state again; children follow what holds now.
-  detail::ScratchList<Transform*> children;
-  children->assign(transform_->children().begin(), transform_->children().end());
+  detail::ScratchList<Transform*> children(transform_->children());
   for (Transform* child : *children)
     if (Ref<Transform>(child)) child->gameObject()->RecomputeActive();
 }
 
 bool GameObject::SendMessage(std::string_view operation, const std::string* text) {
   bool found = false;
-  detail::ScratchList<Component*> comps;
-  comps->assign(components_.begin(), components_.end());
+  detail::ScratchList<Component*> comps(components_);
   for (Component* c : *comps) {
     auto* b = dynamic_cast<Behaviour*>(c);
     if (!b || !Ref<Behaviour>(b)) continue;

@@ -3,6 +3,7 @@
 // template, destroying a segment, calling a list of behaviours that callbacks may change) does
 // not ask the heap each time: lists lent for the length of a call, and the text storage of the
 // names of destroyed objects. Main thread only, like scene objects; not for game code.
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -23,6 +24,11 @@ class ScratchList {
       list_ = std::move(spare.back());
       spare.pop_back();
     }
+  }
+  // Lent holding a copy of `from`: for lists that callbacks may change while they are walked.
+  template <class Range>
+  explicit ScratchList(const Range& from) : ScratchList() {
+    list_.assign(std::begin(from), std::end(from));
   }
   ~ScratchList() {
     list_.clear();
