@@ -28,10 +28,11 @@ const std::array<uint8_t, 8> ProtectedPrefs::iv = FromHex(LANERUNNER_CIPHER_IV);
 
 namespace {
 
-// The device's identifier, read once and again only when it is set anew.
+// The device's identifier, read once (by each thread that asks) and again only when it is set
+// anew.
 const std::string& DeviceId() {
-  static std::string id;
-  static uint64_t seen = ~uint64_t{0};
+  thread_local std::string id;
+  thread_local uint64_t seen = ~uint64_t{0};
   const uint64_t now = engine::SystemInfo::deviceUniqueIdentifierChanges();
   if (now != seen) {
     id = engine::SystemInfo::deviceUniqueIdentifier();
@@ -68,17 +69,28 @@ std::string_view Encrypted(std::string_view text) {
   engine::codec::Base64Encode(b.cipher, b.base64);
   return b.base64;
 }
+
+// The plain text of a stored one, in storage kept from one read to the next (until the next);
+// nullopt when it does not decrypt.
+std::optional<std::string_view> Decrypted(std::string_view text) {
+  struct Buffers {
+    std::string cipher, plain, utf8;
+  };
+  thread_local Buffers b;
+  if (!engine::codec::Base64Decode(text, b.cipher) ||
+      !engine::codec::DesCbcDecrypt(b.cipher, ProtectedPrefs::key, ProtectedPrefs::iv, b.plain))
+    return std::nullopt;
+  engine::codec::Utf16LeBytesToUtf8(b.plain, b.utf8);
+  return b.utf8;
+}
 }  // namespace
 
 std::string ProtectedPrefs::encrypt(std::string_view text) { return std::string(Encrypted(text)); }
 
 std::optional<std::string> ProtectedPrefs::decrypt(std::string_view text) {
-  std::string cipher, plain, utf8;
-  if (!engine::codec::Base64Decode(text, cipher) ||
-      !engine::codec::DesCbcDecrypt(cipher, key, iv, plain))
-    return std::nullopt;
-  engine::codec::Utf16LeBytesToUtf8(plain, utf8);
-  return utf8;
+  auto plain = Decrypted(text);
+  if (!plain) return std::nullopt;
+  return std::string(*plain);
 }
 
 void ProtectedPrefs::SetString(std::string_view k, std::string_view value) {
@@ -90,21 +102,14 @@ namespace {
 // The decrypted text of a key, or nullopt when it is missing or does not decrypt. It lives in
 // storage kept from one read to the next, until the next read.
 std::optional<std::string_view> Read(std::string_view k) {
-  struct Buffers {
-    std::string stored, cipher, plain, text;
-  };
-  thread_local Buffers b;
+  thread_local std::string stored;  // its storage is kept from one read to the next
   char hex[32];
-  if (!engine::PlayerPrefs::ReadString(HiddenName(k, hex), b.stored)) {
+  if (!engine::PlayerPrefs::ReadString(HiddenName(k, hex), stored)) {
     // A key under another type of entry reads as the empty text, which decrypts to nothing.
     if (!engine::PlayerPrefs::HasKey(std::string_view(hex, sizeof hex))) return std::nullopt;
-    b.stored.clear();
+    stored.clear();
   }
-  if (!engine::codec::Base64Decode(b.stored, b.cipher) ||
-      !engine::codec::DesCbcDecrypt(b.cipher, ProtectedPrefs::key, ProtectedPrefs::iv, b.plain))
-    return std::nullopt;
-  engine::codec::Utf16LeBytesToUtf8(b.plain, b.text);
-  return b.text;
+  return Decrypted(stored);
 }
 }  // namespace
 
