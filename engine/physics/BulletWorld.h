@@ -91,6 +91,10 @@ class ColliderEntry final : public TransformListener {
   void TransformChanged(TransformChange change) override;
 };
 
+// Whether a placement turns nothing: a box placed so lines up with the world's axes, which is
+// what lets contacts and rays meet it from its faces, without GJK.
+inline bool Unrotated(const btTransform& t) { return t.getBasis() == btMatrix3x3::getIdentity(); }
+
 inline ColliderEntry* EntryOf(const btCollisionObject* object) {
   return object ? static_cast<ColliderEntry*>(object->getUserPointer()) : nullptr;
 }
@@ -165,6 +169,8 @@ struct PhysicsWorld::Impl {
   void QueueSubtree(Transform& root);
   void EndContactsOf(const Entry& e);
   void Deliver(Collider& self, Collider& other, int kind);
+  // Where the contact of `key` is, or would go, in the sorted list.
+  std::vector<Contact>::iterator ContactAt(uint64_t key);
   Contact* FindContact(uint64_t key);
   // The shapes a controller sweeps with, made for its size and skin now.
   void SizeSweepShapes(Entry& e, float skin);

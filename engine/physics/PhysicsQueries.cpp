@@ -131,7 +131,7 @@ PlainRay BoxRay(const btCollisionObject& object, const btVector3& from, const bt
   const btCollisionShape* shape = object.getCollisionShape();
   if (shape->getShapeType() != BOX_SHAPE_PROXYTYPE) return PlainRay::NotPlain;
   const btTransform& t = object.getWorldTransform();
-  if (!(t.getBasis() == btMatrix3x3::getIdentity())) return PlainRay::NotPlain;
+  if (!physics_detail::Unrotated(t)) return PlainRay::NotPlain;
   const btVector3 half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
   const btVector3 lo = t.getOrigin() - half, hi = t.getOrigin() + half;
   const btVector3 d = to - from;

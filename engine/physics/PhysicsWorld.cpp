@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
-#include <deque>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Guard.h"
@@ -169,8 +167,7 @@ Plain PlainContact(const ColliderEntry& a, const ColliderEntry& b) {
   using Kind = ShapeKey::Kind;
   const Kind ka = a.key.kind, kb = b.key.kind;
   if (ka == Kind::Box && kb == Kind::Box) {
-    static const btMatrix3x3 kIdentity = btMatrix3x3::getIdentity();
-    if (!(ta.getBasis() == kIdentity) || !(tb.getBasis() == kIdentity)) return Plain::Unknown;
+    if (!physics_detail::Unrotated(ta) || !physics_detail::Unrotated(tb)) return Plain::Unknown;
     const btVector3 d = (ta.getOrigin() - tb.getOrigin()).absolute();
     const btVector3 reach = static_cast<const btBoxShape*>(a.shape)->getHalfExtentsWithoutMargin() +
                             static_cast<const btBoxShape*>(b.shape)->getHalfExtentsWithoutMargin();
@@ -206,8 +203,7 @@ Plain PlainContact(const ColliderEntry& a, const ColliderEntry& b) {
     const ColliderEntry& box = ka == Kind::Box ? a : b;
     const ColliderEntry& ball = ka == Kind::Box ? b : a;
     const btTransform& tbox = box.object.getWorldTransform();
-    static const btMatrix3x3 kIdentity = btMatrix3x3::getIdentity();
-    if (!(tbox.getBasis() == kIdentity)) return Plain::Unknown;
+    if (!physics_detail::Unrotated(tbox)) return Plain::Unknown;
     const btVector3 half = static_cast<const btBoxShape*>(box.shape)->getHalfExtentsWithoutMargin();
     const btVector3 d = (ball.object.getWorldTransform().getOrigin() - tbox.getOrigin()).absolute();
     btVector3 outside(0, 0, 0);
@@ -481,9 +477,13 @@ void PhysicsWorld::Impl::SizeSweepShapes(Entry& e, float skin) {
   e.sweepHalf = e.capsuleHalf;
 }
 
+std::vector<PhysicsWorld::Impl::Contact>::iterator PhysicsWorld::Impl::ContactAt(uint64_t key) {
+  return std::lower_bound(contacts.begin(), contacts.end(), key,
+                          [](const Contact& c, uint64_t k) { return c.key < k; });
+}
+
 PhysicsWorld::Impl::Contact* PhysicsWorld::Impl::FindContact(uint64_t key) {
-  auto it = std::lower_bound(contacts.begin(), contacts.end(), key,
-                             [](const Contact& c, uint64_t k) { return c.key < k; });
+  auto it = ContactAt(key);
   return it != contacts.end() && it->key == key ? &*it : nullptr;
 }
 
@@ -693,8 +693,7 @@ void PhysicsWorld::PhysicsStep() {
     if (!a || !b || !Touching(*a, *b)) continue;
     if (a->serial > b->serial) std::swap(a, b);
     const uint64_t key = PairKey(a->serial, b->serial);
-    auto it = std::lower_bound(w.contacts.begin(), w.contacts.end(), key,
-                               [](const Impl::Contact& c, uint64_t k) { return c.key < k; });
+    auto it = w.ContactAt(key);
     if (it == w.contacts.end() || it->key != key) {
       it = w.contacts.insert(it, Impl::Contact{});
       it->key = key;
