@@ -32,6 +32,12 @@ void AppendUtf16(std::u16string& out, char32_t cp) {
   EmitUtf16(cp, [&](char16_t u) { out.push_back(u); });
 }
 
+// One code unit as two bytes, the low one first.
+void AppendUtf16Le(std::string& out, char16_t u) {
+  out.push_back(static_cast<char>(u & 0xFF));
+  out.push_back(static_cast<char>(u >> 8));
+}
+
 void AppendUtf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {
     out.push_back(static_cast<char>(cp));
@@ -150,20 +156,14 @@ std::string Utf16ToUtf8(std::u16string_view utf16) {
 
 void Utf8ToUtf16LeBytes(std::string_view utf8, std::string& bytes) {
   bytes.clear();
-  ForEachUtf16Unit(utf8, [&](char16_t u) {
-    bytes.push_back(static_cast<char>(u & 0xFF));
-    bytes.push_back(static_cast<char>(u >> 8));
-  });
+  ForEachUtf16Unit(utf8, [&](char16_t u) { AppendUtf16Le(bytes, u); });
 }
 
 std::string ToUtf16LeBytes(std::u16string_view utf16) {
   const std::u16string clean = ScrubUtf16(utf16.size(), [&](size_t i) { return utf16[i]; });
   std::string out;
   out.reserve(clean.size() * 2);
-  for (char16_t u : clean) {
-    out.push_back(static_cast<char>(u & 0xFF));
-    out.push_back(static_cast<char>(u >> 8));
-  }
+  for (char16_t u : clean) AppendUtf16Le(out, u);
   return out;
 }
 
