@@ -279,23 +279,15 @@ void GLRenderer::DrawCamera(RenderSystem& scene, Camera& camera) {
     if (p.ambient >= 0) glUniform3f(p.ambient, ambient.r, ambient.g, ambient.b);
   }
 
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
-  glEnable(GL_CULL_FACE);
-  glCullFace(GL_BACK);
-  glFrontFace(GL_CW);
+  BeginScenePasses();
   size_t firstBlended = 0;
   while (firstBlended < items_.size() && !items_[firstBlended].blended) ++firstBlended;
-  glDisable(GL_BLEND);
-  glDepthMask(GL_TRUE);
+  SetBlended(false);
   DrawItems(0, firstBlended, true);
   if (firstBlended < items_.size()) {
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
+    SetBlended(true);
     DrawItems(firstBlended, items_.size(), false);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
+    SetBlended(false);
   }
   glDisable(GL_CULL_FACE);
   glDisable(GL_DEPTH_TEST);
@@ -360,6 +352,25 @@ void GLRenderer::DrawItems(size_t begin, size_t end, bool frontToBack) {
   }
 }
 
+void GLRenderer::BeginScenePasses() {
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CW);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void GLRenderer::SetBlended(bool blended) {
+  if (blended) {
+    glEnable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+  } else {
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+  }
+}
+
 void GLRenderer::BindInstances(size_t first) {
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
   for (GLuint c = 0; c < 4; ++c) {
@@ -387,13 +398,8 @@ void GLRenderer::Prepare(const std::vector<const MeshRenderer*>& renderers) {
     glUniformMatrix4fv(p.view, 1, GL_FALSE, &identity[0][0]);
     glUniformMatrix4fv(p.proj, 1, GL_FALSE, &identity[0][0]);
   }
-  // The states of DrawCamera's passes, so that the variants built are the ones it uses.
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
-  glEnable(GL_CULL_FACE);
-  glCullFace(GL_BACK);
-  glFrontFace(GL_CW);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  // The states of the scene's passes, so that the variants built are the ones they use.
+  BeginScenePasses();
   std::vector<const Material*> drawn;
   for (const MeshRenderer* renderer : renderers) {
     MeshFilter* filter = renderer->filter();
@@ -408,21 +414,14 @@ void GLRenderer::Prepare(const std::vector<const MeshRenderer*>& renderers) {
       const Program& p = programs_[static_cast<int>(KindOf(*material, blended))];
       glUseProgram(p.program.id());
       BindMaterial(p, *material);
-      if (blended) {
-        glEnable(GL_BLEND);
-        glDepthMask(GL_FALSE);
-      } else {
-        glDisable(GL_BLEND);
-        glDepthMask(GL_TRUE);
-      }
+      SetBlended(blended);
       glBindVertexArray(mesh->vao);
       BindInstances(0);
       glDrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, mesh->indexType, nullptr, 1);
     }
   }
-  glDisable(GL_BLEND);
+  SetBlended(false);
   glDisable(GL_CULL_FACE);
-  glDepthMask(GL_TRUE);
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glDisable(GL_SCISSOR_TEST);

@@ -80,6 +80,10 @@ class GLRenderer : public FrameRenderer {
   void DrawCamera(RenderSystem& scene, Camera& camera);
   void DrawItems(size_t begin, size_t end, bool frontToBack);
   void BindMaterial(const Program& p, const Material& material);
+  // The fixed states of the scene's passes (depth, culling, winding, blend function).
+  void BeginScenePasses();
+  // The opaque pass (no blending, depth written) or the blended one (blending, depth kept).
+  void SetBlended(bool blended);
   // Points the model-matrix attributes at the instance buffer's matrices from `first` on.
   void BindInstances(size_t first);
 
