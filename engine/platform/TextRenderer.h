@@ -39,6 +39,14 @@ class TextRenderer {
   // that are gone and must be built again.
   uint64_t generation() const { return generation_; }
 
+  // What Build draws for a text: the box around its glyphs (screen pixels; empty when it draws
+  // none) and how many of its lines it shows, of how many it has.
+  struct Extent {
+    ui::Rect box;
+    size_t lines = 0, shown = 0;
+  };
+  Extent Measure(const std::string& utf8, const Font* font, const Text::Layout& layout);
+
   // Width in pixels of one line of text at the font's pixel size (no wrapping).
   float MeasureLine(const std::string& utf8, const Font* font, FontStyle style, float pixelSize);
 
@@ -75,11 +83,14 @@ class TextRenderer {
   void ClearAtlas();
   void Decode(const std::string& utf8);
   void BreakLines(Face& face, float maxWidth, bool wrap);
+  // How many of the broken lines the layout shows (a truncating one only those that fit whole).
+  size_t ShownLines(const Face& face, const Text::Layout& layout) const;
 
   std::map<std::pair<std::string, bool>, FontFile> files_;
   std::vector<std::unique_ptr<Face>> faces_;
   std::vector<uint32_t> codepoints_;
   std::vector<Line> lines_;
+  UIMesh measured_;
   GLuint atlas_ = 0, atlasFramebuffer_ = 0;
   int atlasSize_ = 2048;
   int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;

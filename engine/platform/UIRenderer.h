@@ -80,12 +80,13 @@ class UIRenderer {
   struct Batch {
     GLuint texture;
     GLsizei first, count;
+    bool clipped;  // to the safe area
   };
 
   // False for graphics the renderer does not know how to draw.
   bool MakeKey(const ui::DrawItem& item, Key& key, GLuint& texture);
   void Rebuild(const ui::DrawItem& item, Entry& entry);
-  void Append(const UIMesh& mesh, GLuint texture);
+  void Append(const UIMesh& mesh, GLuint texture, bool clipped);
 
   GLResourceCache& cache_;
   TextRenderer text_;

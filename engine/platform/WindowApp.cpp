@@ -162,6 +162,16 @@ WindowApp::WindowApp(Engine& engine, WindowOptions options)
     fail(e.what());
   }
   s.imageReady = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
+  // A desktop stands in for a phone's notch and rounded corners with a setting.
+  if (const char* insets = std::getenv("LANERUNNER_SAFE_AREA"); insets && *insets) {
+    if (auto parsed = Screen::ParseInsets(insets)) {
+      Screen::SetSafeAreaInsets(*parsed);
+    } else {
+      Log::Warning(std::string("LANERUNNER_SAFE_AREA: expected the pixels lost at the left, top, "
+                               "right and bottom as L,T,R,B (such as 88,0,88,24), got \"") +
+                   insets + "\"; the whole screen is used");
+    }
+  }
   s.UpdateSize();
   s.ApplySwapInterval();
   engine.module<RenderSystem>().SetRenderer(s.renderer.get());

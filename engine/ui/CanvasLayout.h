@@ -36,7 +36,7 @@ struct RectPlacement {
 
 Vector2 ScreenSize();
 // Through the root canvas above the transform (or the screen at scale 1 when there is none).
-// A root canvas fills the screen whatever its own RectTransform says; a plain Transform on the
+// A root canvas fills the safe area (Screen::safeArea) whatever its own RectTransform says; a plain Transform on the
 // way passes its parent's rectangle through.
 RectPlacement PlacementOf(const Transform* t);
 Rect ScreenRect(const RectTransform* rt);
@@ -50,6 +50,8 @@ struct DrawItem {
   Canvas* canvas;  // the canvas whose sorting the graphic is drawn with
   int sortingOrder;
   RectPlacement placement;
+  // Drawn only inside the safe area; a backdrop that bleeds on to the screen's edges is not.
+  bool clipped = true;
 };
 // Every active and enabled graphic on an enabled canvas, back to front: canvases by ascending
 // sortingOrder (equal orders by hierarchy order), and within one, parents before children and
