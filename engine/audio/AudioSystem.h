@@ -39,6 +39,7 @@ class AudioSystem : public EngineModule {
   static constexpr size_t kVoicesRoom = 64;
 
   void EndOfFrame() override;
+  void OnBackground(bool background) override;
 
  private:
   friend class AudioSource;
@@ -83,6 +84,7 @@ class AudioSystem : public EngineModule {
   std::vector<AudioListener*> listeners_;  // enabled ones; the first one hears
   float listenerVolume_ = 1;
   bool listenerPaused_ = false;
+  bool suspended_ = false;
   ListenerState listener_;
   bool listenerSent_ = false;
 };

@@ -233,7 +233,7 @@ void Engine::FlushDestroys() {
 // Hooks run by index: a module made inside a hook (the first UI canvas, say) joins the list
 // while it is being walked.
 void Engine::Step() {
-  if (pauseRequested_ != applicationPaused_) ApplyApplicationPause();
+  ApplyPauseNow();
   AdvanceClock();
   input_.BeginFrame();
   for (size_t i = 0; i < moduleOrder_.size(); ++i) moduleOrder_[i]->AfterInput();

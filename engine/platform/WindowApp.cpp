@@ -19,6 +19,7 @@
 #include "engine/platform/SdlInput.h"
 #include "engine/platform/UIRenderer.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/store/PlayerPrefs.h"
 #include "engine/ui/InputField.h"
 
 namespace engine::platform {
@@ -217,6 +218,25 @@ void WindowApp::PumpEvents() {
       case SDL_QUIT:
         s.engine.RequestQuit();
         break;
+      // A phone sends the game to the background without warning and may end it there: the
+      // behaviours hear the pause and the settings are made durable before the event returns,
+      // as the phone stops the game's loop once it has. The audio and the game's time stand
+      // still until it comes back.
+      case SDL_APP_WILLENTERBACKGROUND:
+        s.input.ReleaseAll(s.engine.input());
+        s.engine.SetInBackground(true);
+        s.engine.ApplyPauseNow();
+        PlayerPrefs::Save();
+        Log::Info("window: in the background; the settings are saved");
+        break;
+      case SDL_APP_DIDENTERFOREGROUND:
+        s.engine.SetInBackground(false);
+        Log::Info("window: back in the foreground");
+        break;
+      case SDL_APP_TERMINATING:
+        PlayerPrefs::Save();
+        s.engine.RequestQuit();
+        break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) s.engine.RequestQuit();
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
@@ -252,6 +272,17 @@ bool WindowApp::RunFrame(bool input) {
 void WindowApp::Run(int64_t maxFrames) {
   for (int64_t i = 0; maxFrames < 0 || i < maxFrames; ++i)
     if (!RunFrame()) break;
+}
+
+bool WindowApp::PushLifecycle(bool toBackground) {
+  const Uint32 away[] = {SDL_APP_WILLENTERBACKGROUND, SDL_APP_DIDENTERBACKGROUND};
+  const Uint32 back[] = {SDL_APP_WILLENTERFOREGROUND, SDL_APP_DIDENTERFOREGROUND};
+  for (Uint32 type : toBackground ? away : back) {
+    SDL_Event e{};
+    e.type = type;
+    if (SDL_PushEvent(&e) != 1) return false;
+  }
+  return true;
 }
 
 std::shared_ptr<Texture2D> WindowApp::Capture() {
