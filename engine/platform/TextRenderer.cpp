@@ -307,38 +307,6 @@ void TextRenderer::BreakLines(Face& face, float maxWidth, bool wrap) {
     }
 }
 
-size_t TextRenderer::ShownLines(const Face& face, const Text::Layout& layout) const {
-  if (!layout.truncate) return lines_.size();
-  // A line is shown only when it fits whole.
-  const float size = static_cast<float>(face.pixelSize);
-  size_t fits = 0;
-  while (fits < lines_.size() &&
-         static_cast<float>(fits) * layout.lineAdvance + size <= layout.rect.height + 0.5f)
-    ++fits;
-  return fits;
-}
-
-TextRenderer::Extent TextRenderer::Measure(const std::string& utf8, const Font* font,
-                                           const Text::Layout& layout) {
-  Extent extent;
-  if (utf8.empty() || layout.pixelSize < 0.5f) return extent;
-  Text::Layout opaque = layout;
-  opaque.color.a = 1;  // a faded-out text takes the same room
-  measured_.vertices.clear();
-  measured_.indices.clear();
-  Build(utf8, font, opaque, measured_);
-  extent.lines = lines_.size();
-  extent.shown = ShownLines(FaceFor(font, layout.style, layout.pixelSize), layout);
-  if (measured_.vertices.empty()) return extent;
-  Vector2 lo = measured_.vertices.front().position, hi = lo;
-  for (const UIVertex& v : measured_.vertices) {
-    lo = {std::min(lo.x, v.position.x), std::min(lo.y, v.position.y)};
-    hi = {std::max(hi.x, v.position.x), std::max(hi.y, v.position.y)};
-  }
-  extent.box = {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
-  return extent;
-}
-
 float TextRenderer::MeasureLine(const std::string& utf8, const Font* font, FontStyle style,
                                 float pixelSize) {
   Face& face = FaceFor(font, style, pixelSize);
@@ -357,7 +325,14 @@ void TextRenderer::Build(const std::string& utf8, const Font* font, const Text::
 
   const float size = static_cast<float>(face.pixelSize);
   const float advance = layout.lineAdvance;
-  const size_t count = ShownLines(face, layout);
+  size_t count = lines_.size();
+  if (layout.truncate) {
+    // A line is shown only when it fits whole.
+    size_t fits = 0;
+    while (fits < count && static_cast<float>(fits) * advance + size <= layout.rect.height + 0.5f)
+      ++fits;
+    count = fits;
+  }
   if (count == 0) return;
   const size_t firstVertex = out.vertices.size(), firstIndex = out.indices.size();
   float blockHeight = static_cast<float>(count - 1) * advance + size;

@@ -52,6 +52,7 @@ class TextRenderer {
 
  private:
   struct Glyph {
+    bool fromFallback = false;  // drawn from the whole family: the subset lacks it
     int advance = 0;
     int minX = 0;
     bool blank = false;  // nothing to draw (spaces, controls)
@@ -64,6 +65,10 @@ class TextRenderer {
     FontStyle style = FontStyle::Normal;
     int pixelSize = 0;
     TTF_Font* font = nullptr;
+    bool subset = false;
+    // The whole family, opened when the subset first lacks a glyph (text typed by a player).
+    TTF_Font* fallback = nullptr;
+    bool fallbackTried = false;
     int ascent = 0, descent = 0;
     // Pooled: a text shown for the first time in play brings glyphs the face has not met.
     std::unordered_map<uint32_t, Glyph, std::hash<uint32_t>, std::equal_to<uint32_t>,
@@ -78,6 +83,9 @@ class TextRenderer {
   Face& FaceFor(const Font* font, FontStyle style, float pixelSize);
   const FontFile& FileFor(const std::string& family, bool bold);
   Glyph& GlyphFor(Face& face, uint32_t codepoint);
+  // The font the glyph is drawn from: the face's own, or the whole family's where a subset lacks
+  // it.
+  TTF_Font* SourceOf(Face& face, uint32_t codepoint);
   // False when the atlas is full.
   bool Place(Face& face, uint32_t codepoint, Glyph& glyph);
   void ClearAtlas();
