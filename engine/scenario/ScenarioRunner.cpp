@@ -172,6 +172,25 @@ void ScenarioRunner::Register(const std::string& name, std::string usage, Handle
   commands_[name] = {std::move(usage), std::move(handler)};
 }
 
+void ScenarioRunner::StepFrame() {
+  if (!runFrame_) {
+    Engine::Get().Step();
+    return;
+  }
+  if (!runFrame_()) throw ScenarioError("the window was closed");
+}
+
+void ScenarioRunner::RunFrames(int64_t frames) {
+  for (int64_t i = 0; i < frames; ++i) StepFrame();
+}
+
+void ScenarioRunner::RunGameSeconds(double seconds) {
+  // A bound, as the engine's own has: a time scale near 0 must not hold the scenario for ever.
+  constexpr int64_t kMaxStepped = 10'000'000;
+  const double end = Time::time() + seconds - 1e-9;
+  for (int64_t i = 0; i < kMaxStepped && Time::time() < end; ++i) StepFrame();
+}
+
 ScenarioRunner::Args ScenarioRunner::Split(const std::string& line) {
   Args out;
   std::string cur;
@@ -298,7 +317,7 @@ bool ScenarioRunner::RunLine(const std::string& raw, int lineNumber) {
 }
 
 void ScenarioRunner::RegisterBuiltins() {
-  auto step = [] { Engine::Get().Step(); };
+  auto step = [this] { StepFrame(); };
   auto pointer = [step](InputEvent::Kind kind, const Args& args, const char* usage) {
     Require(args, 2, 2, usage);
     InputEvent e{kind};
@@ -317,24 +336,24 @@ void ScenarioRunner::RegisterBuiltins() {
     Scene* s = SceneManager::GetActiveScene();
     return nlohmann::json{{"scene", s ? s->name() : ""}, {"frame", Time::frameCount()}};
   });
-  Register("frames", "frames N", [](const Args& a, const std::string&) {
+  Register("frames", "frames N", [this](const Args& a, const std::string&) {
     Require(a, 1, 1, "frames N");
-    Engine::Get().RunFrames(ParseCount(a[0], "N", kMaxFrames));
+    RunFrames(ParseCount(a[0], "N", kMaxFrames));
     return nlohmann::json{{"frame", Time::frameCount()}, {"time", Time::time()}};
   });
-  Register("seconds", "seconds S", [](const Args& a, const std::string&) {
+  Register("seconds", "seconds S", [this](const Args& a, const std::string&) {
     Require(a, 1, 1, "seconds S");
     float s = ParseNumberIn(a[0], "S", 0, kMaxSeconds, "seconds of game time");
     if (s > 0 && Time::timeScale() <= 0)
       throw ScenarioError("game time stands still (time scale 0); use frames");
-    Engine::Get().RunGameSeconds(s);
+    RunGameSeconds(s);
     return nlohmann::json{{"frame", Time::frameCount()}, {"time", Time::time()}};
   });
   // Runs frames until an object's world position passes a value (or a timeout in game
   // seconds runs out, which fails the script).
   static constexpr const char* kUntil =
       "until OBJECT x|y|z >=|<= VALUE [TIMEOUT] | until OBJECT active [TIMEOUT]";
-  Register("until", kUntil, [](const Args& a, const std::string&) {
+  Register("until", kUntil, [step](const Args& a, const std::string&) {
     const std::string usage = std::string("usage: ") + kUntil;
     if (a.size() >= 2 && a[1] == "active") {
       if (a.size() > 3) throw ScenarioError(usage);
@@ -347,7 +366,7 @@ void ScenarioRunner::RegisterBuiltins() {
         if (Time::time() >= end || frames > static_cast<int64_t>(timeout * 240) + 600)
           throw ScenarioError("\"" + a[0] + "\" is not active after " + std::to_string(timeout) +
                               " s");
-        Engine::Get().Step();
+        step();
       }
     }
     if (a.size() < 4 || a.size() > 5) throw ScenarioError(usage);
@@ -365,7 +384,7 @@ void ScenarioRunner::RegisterBuiltins() {
       if (Time::time() >= end || frames > static_cast<int64_t>(timeout * 240) + 600)
         throw ScenarioError(a[0] + "." + a[1] + " is " + std::to_string(v) + " after " +
                             std::to_string(timeout) + " s, not " + a[2] + " " + a[3]);
-      Engine::Get().Step();
+      step();
     }
   });
   Register("press", "press X Y", [pointer](const Args& a, const std::string&) {
@@ -463,7 +482,7 @@ void ScenarioRunner::RegisterBuiltins() {
     return nlohmann::json{{"screen", here}};
   });
   // "at F EVENT" applies the event in frame F; "at F" runs until frame F has run.
-  Register("at", "at FRAME [EVENT]", [](const Args& a, const std::string&) {
+  Register("at", "at FRAME [EVENT]", [this](const Args& a, const std::string&) {
     if (a.empty()) throw ScenarioError("usage: at FRAME [EVENT]");
     const int64_t frame = ParseCount(a[0], "FRAME", kMaxFrames);
     const bool event = a.size() > 1;
@@ -472,7 +491,7 @@ void ScenarioRunner::RegisterBuiltins() {
     if (Time::frameCount() > until)
       throw ScenarioError(fmt::format("frame {} has already run (the game is at frame {})", frame,
                                       Time::frameCount()));
-    Engine::Get().RunFrames(until - Time::frameCount());
+    RunFrames(until - Time::frameCount());
     if (event) Engine::Get().input().Queue(e);
     return nlohmann::json{{"frame", Time::frameCount()}};
   });

@@ -597,7 +597,7 @@ TEST(Game, HeadlessAndWindowedRunsOfASeededScenarioEndTheSame) {
   // gone a leak report cannot tell them from ours by library name; the headless run above is
   // leak-checked on the same scenario.
   std::string cmd = "env SDL_AUDIODRIVER=dummy LSAN_OPTIONS=detect_leaks=0 " +
-                    std::string(LANERUNNER_BINARY) + " --data-dir " + dir + script;
+                    std::string(LANERUNNER_BINARY) + " --fps 0 --data-dir " + dir + script;
   if (!std::getenv("DISPLAY"))
     cmd = "xvfb-run -n " + std::to_string(2000 + ::getpid() % 5000) +
           " -s '-screen 0 1280x720x24' " + cmd;

@@ -89,6 +89,38 @@ TEST_F(Runner, EveryCommandEchoesOneJsonLine) {
   for (auto& l : lines) EXPECT_TRUE(l["ok"].get<bool>());
 }
 
+// In a window each frame is the window's whole frame: every command that runs frames runs
+// them through the frame runner, and one that ends the session ends the scenario.
+TEST_F(Runner, EveryFrameOfEveryCommandGoesThroughTheFrameRunner) {
+  int frames = 0;
+  runner.SetFrameRunner([&] {
+    ++frames;
+    engine.Step();
+    return true;
+  });
+  struct Case {
+    std::string line;
+    int frames;
+  } cases[] = {{"scene probe", 2},        {"frames 3", 3},
+               {"seconds 0.5", 30},       {"swipe left", 3},
+               {"press 1 1", 1},          {"release 1 1", 1},
+               {"key a down", 1},         {"message Probe Echo x", 1},
+               {"until Probe active", 0}, {"at 50", 8},
+               {"at 55 press 2 2", 4}};
+  for (const Case& c : cases) {
+    const int before = frames;
+    const int64_t engineBefore = engine::Time::frameCount();
+    ASSERT_TRUE(runner.RunLine(c.line)) << c.line << ": " << runner.lastError();
+    EXPECT_EQ(frames - before, c.frames) << c.line;
+    EXPECT_EQ(engine::Time::frameCount() - engineBefore, c.frames)
+        << c.line << ": a frame ran past it";
+  }
+  runner.SetFrameRunner([] { return false; });
+  EXPECT_FALSE(runner.RunLine("frames 10"));
+  EXPECT_NE(runner.lastError().find("the window was closed"), std::string::npos)
+      << runner.lastError();
+}
+
 TEST_F(Runner, ExpectLogOnlyLooksPastThePreviousMatch) {
   ASSERT_TRUE(runner.RunLines(
       {"scene probe", "message Probe Echo one", "message Probe Echo {\"isEnded\":true}"}));
