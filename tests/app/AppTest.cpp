@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -577,6 +578,41 @@ TEST(Game, TheDeveloperToolsSceneShowsTheBlanketBindersCountersAndTestPanel) {
   EXPECT_EQ(calls[3], (V{"ShowSanXing", "ShowADOnAnyWhere", "ShowADOnPlay"}));
   EXPECT_EQ(calls[4], (V{"ShowADOnFinish", "ShowADOnAnyWhere", "ShowADOnPlay"}))
       << "the panel shown by the click calls the end-of-run ad";
+}
+
+// The start screen is the start scene's: a session that goes on to another scene by another
+// way than its start button (a check's --scene, a scenario's scene or start) plays without it,
+// and a press at the middle of the screen never reaches its lamp (three presses: the store ads).
+TEST(Game, ASessionPastTheStartSceneHasNoStartScreenOverItsScenes) {
+  const std::string presses =
+      "press 640 400\nrelease 640 400\npress 640 400\nrelease 640 400\n"
+      "press 640 400\nrelease 640 400\nframes 2\nhost-calls\n";
+  struct Case {
+    const char* what;
+    std::string args, script;
+    int showOV;
+  } cases[] = {
+      {"the start screen itself", "", "frames 3\nhost-calls\n" + presses, 1},
+      {"--scene testtrack", "--scene testtrack", "frames 3\nhost-calls\n" + presses, 0},
+      {"scene main after the start scene", "",
+       "scene main\nexpect object StartHomePanel activeSelf false\nhost-calls\n" + presses, 0},
+      {"scene menu after the start scene", "",
+       "scene menu\nexpect object StartHomePanel activeSelf false\nhost-calls\n" + presses, 0},
+      {"start menu", "", "start menu\nframes 3\nhost-calls\n" + presses, 0},
+  };
+  const std::string dir = apptest::FreshDir("lanerunner-start-canvas");
+  std::filesystem::create_directories(dir);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string file = dir + "/scenario.txt";
+    std::ofstream(file) << c.script;
+    const Result r = RunGame("--headless --quiet " + c.args + " --script " + file);
+    ASSERT_EQ(r.status, 0) << r.output;
+    const auto calls = HostCallMethods(r.stdoutOnly);
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(std::count(calls[1].begin(), calls[1].end(), "ShowOV"), c.showOV) << r.stdoutOnly;
+  }
+  std::filesystem::remove_all(dir);
 }
 
 TEST(Game, TheShippedWordListAnswersTheFiltersQueries) {
