@@ -25,6 +25,7 @@
 #include "engine/store/DataDir.h"
 #include "engine/store/PlayerPrefs.h"
 #include "engine/store/SettingsStore.h"
+#include "engine/ui/CanvasLayout.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Interaction.h"
@@ -75,9 +76,13 @@ void ApplyMailOptions(const Options& o) {
 }
 
 namespace {
-// What "print object" adds for the UI: texts, fills and colours.
+// What "print object" adds for the UI: texts, fills and colours, whether a control can be used
+// and whether it is drawn with the disabled look.
 void DescribeUi(const engine::GameObject& go, nlohmann::json& out) {
   auto color = [](engine::Color c) { return nlohmann::json{c.r, c.g, c.b, c.a}; };
+  if (auto* s = go.GetComponent<engine::Selectable>()) out["interactable"] = s->IsInteractable();
+  if (go.GetComponent<engine::Graphic>())
+    out["dimmed"] = engine::ui::DisabledTint(go) != engine::Color::White();
   if (auto* t = go.GetComponent<engine::Text>()) {
     out["text"] = t->text();
     out["color"] = color(t->color());

@@ -27,10 +27,13 @@
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scenario/ScenarioRunner.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/CanvasLayout.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/Interaction.h"
 #include "engine/ui/Text.h"
+#include "host/Zelk_PausePanelManager.h"
 #include "mail/MailSettings.h"
 #include "mail/SendEmail.h"
 #include "run/Controller.h"
@@ -305,6 +308,39 @@ TEST_F(WindowedGame, TheStartScreenLoadsTheMenuAndEachClickReachesTheHostAsItsRo
     Tap(c.button);
     EXPECT_EQ(methods(), c.calls) << c.button;
   }
+}
+
+// The pause panel's 继续游戏 takes no press in its first two seconds, and looks it: dimmed, then
+// as bright as the live button it becomes.
+TEST_F(WindowedGame, ThePausePanelsContinueButtonLooksLockedUntilItCanBePressed) {
+  Open("start", 5);
+  Open("menu", 5);
+  session_->engine().PostHostMessage({"Zelk_PausePanelManager", "ShowTip", "记得休息"});
+  Frames(2);
+  Zelk_PausePanelManager* manager = Zelk_PausePanelManager::instance.get();
+  ASSERT_NE(manager, nullptr);
+  ASSERT_EQ(
+      engine::ui::Click(manager->TipPanel->GetComponentInChildren<engine::Button>()->gameObject()),
+      "");
+  Frames(2);
+  engine::Button* cont = manager->PausePanel->GetComponentInChildren<engine::Button>();
+  ASSERT_TRUE(cont && cont->isActiveAndEnabled());
+  const engine::ui::Rect r =
+      engine::ui::ScreenRect(static_cast<engine::RectTransform*>(cont->transform()));
+  auto brightness = [&] {
+    std::shared_ptr<engine::Texture2D> frame = Frame();
+    const Ink all = InkIn(*frame, r, [](Rgb) { return true; });
+    double sum = 0;
+    for (int y = all.minY; y <= all.maxY; ++y)
+      for (int x = all.minX; x <= all.maxX; ++x) sum += At(*frame, x, y).brightness();
+    return sum / all.count;
+  };
+  ASSERT_FALSE(cont->IsInteractable());
+  const double locked = brightness();
+  Frames(130);  // past its two seconds
+  ASSERT_TRUE(cont->IsInteractable());
+  const double live = brightness();
+  EXPECT_LT(locked, live * 0.7) << "locked " << locked << ", live " << live;
 }
 
 TEST_F(WindowedGame, AMouseDragIsASwipe) {
