@@ -7,7 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "host/HostMethods.h"
+#include "host/calls/HostMethods.h"
 
 namespace {
 

@@ -33,7 +33,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/Interaction.h"
 #include "engine/ui/Text.h"
-#include "host/Zelk_PausePanelManager.h"
+#include "host/panels/Zelk_PausePanelManager.h"
 #include "mail/MailSettings.h"
 #include "mail/SendEmail.h"
 #include "run/Controller.h"
