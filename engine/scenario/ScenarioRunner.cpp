@@ -185,10 +185,28 @@ void ScenarioRunner::RunFrames(int64_t frames) {
 }
 
 void ScenarioRunner::RunGameSeconds(double seconds) {
-  // A bound, as the engine's own has: a time scale near 0 must not hold the scenario for ever.
+  // Game time may stop for a while (a loading screen's last two seconds) and go on; stopped for
+  // a minute of real time it waits for a press (a pause panel, the play-time guard), which the
+  // wait itself will never make. Nor does a wait go on for ever at a time scale near 0.
+  constexpr double kStillSeconds = 60;
   constexpr int64_t kMaxStepped = 10'000'000;
-  const double end = Time::time() + seconds - 1e-9;
-  for (int64_t i = 0; i < kMaxStepped && Time::time() < end; ++i) StepFrame();
+  const double start = Time::time(), end = start + seconds - 1e-9;
+  double still = start, stillSince = Time::realtimeSinceStartup();
+  for (int64_t i = 0; Time::time() < end; ++i) {
+    if (i == kMaxStepped)
+      throw ScenarioError(fmt::format("game time moved on only {:.3f} of {} s in {} frames",
+                                      Time::time() - start, seconds, kMaxStepped));
+    StepFrame();
+    if (Time::time() != still) {
+      still = Time::time();
+      stillSince = Time::realtimeSinceStartup();
+    } else if (Time::realtimeSinceStartup() - stillSince >= kStillSeconds) {
+      throw ScenarioError(fmt::format(
+          "game time stood still at {:.3f} s for {} s of real time (time scale {}), {:.3f} s "
+          "short of the wait; use frames",
+          still, kStillSeconds, Time::timeScale(), end - still));
+    }
+  }
 }
 
 ScenarioRunner::Args ScenarioRunner::Split(const std::string& line) {

@@ -121,6 +121,49 @@ TEST_F(Runner, EveryFrameOfEveryCommandGoesThroughTheFrameRunner) {
       << runner.lastError();
 }
 
+// Stops game time at a moment, for a while of real time or for good.
+class Freezer : public engine::Behaviour {
+ public:
+  double at = 1;    // game time
+  double hold = 0;  // real seconds; < 0: for good
+  void Update() override {
+    using engine::Time;
+    if (frozenAt < 0 && Time::time() >= at) {
+      Time::SetTimeScale(0);
+      frozenAt = Time::realtimeSinceStartup();
+    }
+    if (frozenAt >= 0 && hold >= 0 && Time::realtimeSinceStartup() - frozenAt >= hold)
+      Time::SetTimeScale(1);
+  }
+  double frozenAt = -1;
+};
+
+// A wait in game seconds waits through a short stop of game time (a loading screen's), and
+// fails, rather than spin, when game time stands still until someone presses something.
+TEST_F(Runner, AWaitInGameSecondsOutlastsAShortStopAndFailsOnOneForGood) {
+  struct Case {
+    double hold;
+    bool ok;
+  } cases[] = {{2, true}, {-1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.hold);
+    ASSERT_TRUE(runner.RunLine("scene probe"));
+    const double start = engine::Time::time();
+    auto* freezer = engine::GameObject::Create("Freezer")->AddComponent<Freezer>();
+    freezer->at = start + 1;
+    freezer->hold = c.hold;
+    EXPECT_EQ(runner.RunLine("seconds 3"), c.ok) << runner.lastError();
+    if (c.ok) {
+      EXPECT_GE(engine::Time::time() - start, 3 - 1e-6);
+    } else {
+      EXPECT_NE(runner.lastError().find("game time stood still at "), std::string::npos)
+          << runner.lastError();
+      EXPECT_NEAR(engine::Time::time() - start, 1, 0.05);
+    }
+    engine::Time::SetTimeScale(1);
+  }
+}
+
 TEST_F(Runner, ExpectLogOnlyLooksPastThePreviousMatch) {
   ASSERT_TRUE(runner.RunLines(
       {"scene probe", "message Probe Echo one", "message Probe Echo {\"isEnded\":true}"}));
