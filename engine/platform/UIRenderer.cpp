@@ -173,21 +173,21 @@ void UIRenderer::Rebuild(const ui::DrawItem& item, Entry& entry) {
   if (entry.key.effectCount > 0) ui::ApplyMeshEffects(*g, entry.mesh, item.placement.scale);
 }
 
-void UIRenderer::Append(const UIMesh& mesh, GLuint texture, bool clipped) {
+void UIRenderer::Append(const UIMesh& mesh, GLuint texture, Color tint, bool clipped) {
   if (mesh.empty()) return;
   auto base = static_cast<uint32_t>(vertices_.size());
-  for (const UIVertex& v : mesh.vertices)
-    vertices_.push_back(
-        {v.position.x,
-         v.position.y,
-         v.uv.x,
-         v.uv.y,
-         {ToByte(v.color.r), ToByte(v.color.g), ToByte(v.color.b), ToByte(v.color.a)}});
+  for (const UIVertex& v : mesh.vertices) {
+    const Color c = v.color * tint;
+    vertices_.push_back({v.position.x,
+                         v.position.y,
+                         v.uv.x,
+                         v.uv.y,
+                         {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}});
+  }
   auto first = static_cast<GLsizei>(indices_.size());
   for (uint32_t i : mesh.indices) indices_.push_back(base + i);
   auto count = static_cast<GLsizei>(mesh.indices.size());
-  if (!batches_.empty() && batches_.back().texture == texture &&
-      batches_.back().clipped == clipped)
+  if (!batches_.empty() && batches_.back().texture == texture && batches_.back().clipped == clipped)
     batches_.back().count += count;
   else
     batches_.push_back({texture, first, count, clipped});
@@ -230,7 +230,7 @@ int UIRenderer::Draw(int screenWidth, int screenHeight) {
         Rebuild(item, entry);
       }
       entry.lastFrame = frame_;
-      Append(entry.mesh, key.kind == 3 ? text_.atlas() : texture, item.clipped);
+      Append(entry.mesh, key.kind == 3 ? text_.atlas() : texture, item.tint, item.clipped);
     }
     // Texts drawn before the atlas started again point at glyphs that are gone.
     if (text_.generation() == generation) break;

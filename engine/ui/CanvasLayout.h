@@ -36,8 +36,8 @@ struct RectPlacement {
 
 Vector2 ScreenSize();
 // Through the root canvas above the transform (or the screen at scale 1 when there is none).
-// A root canvas fills the safe area (Screen::safeArea) whatever its own RectTransform says; a plain Transform on the
-// way passes its parent's rectangle through.
+// A root canvas fills the safe area (Screen::safeArea) whatever its own RectTransform says; a plain
+// Transform on the way passes its parent's rectangle through.
 RectPlacement PlacementOf(const Transform* t);
 Rect ScreenRect(const RectTransform* rt);
 // The rectangle's size in its own units.
@@ -50,12 +50,16 @@ struct DrawItem {
   Canvas* canvas;  // the canvas whose sorting the graphic is drawn with
   int sortingOrder;
   RectPlacement placement;
+  Color tint = Color::White();  // DisabledTint of the graphic's object
   // Drawn only inside the safe area; a backdrop that bleeds on to the screen's edges is not.
   bool clipped = true;
 };
-// Every active and enabled graphic on an enabled canvas, back to front: canvases by ascending
-// sortingOrder (equal orders by hierarchy order), and within one, parents before children and
-// earlier siblings before later ones. A disabled canvas hides everything below it.
+// The tint a graphic on the object is drawn with over its own colour: the disabled colours of
+// the controls on the object and above it that cannot be used now; white when there is none.
+Color DisabledTint(const GameObject& object);
+// Every active and enabled graphic on an enabled canvas, back to front, with its tint: canvases by
+// ascending sortingOrder (equal orders by hierarchy order), and within one, parents before children
+// and earlier siblings before later ones. A disabled canvas hides everything below it.
 std::vector<DrawItem> DrawOrder();
 // The same into `out`, reusing its storage: no allocation once the UI stops growing.
 void DrawOrder(std::vector<DrawItem>& out);
