@@ -31,12 +31,11 @@ class Reader {
     return j.get<std::string>();
   }
   int32_t Int(const json& j, const std::string& key) const {
-    const bool fits = j.is_number_unsigned()  ? j.get<uint64_t>() <= uint64_t{INT32_MAX}
-                      : j.is_number_integer() ? j.get<int64_t>() >= INT32_MIN &&
-                                                    j.get<int64_t>() <= INT32_MAX
-                                              : false;
-    if (!fits)
-      Fault("\"" + key + "\" must be a whole number from -2147483648 to 2147483647");
+    const bool fits = j.is_number_unsigned() ? j.get<uint64_t>() <= uint64_t{INT32_MAX}
+                      : j.is_number_integer()
+                          ? j.get<int64_t>() >= INT32_MIN && j.get<int64_t>() <= INT32_MAX
+                          : false;
+    if (!fits) Fault("\"" + key + "\" must be a whole number from -2147483648 to 2147483647");
     return static_cast<int32_t>(j.get<int64_t>());
   }
   std::vector<std::string> Texts(const json& j, const std::string& key) const {
@@ -99,8 +98,12 @@ engine::QuickGameNativeAdItem Item(const Reader& in, const json& j, const std::s
   engine::QuickGameNativeAdItem item;
   using Item = engine::QuickGameNativeAdItem;
   static const std::pair<const char*, std::string Item::*> texts[] = {
-      {"adId", &Item::adId},       {"title", &Item::title},     {"desc", &Item::desc},
-      {"source", &Item::source},   {"icon", &Item::icon},       {"logoUrl", &Item::logoUrl},
+      {"adId", &Item::adId},
+      {"title", &Item::title},
+      {"desc", &Item::desc},
+      {"source", &Item::source},
+      {"icon", &Item::icon},
+      {"logoUrl", &Item::logoUrl},
       {"clickBtnTxt", &Item::clickBtnTxt}};
   static const std::pair<const char*, std::vector<std::string> Item::*> lists[] = {
       {"imgUrlList", &Item::imgUrlList},
