@@ -111,7 +111,9 @@ engine::QuickGameNativeAdItem Item(const Reader& in, const json& j, const std::s
       {"videoRatio", &Item::videoRatio}};
   static const std::pair<const char*, int32_t Item::*> numbers[] = {
       {"creativeType", &Item::creativeType}, {"interactionType", &Item::interactionType}};
-  for (auto& [k, v] : j.items()) {
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    const std::string& k = it.key();
+    const json& v = it.value();
     const std::string name = key + "." + k;
     bool known = false;
     auto read = [&](const auto& fields, auto reader) {

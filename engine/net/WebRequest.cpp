@@ -184,11 +184,12 @@ class NetworkModule : public EngineModule {
     std::string why;
     const std::optional<PictureHeader> header = ReadPictureHeader(r.text(), &why);
     if (!header) return End(r, WebRequest::Result::DataProcessingError, why);
-    const auto [side, whose] = PictureLimit(r.options());
+    const std::pair<int, const char*> limit = PictureLimit(r.options());
+    const int side = limit.first;
     if (header->width > side || header->height > side)
       return End(r, WebRequest::Result::DataProcessingError,
                  fmt::format("the picture is {} x {} pixels, larger than the {} a side {}",
-                             header->width, header->height, side, whose));
+                             header->width, header->height, side, limit.second));
     if (static_cast<long>(header->width) * header->height <= kPixelsDecodedAtOnce) {
       Decoded d;
       d.texture = DecodePicture(r.text(), r.url(), &d.why, side);
