@@ -7,7 +7,7 @@
 
 #include "engine/codec/Json.h"
 #include "engine/core/Log.h"
-#include "host/HostMethods.h"
+#include "host/calls/HostMethods.h"
 #include "sim/AdOverlay.h"
 #include "sim/ProfileFile.h"
 
