@@ -24,7 +24,7 @@ Texture2D Sample(int w, int h) {
 Texture2D Photo(int w, int h) {
   Texture2D t("photo", w, h);
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) t.SetPixel(x, y, Color(1 - y / float(h), 0.3f, y / float(h), 1));
+    for (int x = 0; x < w; ++x) t.SetPixel(x, y, Color{1 - y / float(h), 0.3f, y / float(h), 1});
   return t;
 }
 
@@ -84,7 +84,7 @@ TEST(PictureCodec, TheHeaderTellsTheSizeOfAPictureFarLargerThanItsFile) {
   // Within the limit the blank picture decodes: black and opaque.
   auto small = engine::DecodePicture(*engine::EncodeBlankPng(300, 2, 1), "small", &error, 300);
   ASSERT_TRUE(small) << error;
-  EXPECT_EQ(small->GetPixel(299, 1), Color(0, 0, 0, 1));
+  EXPECT_EQ(small->GetPixel(299, 1), (Color{0, 0, 0, 1}));
 }
 
 TEST(PictureCodec, BytesThatAreNoPictureOrNotAllOfOneGiveTheReasonAndNoTexture) {

@@ -42,7 +42,7 @@ std::string SamplePng() {
 std::string LargePng() {
   engine::Texture2D t("large", 700, 500);
   for (int y = 0; y < 500; ++y)
-    for (int x = 0; x < 700; ++x) t.SetPixel(x, y, engine::Color(1 - y / 499.f, 0, y / 499.f, 1));
+    for (int x = 0; x < 700; ++x) t.SetPixel(x, y, engine::Color{1 - y / 499.f, 0, y / 499.f, 1});
   return *engine::EncodePng(t);
 }
 
@@ -197,8 +197,8 @@ TEST_F(Web, ALargePictureIsDecodedAwayFromTheFramesAndArrivesWhole) {
   ASSERT_NE(r->texture(), nullptr);
   EXPECT_EQ(r->texture()->width(), 700);
   EXPECT_EQ(r->texture()->height(), 500);
-  EXPECT_EQ(r->texture()->GetPixel(0, 0), engine::Color(1, 0, 0, 1));
-  EXPECT_EQ(r->texture()->GetPixel(699, 499), engine::Color(0, 0, 1, 1));
+  EXPECT_EQ(r->texture()->GetPixel(0, 0), (engine::Color{1, 0, 0, 1}));
+  EXPECT_EQ(r->texture()->GetPixel(699, 499), (engine::Color{0, 0, 1, 1}));
 }
 
 // A renderer that holds textures of at most `side` pixels a side.
