@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 #include <png.h>
+#include <webp/decode.h>
 
 #include <algorithm>
 #include <csetjmp>
@@ -35,6 +36,24 @@ bool IsPng(std::string_view b) { return b.size() >= 8 && png_sig_cmp(Bytes(b), 0
 
 bool IsJpeg(std::string_view b) {
   return b.size() >= 3 && Bytes(b)[0] == 0xFF && Bytes(b)[1] == 0xD8 && Bytes(b)[2] == 0xFF;
+}
+
+bool IsWebP(std::string_view b) {
+  return b.size() >= 12 && b.substr(0, 4) == "RIFF" && b.substr(8, 4) == "WEBP";
+}
+
+// libwebp fills rows top to bottom; textures keep them bottom to top.
+void FlipRows(Texture2D& t) {
+  const size_t row = static_cast<size_t>(t.width()) * 4;
+  std::vector<uint8_t> spare(row);
+  uint8_t* pixels = t.MutablePixels().data();
+  for (int top = 0, bottom = t.height() - 1; top < bottom; ++top, --bottom) {
+    uint8_t* a = pixels + static_cast<size_t>(top) * row;
+    uint8_t* b = pixels + static_cast<size_t>(bottom) * row;
+    std::memcpy(spare.data(), a, row);
+    std::memcpy(a, b, row);
+    std::memcpy(b, spare.data(), row);
+  }
 }
 
 std::string TooLarge(int width, int height, int maxSide) {
@@ -256,7 +275,13 @@ std::optional<PictureHeader> ReadPictureHeader(std::string_view bytes, std::stri
     if (!RunJpeg(bytes, target)) return fail(target.why);
     return PictureHeader{PictureFormat::Jpeg, target.width, target.height};
   }
-  return fail("not a picture: the bytes are neither a PNG nor a JPEG file");
+  if (IsWebP(bytes)) {
+    int width = 0, height = 0;
+    if (!WebPGetInfo(Bytes(bytes), bytes.size(), &width, &height))
+      return fail("not a readable WebP: its header is broken");
+    return PictureHeader{PictureFormat::WebP, width, height};
+  }
+  return fail("not a picture: the bytes are neither a PNG, a JPEG nor a WebP file");
 }
 
 std::shared_ptr<Texture2D> DecodePicture(std::string_view bytes, std::string name,
@@ -271,6 +296,20 @@ std::shared_ptr<Texture2D> DecodePicture(std::string_view bytes, std::string nam
     target.name = std::move(name);
     if (!RunJpeg(bytes, target)) return fail(target.why);
     return target.texture;
+  }
+  if (IsWebP(bytes)) {
+    std::string why;
+    const std::optional<PictureHeader> header = ReadPictureHeader(bytes, &why);
+    if (!header) return fail(why);
+    if (header->width > maxSide || header->height > maxSide)
+      return fail(TooLarge(header->width, header->height, maxSide));
+    auto texture = std::make_shared<Texture2D>(std::move(name), header->width, header->height);
+    std::vector<uint8_t>& pixels = texture->MutablePixels();
+    if (!WebPDecodeRGBAInto(Bytes(bytes), bytes.size(), pixels.data(), pixels.size(),
+                            header->width * 4))
+      return fail("not a readable WebP: the data is cut short, damaged or animated");
+    FlipRows(*texture);
+    return texture;
   }
   if (!IsPng(bytes)) {
     std::string why;

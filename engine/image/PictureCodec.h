@@ -1,10 +1,10 @@
 #pragma once
-// Pictures in and out of their file formats (PNG through libpng, JPEG through libjpeg), as the
-// engine's RGBA textures. Pure CPU work on the calling thread, no window or GPU needed; any
-// thread may call. Bytes that are not a picture, a picture cut short or one larger than the
-// caller takes give no texture and the reason, never a crash: the header is read first, so a
-// small file that declares a huge picture costs nothing, and a decode never needs more memory
-// than the texture it fills and the decoder's few rows of its own.
+// Pictures in and out of their file formats (PNG through libpng, JPEG through libjpeg, WebP
+// through libwebp), as the engine's RGBA textures. Pure CPU work on the calling thread, no window
+// or GPU needed; any thread may call. Bytes that are not a picture, a picture cut short or one
+// larger than the caller takes give no texture and the reason, never a crash: the header is read
+// first, so a small file that declares a huge picture costs nothing, and a decode never needs more
+// memory than the texture it fills and the decoder's few rows of its own.
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,7 +14,7 @@
 
 namespace engine {
 
-enum class PictureFormat { Png, Jpeg };
+enum class PictureFormat { Png, Jpeg, WebP };
 
 // What a picture file says of itself before any pixel is read.
 struct PictureHeader {
@@ -26,7 +26,7 @@ struct PictureHeader {
 constexpr int kMaxPictureSide = 16384;
 
 // The format and size the bytes declare; nullopt, with the reason in *error, when they are no
-// PNG or JPEG or their header is broken.
+// PNG, JPEG or WebP or their header is broken.
 std::optional<PictureHeader> ReadPictureHeader(std::string_view bytes,
                                                std::string* error = nullptr);
 // Decodes the bytes of a picture file into a texture named `name` (rows bottom to top, as

@@ -152,8 +152,9 @@ TEST(QuickGame, PicturesTooLargeCutShortOrLyingFailLikeLostOnesWithinAMemoryBoun
   Result r = RunQuickGame("--runtime-profile " + Scenario("quickgame-pictures.json") +
                           " --script " + Scenario("quickgame_pictures.txt"));
   ASSERT_EQ(r.status, 0) << r.output;
+  // The close of the last ad preloads the first again, which may come before the end.
   for (const char* url : {"bomb-1bit.png", "bomb-8bit.png", "cut.png", "lying.png"})
-    EXPECT_EQ(Count(r.stderrOnly, std::string(url) + "\n获取失败"), 1u) << url;
+    EXPECT_GE(Count(r.stderrOnly, std::string(url) + "\n获取失败"), 1u) << url;
   // The largest picture taken, 4096 x 4096, is a 64 MB texture; nothing else comes near it.
   EXPECT_LT(r.peakKb, plain.peakKb + 160 * 1024)
       << "peak " << r.peakKb / 1024 << " MB against " << plain.peakKb / 1024 << " MB";

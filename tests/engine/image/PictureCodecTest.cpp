@@ -1,8 +1,11 @@
 #include "engine/image/PictureCodec.h"
 
 #include <gtest/gtest.h>
+#include <webp/encode.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -69,6 +72,34 @@ TEST(PictureCodec, AJpegComesBackCloseToItsColoursTheSameWayUp) {
       worst = std::max(worst, std::abs(int(back->pixels()[i]) - int(original.pixels()[i])));
     EXPECT_LE(worst, 12) << "progressive " << progressive;
   }
+}
+
+// The texture as a lossless WebP file (libwebp reads rows top to bottom).
+std::string WebP(const Texture2D& t) {
+  std::vector<uint8_t> topDown(t.pixels().size());
+  const size_t row = static_cast<size_t>(t.width()) * 4;
+  for (int y = 0; y < t.height(); ++y)
+    std::copy_n(t.pixels().data() + static_cast<size_t>(y) * row, row,
+                topDown.data() + static_cast<size_t>(t.height() - 1 - y) * row);
+  uint8_t* out = nullptr;
+  const size_t size = WebPEncodeLosslessRGBA(topDown.data(), t.width(), t.height(), int(row), &out);
+  std::string bytes(reinterpret_cast<const char*>(out), size);
+  WebPFree(out);
+  return bytes;
+}
+
+TEST(PictureCodec, ALosslessWebPComesBackPixelForPixelTheSameWayUp) {
+  const Texture2D original = Sample(5, 7);
+  const std::string webp = WebP(original);
+  ExpectHeader(webp, PictureFormat::WebP, 5, 7);
+  std::string error;
+  auto back = engine::DecodePicture(webp, "back", &error);
+  ASSERT_TRUE(back) << error;
+  EXPECT_EQ(back->pixels(), original.pixels());
+  EXPECT_EQ(engine::DecodePicture(webp, "small", &error, 6), nullptr);
+  EXPECT_EQ(error, "the picture is 5 x 7 pixels, larger than the 6 a side taken");
+  EXPECT_EQ(engine::DecodePicture(webp.substr(0, webp.size() - 10), "cut", &error), nullptr);
+  EXPECT_NE(error.find("not a readable WebP"), std::string::npos) << error;
 }
 
 TEST(PictureCodec, TheHeaderTellsTheSizeOfAPictureFarLargerThanItsFile) {
