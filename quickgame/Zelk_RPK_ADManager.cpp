@@ -94,13 +94,14 @@ void Zelk_RPK_ADManager::Awake() {
   engine::QuickGame::Init();
   instance = this;
   engine::DontDestroyOnLoad(gameObject());
+  if (Has(bool(NativeADPanel), "NativeADPanel")) NativeADPanel->SetActive(false);
+  if (Has(bool(TipPanel), "TipPanel")) TipPanel->SetActive(false);
+  InitAD();
+  // The runtime answers later, so this manager's own account of its ads starts afresh here.
   nativeResultLoad_ = nativePicturesLoad_ = nativeShownLoad_ = 0;
   nativeCreateFailed_ = rewardShowing_ = false;
   sceneLoaded_ =
       engine::SceneManager::sceneLoaded().Add([this](engine::Scene*) { OnSceneLoaded(); });
-  if (Has(bool(NativeADPanel), "NativeADPanel")) NativeADPanel->SetActive(false);
-  if (Has(bool(TipPanel), "TipPanel")) TipPanel->SetActive(false);
-  InitAD();
 }
 
 void Zelk_RPK_ADManager::OnDestroy() {
