@@ -5,6 +5,7 @@
 #include "engine/codec/Codec.h"
 #include "engine/core/Log.h"
 #include "engine/store/PlayerPrefs.h"
+#include "settings/ProductSettings.h"
 
 namespace {
 
@@ -22,9 +23,9 @@ constexpr std::array<uint8_t, 8> FromHex(const char (&hex)[17]) {
 
 }  // namespace
 
-const std::string ProtectedPrefs::secretKey = LANERUNNER_SECRET_KEY;
-const std::array<uint8_t, 8> ProtectedPrefs::key = FromHex(LANERUNNER_CIPHER_KEY);
-const std::array<uint8_t, 8> ProtectedPrefs::iv = FromHex(LANERUNNER_CIPHER_IV);
+const std::string ProtectedPrefs::secretKey(product::secretKey);
+const std::array<uint8_t, 8> ProtectedPrefs::key = FromHex(product::cipherKeyHex);
+const std::array<uint8_t, 8> ProtectedPrefs::iv = FromHex(product::cipherIvHex);
 
 namespace {
 

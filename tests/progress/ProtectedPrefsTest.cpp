@@ -8,6 +8,7 @@
 #include "engine/store/PlayerPrefs.h"
 #include "engine/store/SettingsStore.h"
 #include "progress/ProtectedPrefs.h"
+#include "settings/ProductSettings.h"
 #include "tests/engine/codec/Shell.h"
 
 namespace {
@@ -56,8 +57,8 @@ TEST_F(Protected, ValuesAreDesCbcOfUtf16TextAsOpensslEncryptsThem) {
     ASSERT_TRUE(cipher.has_value()) << "stored as Base64";
     std::string utf16 = engine::codec::ToUtf16LeBytes(engine::codec::Utf8ToUtf16(c.text));
     auto reference =
-        RunWithInput(std::string("openssl enc -des-cbc -K ") + LANERUNNER_CIPHER_KEY + " -iv " +
-                         LANERUNNER_CIPHER_IV + " -provider legacy -provider default",
+        RunWithInput(std::string("openssl enc -des-cbc -K ") + product::cipherKeyHex + " -iv " +
+                         product::cipherIvHex + " -provider legacy -provider default",
                      utf16);
     ASSERT_TRUE(reference.has_value()) << "openssl enc must run";
     EXPECT_EQ(Hex(*cipher), Hex(*reference)) << c.text;
