@@ -9,10 +9,10 @@
 #include "engine/scenario/ScenarioRunner.h"
 #include "engine/store/PlayerPrefs.h"
 #include "engine/store/SettingsStore.h"
-#include "progress/GameControll.h"
 #include "progress/ProtectedPrefs.h"
 #include "progress/SavedKeys.h"
 #include "run/Controller.h"
+#include "run/ResetRunState.h"
 
 namespace app {
 
@@ -90,26 +90,9 @@ ordered_json DumpPrefs() {
 }
 
 ordered_json DescribePlayer() {
-  ordered_json out = {{"speed", Controller::speed},
-                      {"Distance", Controller::Distance},
-                      {"jumpHeight", Controller::jumpHeight},
-                      {"kd", Controller::kd},
-                      {"iFly", Controller::iFly},
-                      {"iDie", Controller::iDie},
-                      {"iJump", Controller::iJump},
-                      {"iMagnet", Controller::iMagnet},
-                      {"doubleJump", Controller::doubleJump},
-                      {"coinIsVisible", Controller::coinIsVisible},
-                      {"cF", Controller::cF},
-                      {"cJ", Controller::cJ},
-                      {"cM", Controller::cM},
-                      {"magnetTime", Controller::magnetTime},
-                      {"flyTime", Controller::flyTime},
-                      {"doubleJumpTime", Controller::doubleJumpTime},
-                      {"doubleCoinTime", Controller::doubleCoinTime},
-                      {"coin", GameControll::coin},
-                      {"pause", GameControll::pause},
-                      {"SaveMe", GameControll::SaveMe}};
+  ordered_json out = ordered_json::object();
+  for (const RunStatic& s : RunStatics())
+    std::visit([&](auto* v) { out[std::string(s.name)] = *v; }, s.value);
   if (engine::GameObject* p = engine::GameObject::FindWithTag("Player"))
     if (auto* c = p->GetComponent<Controller>()) {
       nlohmann::json state = c->Describe();
