@@ -40,6 +40,8 @@
 
 namespace app {
 
+std::string DefaultScene() { return "start"; }
+
 bool ParseSize(const std::string& text, int& width, int& height) {
   size_t x = text.find_first_of("xX");
   if (x == std::string::npos) return false;

@@ -56,6 +56,24 @@ std::optional<ordered_json> ReadKey(const SavedKey& k, std::string* raw) {
   return std::nullopt;
 }
 
+// Lane, ground, roll and routine state of the player in the scene.
+nlohmann::json DescribeRunner(const Controller& c) {
+  const char* lane = c.curPosition < 0 ? "left" : c.curPosition > 0 ? "right" : "centre";
+  engine::Vector3 p = c.transform()->position();
+  return {{"lane", lane},
+          {"curPosition", c.curPosition},
+          {"position", {p.x, p.y, p.z}},
+          {"grounded", c.grounded()},
+          {"iRoll", c.iRoll},
+          {"gPower", c.gPower},
+          {"jumpUsed", c.jumpUsed},
+          {"gravity", c.gravity},
+          {"routines", c.RunningRoutines()},
+          {"animation", c.animationManager ? std::string(AnimationManager::StateName(
+                                                 c.animationManager->animationState.state()))
+                                           : std::string()}};
+}
+
 bool Exists(const SavedKey& k) {
   return k.isProtected ? ProtectedPrefs::HasKey(k.key) : engine::PlayerPrefs::HasKey(k.key);
 }
@@ -76,8 +94,6 @@ int Saved(const std::string& key, const char* done) {
 
 }  // namespace
 
-std::string DefaultScene() { return "start"; }
-
 ordered_json DumpPrefs() {
   ordered_json out = ordered_json::object();
   for (const SavedKey& k : SavedKeys()) {
@@ -95,7 +111,7 @@ ordered_json DescribePlayer() {
     std::visit([&](auto* v) { out[std::string(s.name)] = *v; }, s.value);
   if (engine::GameObject* p = engine::GameObject::FindWithTag("Player"))
     if (auto* c = p->GetComponent<Controller>()) {
-      nlohmann::json state = c->Describe();
+      nlohmann::json state = DescribeRunner(*c);
       for (auto& [k, v] : state.items()) out[k] = ordered_json::parse(v.dump());
     }
   return out;

@@ -11,7 +11,6 @@ class ScenarioRunner;
 
 namespace app {
 
-std::string DefaultScene();
 // Every catalogue key that exists, decrypted; a value that does not read back is shown as
 // {"damaged": <stored text>}.
 nlohmann::ordered_json DumpPrefs();

@@ -388,20 +388,3 @@ void Controller::FlyAnim() {
   flyAnimation = true;
   Select(&AnimationManager::FlyUp);
 }
-
-nlohmann::json Controller::Describe() const {
-  const char* lane = curPosition < 0 ? "left" : curPosition > 0 ? "right" : "centre";
-  engine::Vector3 p = transform()->position();
-  return {{"lane", lane},
-          {"curPosition", curPosition},
-          {"position", {p.x, p.y, p.z}},
-          {"grounded", grounded()},
-          {"iRoll", iRoll},
-          {"gPower", gPower},
-          {"jumpUsed", jumpUsed},
-          {"gravity", gravity},
-          {"routines", RunningRoutines()},
-          {"animation", animationManager ? std::string(AnimationManager::StateName(
-                                               animationManager->animationState.state()))
-                                         : std::string()}};
-}
