@@ -86,13 +86,8 @@ void Zelk_RPK_ADManager::print(RPK_AdType adType, RPK_AdEvent adEvent, RPK_AdSta
 // ---- start-up ----
 
 void Zelk_RPK_ADManager::Awake() {
-  if (instance && instance.get() != this) {
-    engine::Destroy(gameObject());
-    return;
-  }
+  if (!engine::KeepFirstAcrossLoads(instance, this)) return;
   engine::QuickGame::Init();
-  instance = this;
-  engine::DontDestroyOnLoad(gameObject());
   if (Has(bool(NativeADPanel), "NativeADPanel")) NativeADPanel->SetActive(false);
   if (Has(bool(TipPanel), "TipPanel")) TipPanel->SetActive(false);
   InitAD();

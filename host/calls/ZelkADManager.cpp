@@ -22,11 +22,7 @@ void ZelkADManager::Logged(std::string_view method, const std::vector<std::strin
 }
 
 void ZelkADManager::Awake() {
-  if (_instance && _instance.get() != this) {
-    engine::Destroy(gameObject());
-    return;
-  }
-  _instance = this;
+  if (!engine::KeepFirst(_instance, this)) return;
   _ADList = ADList::Load("btnManager");
 }
 
