@@ -6,7 +6,7 @@
 #include <string>
 
 #include "content/runner/Figure.h"
-#include "content/runner/Outfit.h"
+#include "content/runner/OutfitBuilder.h"
 #include "engine/ui/Text.h"
 #include "progress/ProtectedPrefs.h"
 #include "progress/SavedKeys.h"

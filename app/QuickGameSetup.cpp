@@ -1,4 +1,4 @@
-#include "app/QuickGame.h"
+#include "app/QuickGameSetup.h"
 
 #include <chrono>
 #include <nlohmann/json.hpp>
