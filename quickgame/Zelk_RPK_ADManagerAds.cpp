@@ -1,5 +1,6 @@
 // The manager's ad flows: banner, native ad with its pictures, rewarded video with the reward
 // decision, and the runtime's entry points.
+#include "engine/core/Events.h"
 #include "engine/core/Log.h"
 #include "engine/net/WebRequest.h"
 #include "quickgame/RewardCallBack.h"
@@ -279,10 +280,7 @@ void Zelk_RPK_ADManager::RPK_RewardAD_OnClose(const std::string& res) {
   print(T::激励广告, E::展示, S::完成);
   if (answer.isEnded) {
     print("用户观看完整视频，准备发放奖励。");
-    // Taken out first: a reward that asks for the next video keeps its own new reward.
-    std::function<void()> reward = std::move(_rewardCallback);
-    _rewardCallback = nullptr;
-    if (reward) reward();
+    engine::RunPending(_rewardCallback);
     ShowTipe("奖励已发放!");
   } else {
     print("用户未观看完整视频，不发放奖励。");

@@ -77,6 +77,22 @@ TEST_F(Reward, TwoRequestsBeforeTheCloseKeepOnlyTheSecondReward) {
   EXPECT_EQ(paid, std::vector<int>{2});
 }
 
+TEST_F(Reward, ARewardThatAsksForTheNextVideoKeepsItsNewRewardPending) {
+  StartConfirmed();
+  int first = 0, next = 0;
+  M::_rewardCallback = [&] {
+    ++first;
+    M::ShowVideo([&] { ++next; });
+  };
+  Close(R"({"isEnded":true})");
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(next, 0);
+  EXPECT_TRUE(M::_rewardCallback) << "the next reward waits";
+  Close(R"({"isEnded":true})");
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(next, 1);
+}
+
 TEST_F(Reward, ALoadAnswerWithoutAPendingShowOnlyMarksTheVideoLoaded) {
   StartConfirmed();
   M::LoadReward();
