@@ -9,6 +9,7 @@
 #include "engine/scenario/ScenarioRunner.h"
 #include "engine/store/PlayerPrefs.h"
 #include "engine/store/SettingsStore.h"
+#include "progress/PlainPrefs.h"
 #include "progress/ProtectedPrefs.h"
 #include "progress/SavedKeys.h"
 #include "run/Controller.h"
@@ -75,12 +76,13 @@ nlohmann::json DescribeRunner(const Controller& c) {
 }
 
 bool Exists(const SavedKey& k) {
-  return k.isProtected ? ProtectedPrefs::HasKey(k.key) : engine::PlayerPrefs::HasKey(k.key);
+  return k.isProtected ? ProtectedPrefs::HasKey(AsProtectedKey(k))
+                       : PlainPrefs::HasKey(AsPlainKey(k));
 }
 
 std::string KnownKeys() {
   std::string s;
-  for (const SavedKey& k : SavedKeys()) s += (s.empty() ? "" : ", ") + std::string(k.key);
+  for (const SavedKey* k : SavedKeys()) s += (s.empty() ? "" : ", ") + std::string(k->key);
   return s;
 }
 
@@ -96,7 +98,8 @@ int Saved(const std::string& key, const char* done) {
 
 ordered_json DumpPrefs() {
   ordered_json out = ordered_json::object();
-  for (const SavedKey& k : SavedKeys()) {
+  for (const SavedKey* entry : SavedKeys()) {
+    const SavedKey& k = *entry;
     if (!Exists(k)) continue;
     std::string raw;
     auto v = ReadKey(k, &raw);
@@ -194,8 +197,8 @@ int RunPrefs(const std::string& action, const std::vector<std::string>& args) {
                     << "\"\n";
           return 2;
         }
-        k->isProtected ? ProtectedPrefs::SetInt(k->key, *v)
-                       : engine::PlayerPrefs::SetInt(k->key, *v);
+        k->isProtected ? ProtectedPrefs::SetInt(AsProtectedKey(*k), *v)
+                       : PlainPrefs::SetInt(AsPlainKey(*k), *v);
         break;
       }
       case SavedType::Float: {
@@ -207,13 +210,13 @@ int RunPrefs(const std::string& action, const std::vector<std::string>& args) {
                     << value << "\"\n";
           return 2;
         }
-        k->isProtected ? ProtectedPrefs::SetFloat(k->key, *v)
-                       : engine::PlayerPrefs::SetFloat(k->key, *v);
+        k->isProtected ? ProtectedPrefs::SetFloat(AsProtectedKey(*k), *v)
+                       : PlainPrefs::SetFloat(AsPlainKey(*k), *v);
         break;
       }
       case SavedType::String:
-        k->isProtected ? ProtectedPrefs::SetString(k->key, value)
-                       : engine::PlayerPrefs::SetString(k->key, value);
+        k->isProtected ? ProtectedPrefs::SetString(AsProtectedKey(*k), value)
+                       : PlainPrefs::SetString(AsPlainKey(*k), value);
         break;
     }
     return Saved(args[0], "saved");
@@ -222,7 +225,8 @@ int RunPrefs(const std::string& action, const std::vector<std::string>& args) {
     if (!need(1, "delete KEY")) return 2;
     const SavedKey* k = find(args[0]);
     if (!k) return 2;
-    k->isProtected ? ProtectedPrefs::DeleteKey(k->key) : engine::PlayerPrefs::DeleteKey(k->key);
+    k->isProtected ? ProtectedPrefs::DeleteKey(AsProtectedKey(*k))
+                   : PlainPrefs::DeleteKey(AsPlainKey(*k));
     return Saved(args[0], "deleted");
   }
   std::cerr << "usage: lanerunner prefs get KEY | set KEY VALUE | dump | delete KEY\n";

@@ -16,8 +16,8 @@ void Buygift::BagGift() {
 }
 
 void Buygift::BagGiftCallBack() {
-  for (const char* key : {"mLamp", "m_LvL", "b_LvL", "k_LvL"})
-    ProtectedPrefs::SetInt(key, ProtectedPrefs::GetInt(key) + 5);
+  for (const ProtectedKey* key : {&saved::mLamp, &saved::m_LvL, &saved::b_LvL, &saved::k_LvL})
+    ProtectedPrefs::SetInt(*key, ProtectedPrefs::GetInt(*key) + 5);
 }
 
 void Buygift::ClosePanel() {

@@ -6,8 +6,8 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/store/PlayerPrefs.h"
 #include "engine/ui/Shadow.h"
+#include "progress/PlainPrefs.h"
 
 namespace {
 
@@ -122,11 +122,11 @@ void Zelk_RPK_ADManager::CompanyStartWork() {
 // ---- privacy consent ----
 
 bool Zelk_RPK_ADManager::UserConfirmPrivacy() {
-  return engine::PlayerPrefs::GetInt(Key_ConfirmPrivacy, 0) != 0;
+  return PlainPrefs::GetInt(Key_ConfirmPrivacy, 0) != 0;
 }
 
 void Zelk_RPK_ADManager::UserConfirmPrivacy(bool value) {
-  engine::PlayerPrefs::SetInt(Key_ConfirmPrivacy, value ? 1 : 0);
+  PlainPrefs::SetInt(Key_ConfirmPrivacy, value ? 1 : 0);
 }
 
 void Zelk_RPK_ADManager::PrivacyStartWork() {

@@ -59,10 +59,10 @@ void Controller::Start() {
   controller = GetComponent<engine::CharacterController>();
   ShadowPlane = transform()->Find("ShadowPlane");
   canControl = true;
-  mgn = ProtectedPrefs::GetInt("m_LvL");
-  kvr = ProtectedPrefs::GetInt("k_LvL");
-  x2t = ProtectedPrefs::GetInt("d_LvL");
-  bts = ProtectedPrefs::GetInt("b_LvL");
+  mgn = ProtectedPrefs::GetInt(saved::m_LvL);
+  kvr = ProtectedPrefs::GetInt(saved::k_LvL);
+  x2t = ProtectedPrefs::GetInt(saved::d_LvL);
+  bts = ProtectedPrefs::GetInt(saved::b_LvL);
   magnetTime = Duration(mgn);
   flyTime = Duration(kvr);
   doubleCoinTime = Duration(x2t);

@@ -14,8 +14,8 @@ void QuickGameActions::Login() { Zelk_RPK_ADManager::RPK_Login(nullptr); }
 
 void QuickGameActions::WatchVideo() {
   Zelk_RPK_ADManager::ShowVideo([] {
-    const int lamps = ProtectedPrefs::GetInt("mLamp") + kLampsPerVideo;
-    ProtectedPrefs::SetInt("mLamp", lamps);
+    const int lamps = ProtectedPrefs::GetInt(saved::mLamp) + kLampsPerVideo;
+    ProtectedPrefs::SetInt(saved::mLamp, lamps);
     engine::Log::Info("神灯 +" + std::to_string(kLampsPerVideo) + "，共 " + std::to_string(lamps));
   });
 }
