@@ -147,6 +147,21 @@ void RegisterInspectCommands(engine::ScenarioRunner& runner) {
   });
 }
 
+void RegisterHostCalls(engine::ScenarioRunner& runner,
+                       std::function<std::vector<HostCall>()> take) {
+  runner.Register(
+      "host-calls", "host-calls [LABEL]",
+      [take = std::move(take)](const engine::ScenarioRunner::Args& a, const std::string&) {
+        if (a.size() > 1) throw engine::ScenarioError("usage: host-calls [LABEL]");
+        nlohmann::json calls = nlohmann::json::array();
+        for (HostCall& c : take())
+          calls.push_back({{"method", std::move(c.method)}, {"args", std::move(c.args)}});
+        nlohmann::json out{{"calls", std::move(calls)}};
+        if (!a.empty()) out["label"] = a[0];
+        return out;
+      });
+}
+
 int RunPrefs(const std::string& action, const std::vector<std::string>& args) {
   auto need = [&](size_t n, const char* usage) {
     if (args.size() != n) {

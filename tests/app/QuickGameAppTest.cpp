@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -18,17 +19,15 @@ Result RunQuickGame(const std::string& args) {
   return apptest::RunFresh(QUICKGAME_BINARY, "--headless " + args);
 }
 
-// The runtime's calls each "host-calls" of the scenario listed, by method name.
-std::vector<std::vector<std::string>> RuntimeCalls(const std::string& out) {
-  std::vector<std::vector<std::string>> lists;
+// The runtime's calls each "host-calls LABEL" of the scenario listed, by method name; every
+// command of the scenario succeeded.
+std::map<std::string, std::vector<std::string>> RuntimeCalls(const std::string& out) {
   std::istringstream in(out);
-  for (std::string l; std::getline(in, l);) {
-    auto j = nlohmann::json::parse(l);
-    EXPECT_TRUE(j["ok"].get<bool>()) << l;
-    if (j["cmd"] != "host-calls") continue;
-    lists.emplace_back();
-    for (auto& c : j["calls"]) lists.back().push_back(c["method"]);
-  }
+  for (std::string l; std::getline(in, l);)
+    EXPECT_TRUE(nlohmann::json::parse(l)["ok"].get<bool>()) << l;
+  std::map<std::string, std::vector<std::string>> lists;
+  for (auto& [label, calls] : apptest::HostCallsByLabel(out))
+    lists[label] = apptest::Methods(calls);
   return lists;
 }
 
@@ -38,15 +37,16 @@ TEST(QuickGame, GoesFromThePrivacyPanelToAPaidRewardThroughTheDesktopRuntime) {
   EXPECT_NE(r.stderrOnly.find("公司名称：远帆数字娱乐有限公司公司邮箱：1478520369"),
             std::string::npos);
   auto calls = RuntimeCalls(r.stdoutOnly);
-  ASSERT_EQ(calls.size(), 2u);
   using V = std::vector<std::string>;
-  ASSERT_GE(calls[0].size(), 4u);
-  EXPECT_EQ(V(calls[0].begin(), calls[0].begin() + 4),
+  const V& startUp = calls.at("start-up");
+  ASSERT_GE(startUp.size(), 4u);
+  EXPECT_EQ(V(startUp.begin(), startUp.begin() + 4),
             (V{"init", "RTCreateBannerAd", "createNativeAd", "RTCreateRewardAd"}));
-  EXPECT_NE(std::find(calls[1].begin(), calls[1].end(), "gameLogin"), calls[1].end());
+  const V& flow = calls.at("flow");
+  EXPECT_NE(std::find(flow.begin(), flow.end(), "gameLogin"), flow.end());
   for (const char* m : {"RTOnRewardLoad", "RTOnNativeShow", "RTOnNativeDownload", "nativeAd.load",
                         "RTOnRewardDisplay"})
-    EXPECT_NE(std::find(calls[1].begin(), calls[1].end(), m), calls[1].end()) << m;
+    EXPECT_NE(std::find(flow.begin(), flow.end(), m), flow.end()) << m;
   EXPECT_EQ(Count(r.stderrOnly, "神灯 +10"), 1u) << "paid once";
 }
 
@@ -63,9 +63,9 @@ TEST(QuickGame, PaysNothingForAVideoClosedEarlyAndLogsWhatThePlatformRefused) {
   EXPECT_NE(r.stderrOnly.find("登录 : 展示 : 失败\n错误码 : 2001\n错误信息 : 用户取消了登录"),
             std::string::npos);
   EXPECT_NE(r.stderrOnly.find("missing.png: HTTP 404"), std::string::npos) << r.stderrOnly;
-  auto calls = RuntimeCalls(r.stdoutOnly);
-  ASSERT_EQ(calls.size(), 1u);
-  EXPECT_EQ(calls[0].back(), "exitApplication") << "the log-out asks the platform to leave";
+  const std::vector<std::string> flow = RuntimeCalls(r.stdoutOnly).at("flow");
+  ASSERT_FALSE(flow.empty());
+  EXPECT_EQ(flow.back(), "exitApplication") << "the log-out asks the platform to leave";
 }
 
 TEST(QuickGame, ABuildWithoutTheRuntimeSaysSoAndPlaysOn) {
