@@ -59,10 +59,10 @@ void Controller::Start() {
   controller = GetComponent<engine::CharacterController>();
   ShadowPlane = transform()->Find("ShadowPlane");
   canControl = true;
-  mgn = ProtectedPrefs::GetInt("m_LvL");
-  kvr = ProtectedPrefs::GetInt("k_LvL");
-  x2t = ProtectedPrefs::GetInt("d_LvL");
-  bts = ProtectedPrefs::GetInt("b_LvL");
+  mgn = ProtectedPrefs::GetInt(saved::m_LvL);
+  kvr = ProtectedPrefs::GetInt(saved::k_LvL);
+  x2t = ProtectedPrefs::GetInt(saved::d_LvL);
+  bts = ProtectedPrefs::GetInt(saved::b_LvL);
   magnetTime = Duration(mgn);
   flyTime = Duration(kvr);
   doubleCoinTime = Duration(x2t);
@@ -387,21 +387,4 @@ void Controller::StartEffect() {
 void Controller::FlyAnim() {
   flyAnimation = true;
   Select(&AnimationManager::FlyUp);
-}
-
-nlohmann::json Controller::Describe() const {
-  const char* lane = curPosition < 0 ? "left" : curPosition > 0 ? "right" : "centre";
-  engine::Vector3 p = transform()->position();
-  return {{"lane", lane},
-          {"curPosition", curPosition},
-          {"position", {p.x, p.y, p.z}},
-          {"grounded", grounded()},
-          {"iRoll", iRoll},
-          {"gPower", gPower},
-          {"jumpUsed", jumpUsed},
-          {"gravity", gravity},
-          {"routines", RunningRoutines()},
-          {"animation", animationManager ? std::string(AnimationManager::StateName(
-                                               animationManager->animationState.state()))
-                                         : std::string()}};
 }
