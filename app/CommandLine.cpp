@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "engine/codec/Chars.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/platform/WindowApp.h"
@@ -30,7 +31,7 @@ CLI::Validator Seconds(const std::string& allowed) {
   return CLI::Validator(
       [allowed](std::string& text) -> std::string {
         double v = 0;
-        auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+        auto [p, ec] = engine::codec::FromChars(text.data(), text.data() + text.size(), v);
         if (ec == std::errc() && p == text.data() + text.size() && std::isfinite(v) && v >= 0)
           return {};
         return "expected " + allowed + ", got \"" + text + "\"";
@@ -67,6 +68,10 @@ void AddRunOptions(CLI::App& cli, SharedOptions& s) {
   cli.add_option("--screenshot", o.screenshot, "write the last frame as PNG (window only)");
   cli.add_option("--record", o.record,
                  "write what is played in the window as a scenario that replays it headless");
+  cli.add_option("--fps", o.fps,
+                 "frames a second in the window whatever the game asks; 0: as fast as they can "
+                 "be drawn (default: the game's own, and 60 for a scenario or a recording)")
+      ->check(CLI::Range(0, 1000));
   cli.add_option("--clock", s.clock,
                  "local date and time at the start, YYYY-MM-DDTHH:MM:SS; it runs on from there");
 }
