@@ -13,6 +13,9 @@
 #include "run/ResetRunState.h"
 
 namespace {
+constexpr float kStandingHeight = 4;
+constexpr engine::Vector3 kStandingCenter{0, 2, 0};
+
 void Sound(const char* name) {
   if (AudiosManager::instance) AudiosManager::instance->PlayingSound(name);
 }
@@ -354,9 +357,13 @@ engine::Routine Controller::Down() {
   }
   Sound("Swipe");
   co_await engine::WaitForSeconds(0.75);
+  // Standing up under a bar would put the runner inside it: it stays low (rolling, its rays
+  // under the bar) until there is room over its head.
+  while (controller && !controller->Fits(kStandingHeight, kStandingCenter))
+    co_await engine::NextFrame();
   if (controller) {
-    controller->SetHeight(4);
-    controller->SetCenter({0, 2, 0});
+    controller->SetHeight(kStandingHeight);
+    controller->SetCenter(kStandingCenter);
   }
   if (ShadowPlane) ShadowPlane->SetLocalScale({2, 2, 1.2f});
   iRoll = false;

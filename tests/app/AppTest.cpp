@@ -396,6 +396,26 @@ TEST(Game, TheTestTracksBlocksAreSolidUnderARollAndAgainstAJumpThatComesDownShor
   EXPECT_GT(y, 1) << "in the air, coming down short of the top";
 }
 
+TEST(Game, TheTestTracksRunnerNeitherHangsOnABlocksEdgeNorStandsUpInsideABar) {
+  Result edge = RunGame("--headless --quiet --script " + Scenario("testtrack_block_edge.txt"));
+  ASSERT_EQ(edge.status, 0) << edge.output;
+  std::vector<nlohmann::json> prints;  // 3 s after the jump, and 30 s later
+  for (auto& line : JsonLines(edge.stdoutOnly))
+    if (line.contains("player")) prints.push_back(line["player"]);
+  ASSERT_EQ(prints.size(), 2u);
+  const nlohmann::json &first = prints[0], &last = prints[1];
+  const float z = first["position"][2];
+  if (first["iDie"]) {
+    // The side block's face is at z = 200; the runner's capsule reaches 0.35 ahead of it.
+    EXPECT_LE(z + 0.35f, 200.03f) << "killed at the face, not inside";
+  } else {
+    EXPECT_GT(last["position"][2].get<float>(), z + 100) << "alive, it runs on";
+  }
+
+  Result roll = RunGame("--headless --quiet --script " + Scenario("testtrack_roll_under_bar.txt"));
+  EXPECT_EQ(roll.status, 0) << roll.output;
+}
+
 TEST(Game, TheRunsStartEffectComesASecondInAboveAndAheadOfTheRunner) {
   Result r = RunGame("--headless --quiet --script " + Scenario("start_effect.txt"));
   ASSERT_EQ(r.status, 0) << r.output;

@@ -265,6 +265,7 @@ TEST_F(Runner, ARollShrinksTheCapsuleForThreeQuartersOfASecond) {
   engine.RunFrames(10);
   SwipeDown();
   cc->SetHeight(3);  // anything; the routine's end restores the standing capsule
+  cc->SetCenter({0, 1.5f, 0});
   engine.RunGameSeconds(0.8);
   EXPECT_FLOAT_EQ(cc->height(), 4.f);
 }
