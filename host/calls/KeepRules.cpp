@@ -19,7 +19,7 @@ std::string HostKeepRules() {
       "# The host activity's methods, each taking the call's texts, on whichever activity the\n"
       "# publisher sets as the current one.\n"
       "-keepclassmembers class * extends android.app.Activity {\n";
-  for (const HostMethods::Method& m : HostMethods::All())
+  for (const HostMethod& m : HostMethods::All())
     out.append("    public void ").append(m.name).append("(java.lang.String[]);\n");
   out += "}\n";
   return out;

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "app/App.h"
-#include "app/QuickGame.h"
+#include "app/QuickGameSetup.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"

@@ -40,7 +40,7 @@ TEST(KeepRules, TheShippedFileKeepsEveryMethodOfTheTableAndTheJavaHostHasEachOne
        it != std::sregex_iterator(); ++it)
     kept.insert((*it)[1]);
   std::set<std::string> table;
-  for (const HostMethods::Method& m : HostMethods::All()) table.emplace(m.name);
+  for (const HostMethod& m : HostMethods::All()) table.emplace(m.name);
   EXPECT_EQ(kept, table);
   for (const char* bridge :
        {"setCurrentActivity(java.lang.Object)", "currentActivity()", "native void sendMessage("})
