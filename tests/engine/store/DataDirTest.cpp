@@ -27,23 +27,23 @@ TEST(store_DeviceId, MadeOnceAndKept) {
   TempDir dir;
   const auto folder = dir / "new" / "data";  // created on demand
   ScopedLogCapture log;
-  const std::string id = LoadOrCreateDeviceId(folder);
+  const std::string id = LoadOrCreateDeviceId(folder).id;
   EXPECT_TRUE(IsLowerHexId(id)) << id;
   EXPECT_EQ(ReadBytes(folder / "device-id"), id + "\n");
-  EXPECT_EQ(LoadOrCreateDeviceId(folder), id);
+  EXPECT_EQ(LoadOrCreateDeviceId(folder).id, id);
   EXPECT_EQ(log.sink().Size(), 0u);
   // No temp file left behind.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
 
   // Wiping the settings in the same folder keeps the identity.
   SettingsStore::Open(folder / "settings.db")->DeleteAll();
-  EXPECT_EQ(LoadOrCreateDeviceId(folder), id);
+  EXPECT_EQ(LoadOrCreateDeviceId(folder).id, id);
 }
 
 TEST(store_DeviceId, EachDeviceGetsItsOwn) {
   TempDir dir;
   std::set<std::string> ids;
-  for (int i = 0; i < 20; ++i) ids.insert(LoadOrCreateDeviceId(dir / std::to_string(i)));
+  for (int i = 0; i < 20; ++i) ids.insert(LoadOrCreateDeviceId(dir / std::to_string(i)).id);
   EXPECT_EQ(ids.size(), 20u);
 }
 
@@ -65,7 +65,7 @@ TEST(store_DeviceId, EditedFileStillYieldsItsId) {
     TempDir dir;
     WriteBytes(dir / "device-id", bytes);
     ScopedLogCapture log;
-    EXPECT_EQ(LoadOrCreateDeviceId(dir.path()), id);
+    EXPECT_EQ(LoadOrCreateDeviceId(dir.path()).id, id);
     EXPECT_EQ(ReadBytes(dir / "device-id"), bytes) << "the file is left as it is";
     EXPECT_EQ(log.sink().Size(), 0u);
   }
@@ -87,7 +87,7 @@ TEST(store_DeviceId, FileWithoutAnIdIsSetAsideNotOverwritten) {
     TempDir dir;
     WriteBytes(dir / "device-id", bytes);
     ScopedLogCapture log;
-    const std::string id = LoadOrCreateDeviceId(dir.path());
+    const std::string id = LoadOrCreateDeviceId(dir.path()).id;
     EXPECT_TRUE(IsLowerHexId(id)) << id;
     EXPECT_EQ(ReadBytes(dir / "device-id"), id + "\n");
     const auto aside = store_test::FilesStartingWith(dir.path(), "device-id.damaged-");
@@ -96,7 +96,7 @@ TEST(store_DeviceId, FileWithoutAnIdIsSetAsideNotOverwritten) {
     ASSERT_EQ(log.sink().Size(), 1u);
     EXPECT_EQ(log.sink().Entries()[0].level, LogLevel::Warning);
     EXPECT_TRUE(log.Contains(aside[0].string())) << log.Lines()[0];
-    EXPECT_EQ(LoadOrCreateDeviceId(dir.path()), id);
+    EXPECT_EQ(LoadOrCreateDeviceId(dir.path()).id, id);
     EXPECT_EQ(log.sink().Size(), 1u);
   }
 }
@@ -108,7 +108,7 @@ TEST(store_DeviceId, UnreadableFileIsNeverOverwritten) {
     std::filesystem::create_directory(dir / "device-id");
     WriteBytes(dir / "device-id" / "inside", "kept");
     ScopedLogCapture log;
-    const std::string id = LoadOrCreateDeviceId(dir.path());
+    const std::string id = LoadOrCreateDeviceId(dir.path()).id;
     EXPECT_EQ(ReadBytes(dir / "device-id"), id + "\n");
     const auto aside = store_test::FilesStartingWith(dir.path(), "device-id.damaged-");
     ASSERT_EQ(aside.size(), 1u);
@@ -122,9 +122,9 @@ TEST(store_DeviceId, UnreadableFileIsNeverOverwritten) {
   store_test::ReadOnly locked(dir.path());
   if (!locked.ok()) GTEST_SKIP() << "this file system cannot make a folder read-only";
   ScopedLogCapture log;
-  const std::string id = LoadOrCreateDeviceId(dir.path());
+  const std::string id = LoadOrCreateDeviceId(dir.path()).id;
   EXPECT_TRUE(IsLowerHexId(id)) << id;
-  EXPECT_EQ(LoadOrCreateDeviceId(dir.path()), id) << "one id for the whole run";
+  EXPECT_EQ(LoadOrCreateDeviceId(dir.path()).id, id) << "one id for the whole run";
   EXPECT_EQ(ReadBytes(dir / "device-id"), damaged);
   ASSERT_EQ(log.sink().Size(), 1u);
   EXPECT_EQ(log.sink().Entries()[0].level, LogLevel::Error);
@@ -136,9 +136,9 @@ TEST(store_DeviceId, UnsavableIdStaysTheSameForTheProcess) {
   WriteBytes(dir / "file", "x");
   const auto folder = dir / "file" / "data";
   ScopedLogCapture log;
-  const std::string id = LoadOrCreateDeviceId(folder);
+  const std::string id = LoadOrCreateDeviceId(folder).id;
   EXPECT_TRUE(IsLowerHexId(id)) << id;
-  EXPECT_EQ(LoadOrCreateDeviceId(folder), id);
+  EXPECT_EQ(LoadOrCreateDeviceId(folder).id, id);
   ASSERT_EQ(log.sink().Size(), 1u);
   EXPECT_EQ(log.sink().Entries()[0].level, LogLevel::Error);
 }

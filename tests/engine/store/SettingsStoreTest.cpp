@@ -482,20 +482,42 @@ std::string AsideName(const std::filesystem::path& file, std::time_t when) {
 TEST(store_Settings, MovingAsideNeverReplacesAnEarlierDamagedFile) {
   TempDir dir;
   const auto file = dir / "settings.db";
-  // Take the names of this second and the next, and move two damaged files aside.
+  // Take the names of this second and the next, and move a damaged file aside.
   const std::time_t now = std::time(nullptr);
   WriteBytes(AsideName(file, now), "earlier 1");
   WriteBytes(AsideName(file, now + 1), "earlier 2");
-  for (const char* bytes : {"damaged A", "damaged B"}) {
-    WriteBytes(file, bytes);
-    SettingsStore::Open(file)->SetInt("k", 1);
-  }
+  WriteBytes(file, "damaged");
+  SettingsStore::Open(file)->SetInt("k", 1);
   std::vector<std::string> contents;
   for (const auto& f : FilesStartingWith(dir.path(), "settings.db.damaged-"))
     contents.push_back(ReadBytes(f));
   std::sort(contents.begin(), contents.end());
-  EXPECT_EQ(contents,
-            (std::vector<std::string>{"damaged A", "damaged B", "earlier 1", "earlier 2"}));
+  EXPECT_EQ(contents, (std::vector<std::string>{"damaged", "earlier 1", "earlier 2"}));
+}
+
+// Damaged copies add up over the years of a phone; the newest three are kept, each with its
+// journal, and nothing else in the folder is touched.
+TEST(store_Settings, OnlyTheNewestDamagedCopiesAreKept) {
+  TempDir dir;
+  const auto file = dir / "settings.db";
+  const std::vector<std::string> copies = {
+      file.string() + ".damaged-20240101-000000", file.string() + ".damaged-20240101-000000-2",
+      file.string() + ".damaged-20240101-000000-10", file.string() + ".damaged-20250301-120000",
+      file.string() + ".damaged-20250301-120001"};
+  for (const std::string& copy : copies) WriteBytes(copy, "old");
+  WriteBytes(copies[0] + "-wal", "old journal");
+  WriteBytes(copies[4] + "-wal", "new journal");
+  WriteBytes(file.string() + ".damaged-notes", "a user's");
+  std::filesystem::create_directory(file.string() + ".damaged-20200101-000000");
+  SettingsStore::Open(file)->SetInt("k", 1);
+  std::vector<std::string> left;
+  for (const auto& f : FilesStartingWith(dir.path(), "settings.db.damaged-"))
+    left.push_back(f.filename().string());
+  EXPECT_EQ(left,
+            (std::vector<std::string>{
+                "settings.db.damaged-20200101-000000", "settings.db.damaged-20240101-000000-10",
+                "settings.db.damaged-20250301-120000", "settings.db.damaged-20250301-120001",
+                "settings.db.damaged-20250301-120001-wal", "settings.db.damaged-notes"}));
 }
 
 TEST(store_Settings, JournalMovesAsideWithItsFile) {
