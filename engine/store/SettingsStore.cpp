@@ -19,7 +19,6 @@ namespace {
 using store_detail::BindText;
 using store_detail::Exec;
 using store_detail::IsBusyCode;
-using store_detail::kBusyMilliseconds;
 using store_detail::Problem;
 using store_detail::WritePromise;
 
@@ -225,12 +224,10 @@ bool SettingsStore::Save() {
     checkpoint_ = number;
   }
   // Copying the journal into the main file keeps the journal short. A reader in another process
-  // may hold the copy up for a while; the values are durable without it, so it is not waited for.
-  sqlite3_busy_timeout(db_, 100);
+  // may hold part of it back; the values are durable without the copy, so nobody is waited for.
   int logFrames = 0, copied = 0;
   const int rc =
-      sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logFrames, &copied);
-  sqlite3_busy_timeout(db_, kBusyMilliseconds);
+      sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied);
   if (rc != SQLITE_OK && !IsBusyCode(rc))
     return fail(fmt::format("cannot checkpoint {}: {}", file_.string(), Problem(db_)));
 

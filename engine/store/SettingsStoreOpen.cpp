@@ -52,6 +52,17 @@ std::string Problem(sqlite3* db, int rc) {
   return OneLine(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
 }
 
+void WaitWhenBusy(sqlite3* db) {
+  sqlite3_busy_handler(
+      db,
+      [](void*, int tries) {
+        if (tries >= kBusyMilliseconds) return 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return 1;
+      },
+      nullptr);
+}
+
 fs::path PromiseFile(const fs::path& file) { return file.string() + ".checkpoint"; }
 
 int64_t ReadPromise(const fs::path& file) {
@@ -198,7 +209,7 @@ SettingsStore::OpenResult SettingsStore::TryOpen(std::string& problem) {
   if (rc != SQLITE_OK) return Fail(rc, "cannot open the file", problem);
   sqlite3_extended_result_codes(db_, 1);
   // A tool reading the file may hold a lock for a moment; a busy file is never taken for damage.
-  sqlite3_busy_timeout(db_, kBusyMilliseconds);
+  WaitWhenBusy(db_);
   // Closing would otherwise checkpoint a WAL-mode file into itself and delete its WAL, which
   // rewrites a file that may turn out to be moved aside.
   sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
@@ -206,6 +217,11 @@ SettingsStore::OpenResult SettingsStore::TryOpen(std::string& problem) {
   Marks marks;
   if (const OpenResult checked = CheckAndLoad(problem, marks); checked != OpenResult::Ok)
     return checked;
+  // Switching a new file to WAL commits through a rollback journal. Its deletion is the commit,
+  // and must reach the disk with the folder: were it to come back after a power cut, it would
+  // roll the file back to empty, with all that was later copied into it (EXTRA syncs the folder).
+  rc = Exec(db_, "PRAGMA synchronous=EXTRA");
+  if (rc != SQLITE_OK) return Fail(rc, "cannot set up journaling", problem);
   if (const OpenResult switched = SwitchToWal(problem); switched != OpenResult::Ok) return switched;
   rc = Exec(db_, "PRAGMA synchronous=NORMAL");
   // The journal is copied into the file every 256 pages (1 MiB), and cut back to that size after.

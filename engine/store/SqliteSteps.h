@@ -16,6 +16,9 @@ namespace engine::store_detail {
 
 // How long a connection waits for another process's lock before it gives up.
 constexpr int kBusyMilliseconds = 5000;
+// Waits for another process's lock in steps of a millisecond (SQLite's own waits grow to a tenth
+// of a second, long beside the moment a tool holds the lock), for up to kBusyMilliseconds.
+void WaitWhenBusy(sqlite3* db);
 
 inline bool IsDamageCode(int rc) {
   const int primary = rc & 0xff;

@@ -64,7 +64,8 @@ std::string Build(const fs::path& beside, const std::vector<SettingEntry>& rows,
   int rc =
       sqlite3_open_v2(beside.c_str(), &db,
                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-  if (rc == SQLITE_OK) rc = Exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL");
+  // EXTRA: the commit (the journal's deletion) reaches the disk with the folder.
+  if (rc == SQLITE_OK) rc = Exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=EXTRA");
   if (rc == SQLITE_OK) {
     const std::string create = fmt::format(
         "BEGIN IMMEDIATE; {}; {}; INSERT INTO checkpoint(id, number) VALUES(1, {}); "
