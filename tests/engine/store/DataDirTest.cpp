@@ -1,6 +1,7 @@
 // The data folder chosen from the environment, and the device id kept beside the settings.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 
 #include <fmt/ranges.h>
@@ -141,6 +142,44 @@ TEST(store_DeviceId, UnsavableIdStaysTheSameForTheProcess) {
   EXPECT_EQ(LoadOrCreateDeviceId(folder).id, id);
   ASSERT_EQ(log.sink().Size(), 1u);
   EXPECT_EQ(log.sink().Entries()[0].level, LogLevel::Error);
+}
+
+// Each protected value is named after the id, so an id that cannot be kept must say why: values
+// written under it would not be found again. A link to a file that is not there (on a card that
+// is out, say) names the file, and is left for when it comes back.
+TEST(store_DeviceId, AnIdThatCannotBeKeptSaysWhy) {
+  TempDir dir;
+  std::filesystem::create_symlink(dir / "card" / "device-id", dir / "device-id");
+  ScopedLogCapture log;
+  const DeviceId id = LoadOrCreateDeviceId(dir.path());
+  EXPECT_TRUE(IsLowerHexId(id.id)) << id.id;
+  EXPECT_FALSE(id.saved());
+  EXPECT_NE(id.problem.find("is a link to " + (dir / "card" / "device-id").string() +
+                            ", which does not exist"),
+            std::string::npos)
+      << id.problem;
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "device-id")) << "the link is left as it was";
+  const DeviceId again = LoadOrCreateDeviceId(dir.path());
+  EXPECT_EQ(again.id, id.id);
+  EXPECT_EQ(again.problem, id.problem);
+  EXPECT_EQ(log.sink().Size(), 1u) << "said once";
+
+  TempDir fine;
+  EXPECT_TRUE(LoadOrCreateDeviceId(fine.path()).saved());
+}
+
+// A process killed while it saved a new id leaves its temp file; an old one is removed, a new one
+// may be another process's save under way and is left.
+TEST(store_DeviceId, TempFilesLeftByAKillAreRemoved) {
+  TempDir dir;
+  WriteBytes(dir / "device-id.tmp-Ab12Cd", "0123");
+  WriteBytes(dir / "device-id.tmp-Ef34Gh", "4567");
+  std::filesystem::last_write_time(
+      dir / "device-id.tmp-Ab12Cd",
+      std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+  LoadOrCreateDeviceId(dir.path());
+  EXPECT_FALSE(std::filesystem::exists(dir / "device-id.tmp-Ab12Cd"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "device-id.tmp-Ef34Gh"));
 }
 
 // Sets or unsets environment variables for one scope.
