@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <iostream>
+#include <limits>
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
@@ -20,35 +21,32 @@ namespace app {
 namespace {
 
 // The option's text as the user typed it, checked before CLI11 converts it, so that the message
-// names the fault in the user's words and says what is allowed.
-CLI::Validator Count(const std::string& allowed) {
-  return CLI::Validator(
-      [allowed](std::string& text) -> std::string {
-        long long v = 0;
-        auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-        if (ec == std::errc() && p == text.data() + text.size() && v >= 0) return {};
-        return "expected " + allowed + ", got \"" + text + "\"";
-      },
-      "N >= 0");
-}
-
-// A whole number from min to max, as the user typed it.
+// names the fault in the user's words and says what is allowed. What passes is handed on in its
+// plain decimal form: CLI11 would read "010" as octal (8) and refuse "028".
 CLI::Validator Whole(const std::string& allowed, long long min, long long max) {
   return CLI::Validator(
       [allowed, min, max](std::string& text) -> std::string {
         long long v = 0;
         auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-        if (ec == std::errc() && p == text.data() + text.size() && v >= min && v <= max) return {};
-        return "expected " + allowed + ", got \"" + text + "\"";
+        if (ec != std::errc() || p != text.data() + text.size() || v < min || v > max)
+          return "expected " + allowed + ", got \"" + text + "\"";
+        text = std::to_string(v);
+        return {};
       },
       "N");
+}
+
+CLI::Validator Count(const std::string& allowed) {
+  return Whole(allowed, 0, std::numeric_limits<long long>::max());
 }
 
 CLI::Validator Seed() {
   return CLI::Validator(
       [](std::string& text) -> std::string {
-        if (engine::ParseSeed(text)) return {};
-        return std::string("expected ") + engine::kSeedRule + ", got \"" + text + "\"";
+        const std::optional<uint64_t> seed = engine::ParseSeed(text);
+        if (!seed) return std::string("expected ") + engine::kSeedRule + ", got \"" + text + "\"";
+        text = std::to_string(*seed);
+        return {};
       },
       "N");
 }
@@ -58,9 +56,10 @@ CLI::Validator Seconds(const std::string& allowed) {
       [allowed](std::string& text) -> std::string {
         double v = 0;
         auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-        if (ec == std::errc() && p == text.data() + text.size() && std::isfinite(v) && v >= 0)
-          return {};
-        return "expected " + allowed + ", got \"" + text + "\"";
+        if (ec != std::errc() || p != text.data() + text.size() || !std::isfinite(v) || v < 0)
+          return "expected " + allowed + ", got \"" + text + "\"";
+        text = fmt::format("{}", v);
+        return {};
       },
       "S >= 0");
 }
@@ -78,15 +77,15 @@ void AddRunOptions(CLI::App& cli, SharedOptions& s) {
   Options& o = s.options;
   cli.add_flag("--headless", o.headless, "run without a window (null renderer and audio)");
   cli.add_option("--frames", o.frames, "run this many frames, then quit")
-      ->check(Count("a whole number of frames, 0 or more (such as 600)"));
+      ->transform(Count("a whole number of frames, 0 or more (such as 600)"));
   cli.add_option("--seconds", o.seconds, "run this many seconds of game time, then quit")
-      ->check(Seconds("a number of seconds of game time, 0 or more (such as 2.5)"));
+      ->transform(Seconds("a number of seconds of game time, 0 or more (such as 2.5)"));
   cli.add_option("--script", o.script, "run a scenario file (one command a line)")
       ->check(CLI::ExistingFile);
   cli.add_option("--scene", o.scene, "scene to open first");
   cli.add_option("--data-dir", o.dataDir, "folder of the saved settings store and device id");
   cli.add_option("--device-id", o.deviceId, "device identifier to use instead of the saved one");
-  cli.add_option("--seed", o.seed, "seed of the game's random source")->check(Seed());
+  cli.add_option("--seed", o.seed, "seed of the game's random source")->transform(Seed());
   cli.add_option("--size", s.size, "screen size in pixels, WxH (default 1280x720)");
   cli.add_option("--log", o.logFile, "also write the log to this file");
   cli.add_flag("--quiet", o.quiet, "do not copy the log to stderr");
@@ -115,7 +114,7 @@ void AddMailOptions(CLI::App& cli, SharedOptions& s) {
   Options& o = s.options;
   cli.add_option("--smtp-host", o.smtpHost, "SMTP server of the feedback mail (a tester's own)");
   cli.add_option("--smtp-port", o.smtpPort, "its port")
-      ->check(Whole("a port number from 1 to 65535", 1, 65535));
+      ->transform(Whole("a port number from 1 to 65535", 1, 65535));
   cli.add_option("--smtp-ca-bundle", o.smtpCaBundle,
                  "PEM file of the CAs its certificate must chain to (a test server's)")
       ->check(CLI::ExistingFile);
@@ -137,6 +136,20 @@ void AddVersion(CLI::App& cli, const std::string& program) {
   cli.set_version_flag("--version",
                        fmt::format("{} {} (commit {}, {} build)", program, LANERUNNER_VERSION,
                                    kBuildCommit, LANERUNNER_BUILD_TYPE));
+}
+
+CLI::App* AddGameCommandLine(CLI::App& cli, SharedOptions& s) {
+  cli.name("lanerunner");
+  cli.description("lanerunner - a three-lane endless runner");
+  AddRunOptions(cli, s);
+  AddHostOptions(cli, s);
+  AddMailOptions(cli, s);
+  AddVersion(cli, "lanerunner");
+  CLI::App* prefs = cli.add_subcommand(
+      "prefs", "read and change the saved progress: get KEY | set KEY VALUE | dump | delete KEY");
+  // Values are taken as written: "-5" and "-Infinity" are values here, not options.
+  prefs->prefix_command();
+  return prefs;
 }
 
 namespace {

@@ -29,6 +29,9 @@ void AddMailOptions(CLI::App& cli, SharedOptions& s);
 void FinishOptions(SharedOptions& s);
 // "--version": the program, its version, the commit it was built from and the build type.
 void AddVersion(CLI::App& cli, const std::string& program);
+// The whole command line of the host-application build ("lanerunner"); returns its "prefs"
+// subcommand, whose words follow it as they are.
+CLI::App* AddGameCommandLine(CLI::App& cli, SharedOptions& s);
 // Parses the command line and finishes `s`. The words after `wordsCommand` (a subcommand whose
 // words are taken as they are, such as "prefs set Coins -5") go to `words`, but the program's own
 // options among them still count as options, up to a "--". --help and --version print and give

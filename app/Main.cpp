@@ -7,17 +7,9 @@
 #include "app/Inspect.h"
 
 int main(int argc, char** argv) {
-  CLI::App cli{"lanerunner - a three-lane endless runner", "lanerunner"};
+  CLI::App cli;
   app::SharedOptions s;
-  app::AddRunOptions(cli, s);
-  app::AddHostOptions(cli, s);
-  app::AddMailOptions(cli, s);
-  app::AddVersion(cli, "lanerunner");
-
-  CLI::App* prefs = cli.add_subcommand(
-      "prefs", "read and change the saved progress: get KEY | set KEY VALUE | dump | delete KEY");
-  // Values are taken as written: "-5" and "-Infinity" are values here, not options.
-  prefs->prefix_command();
+  CLI::App* prefs = app::AddGameCommandLine(cli, s);
 
   std::vector<std::string> words;
   if (const auto status = app::ParseCommandLine(cli, argc, argv, s, prefs, &words)) return *status;

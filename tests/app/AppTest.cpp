@@ -701,6 +701,17 @@ TEST(Game, EveryUsageErrorExitsTwoNamingTheOptionAndTheFault) {
   }
 }
 
+// A leading zero is no octal prefix (the parser's own reading made "--frames 010" eight frames
+// and refused "028"; the command-line fuzzer found it).
+TEST(Game, NumbersOnTheCommandLineAreDecimal) {
+  for (const auto& [frames, ran] :
+       {std::pair{"010", "ran 10 frames"}, std::pair{"028", "ran 28 frames"}}) {
+    const Result r = RunGame(std::string("--headless --quiet --frames ") + frames);
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.stderrOnly.find(ran), std::string::npos) << r.stderrOnly;
+  }
+}
+
 // A seed the command line takes, a recording writes as its opening line: it must play back.
 TEST(Game, ARecordedSeedReplaysTheSame) {
   const auto hashOf = [](const Result& r) {
