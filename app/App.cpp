@@ -26,6 +26,7 @@
 #include "engine/store/PlayerPrefs.h"
 #include "engine/store/SettingsAutosave.h"
 #include "engine/store/SettingsStore.h"
+#include "engine/ui/CanvasLayout.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Interaction.h"
@@ -103,9 +104,13 @@ void ApplyMailOptions(const Options& o) {
 }
 
 namespace {
-// What "print object" adds for the UI: texts, fills and colours.
+// What "print object" adds for the UI: texts, fills and colours, whether a control can be used
+// and whether it is drawn with the disabled look.
 void DescribeUi(const engine::GameObject& go, nlohmann::json& out) {
   auto color = [](engine::Color c) { return nlohmann::json{c.r, c.g, c.b, c.a}; };
+  if (auto* s = go.GetComponent<engine::Selectable>()) out["interactable"] = s->IsInteractable();
+  if (go.GetComponent<engine::Graphic>())
+    out["dimmed"] = engine::ui::DisabledTint(go) != engine::Color::White();
   if (auto* t = go.GetComponent<engine::Text>()) {
     out["text"] = t->text();
     out["color"] = color(t->color());
@@ -171,8 +176,13 @@ Session::Session(const Options& o, bool window) : options_(o) {
     engine_->module<engine::AudioSystem>().SetBackend(
         std::make_unique<engine::platform::SdlMixerBackend>());
     // A scenario must play the same way in a window as headless, and so must a recording when
-    // it is played back: both run on the virtual clock.
-    if (!o.script.empty() || !o.record.empty()) engine_->UseRealClock(false);
+    // it is played back: both run on the virtual clock, whose frames are shown at its own rate.
+    const bool virtualClock = !o.script.empty() || !o.record.empty();
+    if (virtualClock) engine_->UseRealClock(false);
+    if (o.fps >= 0)
+      window_->SetFrameRate(o.fps);
+    else if (virtualClock)
+      window_->SetFrameRate(static_cast<int>(std::lround(1 / config.frameSeconds)));
   }
   engine::HostBridge::SetActivity(host_);
   if (javaHost_) {
@@ -233,12 +243,12 @@ void Session::RegisterCommands(engine::ScenarioRunner& runner) {
     }
     return nlohmann::json{{"profile", a[1]}};
   });
-  runner.Register("click", "click OBJECT", [this](const Args& a, const std::string&) {
+  runner.Register("click", "click OBJECT", [&runner](const Args& a, const std::string&) {
     if (a.size() != 1) throw engine::ScenarioError("usage: click OBJECT");
     engine::GameObject* target = engine::GameObject::Find(a[0]);
     std::string refused = engine::ui::Click(target);
     if (!refused.empty()) throw engine::ScenarioError("click " + a[0] + ": " + refused);
-    engine_->Step();
+    runner.StepFrame();
     return nlohmann::json{{"clicked", a[0]}};
   });
   runner.Register("screenshot", "screenshot FILE", [this](const Args& a, const std::string&) {
@@ -308,6 +318,9 @@ std::string Session::FirstScene(bool demo) const {
 
 bool Session::LoadScript() {
   runner_ = std::make_unique<engine::ScenarioRunner>(std::cout);
+  // In the window every frame of the scenario is a whole frame of the window: its events
+  // handled, the frame presented and paced, as a session without a script has them.
+  if (window_) runner_->SetFrameRunner([this] { return window_->RunScriptedFrame(); });
   RegisterCommands(*runner_);
   if (runner_->Load(options_.script) &&
       runner_->RunSetup({"seed", "clock", "host", "screen", "start"}))
@@ -395,10 +408,16 @@ int Session::RunWindow() {
   if (!OpenScene(FirstScene(false))) return 2;
   // Loading the scene takes the first frame; --frames and --seconds count it.
   if (options_.script.empty() && options_.frames == 0) return Finish();
-  window_->RunFrame(!recorder_);
   if (!options_.script.empty()) {
+    if (!window_->RunScriptedFrame()) {
+      std::cerr << "lanerunner: the window was closed\n";
+      return 1;
+    }
     if (!RunScript()) return 1;
-  } else if (options_.frames >= 0) {
+    return Finish();
+  }
+  window_->RunFrame(!recorder_);
+  if (options_.frames >= 0) {
     window_->Run(options_.frames - 1);
   } else if (options_.seconds >= 0) {
     while (engine::Time::time() < options_.seconds && window_->RunFrame()) {

@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "app/BuildCommit.h"
+#include "engine/codec/Chars.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/platform/WindowApp.h"
@@ -55,7 +56,7 @@ CLI::Validator Seconds(const std::string& allowed) {
   return CLI::Validator(
       [allowed](std::string& text) -> std::string {
         double v = 0;
-        auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+        auto [p, ec] = engine::codec::FromChars(text.data(), text.data() + text.size(), v);
         if (ec != std::errc() || p != text.data() + text.size() || !std::isfinite(v) || v < 0)
           return "expected " + allowed + ", got \"" + text + "\"";
         text = fmt::format("{}", v);
@@ -93,6 +94,10 @@ void AddRunOptions(CLI::App& cli, SharedOptions& s) {
   cli.add_option("--screenshot", o.screenshot, "write the last frame as PNG (window only)");
   cli.add_option("--record", o.record,
                  "write what is played in the window as a scenario that replays it headless");
+  cli.add_option("--fps", o.fps,
+                 "frames a second in the window whatever the game asks; 0: as fast as they can "
+                 "be drawn (default: the game's own, and 60 for a scenario or a recording)")
+      ->transform(Whole("a number of frames a second from 0 to 1000", 0, 1000));
   cli.add_option("--clock", s.clock,
                  "local date and time at the start, YYYY-MM-DDTHH:MM:SS; it runs on from there");
 }
