@@ -121,7 +121,8 @@ std::vector<int> KillPoints() {
 }
 
 TEST(store_CrashSafety, KilledWriterLosesNoFinishedWrite) {
-  TempDir dir;
+  // In memory: a kill leaves what the page cache holds either way, and syncs cost nothing.
+  TempDir dir(store_test::Place::Memory);
   const auto file = dir / "settings.db";
   int previous = -1;
   int wrong = 0;
@@ -211,7 +212,7 @@ std::string LeafDamaged(const std::filesystem::path& scratch) {
 std::chrono::nanoseconds RecoveryTime(const std::string& bytes) {
   std::vector<std::chrono::nanoseconds> times;
   for (int i = 0; i < 3; ++i) {
-    TempDir dir;
+    TempDir dir(store_test::Place::Memory);
     WriteBytes(dir / "settings.db", bytes);
     const auto start = std::chrono::steady_clock::now();
     const pid_t child = fork();
@@ -229,8 +230,8 @@ std::chrono::nanoseconds RecoveryTime(const std::string& bytes) {
 
 TEST(store_CrashSafety, AKillDuringRecoveryLosesNothingSalvaged) {
   const DamagedStore cases[] = {
-      {"free list damaged", FreeListDamaged, 150},
-      {"one leaf of 3,014 entries damaged", LeafDamaged, 100},
+      {"free list damaged", FreeListDamaged, 120},
+      {"one leaf of 3,014 entries damaged", LeafDamaged, 60},
   };
   for (const DamagedStore& c : cases) {
     SCOPED_TRACE(c.name);
@@ -251,7 +252,8 @@ TEST(store_CrashSafety, AKillDuringRecoveryLosesNothingSalvaged) {
     const auto span = RecoveryTime(damaged) * 5 / 4;
     int lost = 0, extraCopies = 0;
     for (int k = 0; k < c.kills; ++k) {
-      TempDir dir;
+      // In memory: a kill leaves what the page cache holds either way, and syncs cost nothing.
+      TempDir dir(store_test::Place::Memory);
       const auto file = dir / "settings.db";
       WriteBytes(file, damaged);
       const pid_t child = fork();

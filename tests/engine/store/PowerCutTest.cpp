@@ -2,7 +2,8 @@
 // cut leaves): a start afterwards finds the store sound and exactly as it was at some moment
 // between the last save that had returned and the cut, and says nothing. A disk that drops what
 // it reported synced is caught by the checkpoint's note: a start then says what was lost. And the
-// journal stays small however long the session.
+// journal stays small however long the session. The real files are in memory: what a cut leaves
+// is the model's, and the real disk's syncs would only cost time.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -122,7 +123,7 @@ TEST(store_PowerCut, AStartAfterACutFindsAStateTheSessionHadSinceItsLastSave) {
     uint64_t total = 0;
     std::vector<std::vector<std::string>> states;
     {
-      TempDir dir;
+      TempDir dir(store_test::Place::Memory);
       cut.Reset();
       const uint64_t before = cut.steps();
       const bool never = false;
@@ -135,11 +136,12 @@ TEST(store_PowerCut, AStartAfterACutFindsAStateTheSessionHadSinceItsLastSave) {
     constexpr int kCuts = 75;
     std::mt19937 random(seed);
     for (int k = 0; k < kCuts; ++k, ++trials) {
-      TempDir dir, after;
+      TempDir dir(store_test::Place::Memory), after(store_test::Place::Memory);
       cut.Reset();
       // From a cut before anything reached the disk to one after the last step.
       const uint64_t at = 1 + total * static_cast<uint64_t>(k) / (kCuts - 1);
-      const double keep = std::array{0.0, 0.5, 1.0, 0.9, 0.1}[k % 5];
+      constexpr double kKeep[] = {0.0, 0.5, 1.0, 0.9, 0.1};
+      const double keep = kKeep[k % 5];
       bool stopped = false;
       size_t savedAtCut = 0, doneAtCut = 0;
       Writer writer(dir / "prefs.sqlite3", ops);
