@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const fuzz::Folder scratch("lanerunner-id-fuzz");
+  static const fuzzing::Folder scratch("lanerunner-id-fuzz");
   const fs::path& folder = scratch.path();
   static const bool quiet = (engine::Log::ClearSinks(), true);
   (void)quiet;
@@ -33,18 +33,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::error_code ec;
   fs::remove_all(folder, ec);
   fs::create_directories(folder);
-  fuzz::WriteFile(folder / "device-id", bytes);
+  fuzzing::WriteFile(folder / "device-id", bytes);
 
   const engine::DeviceId id = engine::LoadOrCreateDeviceId(folder);
   if (!id.saved()) Fail("an id in a writable folder was not saved");
   if (id.id.size() != 32 || id.id.find_first_not_of("0123456789abcdef") != std::string::npos)
     Fail("the id is not 32 lowercase hex digits");
-  const std::string now = fuzz::ReadFile(folder / "device-id");
+  const std::string now = fuzzing::ReadFile(folder / "device-id");
   bool setAside = false;
   for (const auto& entry : fs::directory_iterator(folder, ec))
     if (entry.path().filename().string().starts_with("device-id.damaged-")) {
       setAside = true;
-      if (fuzz::ReadFile(entry.path()) != bytes) Fail("the file was not set aside as it was");
+      if (fuzzing::ReadFile(entry.path()) != bytes) Fail("the file was not set aside as it was");
     }
   if (setAside ? now != id.id + "\n" : now != bytes) Fail("the file holds something else");
   if (engine::LoadOrCreateDeviceId(folder).id != id.id) Fail("the next start reads another id");

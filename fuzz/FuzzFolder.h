@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-namespace fuzz {
+namespace fuzzing {
 
 class Folder {
  public:
@@ -41,4 +41,4 @@ inline void WriteFile(const std::filesystem::path& file, const std::string& byte
       .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-}  // namespace fuzz
+}  // namespace fuzzing

@@ -27,13 +27,13 @@ namespace fs = std::filesystem;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool quiet = (engine::Log::ClearSinks(), true);
   (void)quiet;
-  static const fuzz::Folder folder("lanerunner-store-fuzz");
+  static const fuzzing::Folder folder("lanerunner-store-fuzz");
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   std::error_code ec;
   fs::remove_all(folder.path(), ec);
   fs::create_directories(folder.path());
   const fs::path file = folder.path() / "prefs.sqlite3";
-  fuzz::WriteFile(file, bytes);
+  fuzzing::WriteFile(file, bytes);
 
   std::vector<engine::SettingEntry> held;
   {
@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const auto& entry : fs::directory_iterator(folder.path(), ec)) {
     const std::string name = entry.path().filename().string();
     if (name.starts_with("prefs.sqlite3.damaged-") && !name.ends_with("-wal") &&
-        fuzz::ReadFile(entry.path()) != bytes)
+        fuzzing::ReadFile(entry.path()) != bytes)
       Fail("the damaged file was not set aside as it was");
     if (name == "prefs.sqlite3.recovering") Fail("a recovery was left half done");
   }

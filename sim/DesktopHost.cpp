@@ -2,17 +2,14 @@
 
 #include <fmt/format.h>
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <stdexcept>
 
 #include "engine/codec/Json.h"
 #include "engine/core/Log.h"
 #include "host/calls/HostMethods.h"
 #include "sim/AdOverlay.h"
+#include "sim/ProfileFile.h"
 
 namespace sim {
 
@@ -54,7 +51,7 @@ const std::vector<std::string>& HostProfile::AllMethods() {
   // The stand-in answers every method the game may call, no more.
   static const std::vector<std::string> all = [] {
     std::vector<std::string> names;
-    for (const HostMethods::Method& m : HostMethods::All()) names.emplace_back(m.name);
+    for (const HostMethod& m : HostMethods::All()) names.emplace_back(m.name);
     return names;
   }();
   return all;
@@ -67,14 +64,10 @@ HostProfile HostProfile::Default() {
 }
 
 HostProfile HostProfile::Load(const std::filesystem::path& file) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(file, ec)) Fault(file.string(), "is a folder, not a file");
-  std::ifstream in(file, std::ios::binary);
-  if (!in) Fault(file.string(), fmt::format("cannot be read: {}", std::strerror(errno)));
-  std::ostringstream s;
-  s << in.rdbuf();
-  if (in.bad()) Fault(file.string(), "cannot be read to its end");
-  return Parse(s.str(), file.string());
+  std::string error;
+  const std::optional<std::string> text = ReadProfileFile(file, error);
+  if (!text) Fault(file.string(), error);
+  return Parse(*text, file.string());
 }
 
 HostProfile HostProfile::Parse(const std::string& text, const std::string& source) {
@@ -195,6 +188,14 @@ void DesktopHost::Answer(std::string object, std::string method, std::string tex
 
 void DesktopHost::Invoke(std::string_view methodView, const std::vector<std::string>& args) {
   std::string method(methodView);
+  // A call with texts the table does not give the method is the game's fault, and a host's
+  // method would fail on it: said, and refused.
+  if (const HostMethod* m = HostMethods::Find(method); m && !m->Takes(args.size())) {
+    const std::string why =
+        method + " takes " + m->TextCountsText() + ", not " + std::to_string(args.size());
+    engine::Log::Info("host: refused " + Describe({method, args}) + ": " + why);
+    throw engine::HostCallError(why);
+  }
   HostProfile p;
   {
     std::lock_guard lock(mutex_);

@@ -1,10 +1,13 @@
 // The quick-game build as its integrators drive it: scenarios against the desktop runtime.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "mail/MailSettings.h"
 #include "tests/app/RunGame.h"
 
 namespace {
@@ -18,17 +21,15 @@ Result RunQuickGame(const std::string& args) {
   return apptest::RunFresh(QUICKGAME_BINARY, "--headless " + args);
 }
 
-// The runtime's calls each "host-calls" of the scenario listed, by method name.
-std::vector<std::vector<std::string>> RuntimeCalls(const std::string& out) {
-  std::vector<std::vector<std::string>> lists;
+// The runtime's calls each "host-calls LABEL" of the scenario listed, by method name; every
+// command of the scenario succeeded.
+std::map<std::string, std::vector<std::string>> RuntimeCalls(const std::string& out) {
   std::istringstream in(out);
-  for (std::string l; std::getline(in, l);) {
-    auto j = nlohmann::json::parse(l);
-    EXPECT_TRUE(j["ok"].get<bool>()) << l;
-    if (j["cmd"] != "host-calls") continue;
-    lists.emplace_back();
-    for (auto& c : j["calls"]) lists.back().push_back(c["method"]);
-  }
+  for (std::string l; std::getline(in, l);)
+    EXPECT_TRUE(nlohmann::json::parse(l)["ok"].get<bool>()) << l;
+  std::map<std::string, std::vector<std::string>> lists;
+  for (auto& [label, calls] : apptest::HostCallsByLabel(out))
+    lists[label] = apptest::Methods(calls);
   return lists;
 }
 
@@ -37,17 +38,22 @@ TEST(QuickGame, GoesFromThePrivacyPanelToAPaidRewardThroughTheDesktopRuntime) {
   ASSERT_EQ(r.status, 0) << r.output;
   EXPECT_NE(r.stderrOnly.find("公司名称：远帆数字娱乐有限公司公司邮箱：1478520369"),
             std::string::npos);
+  EXPECT_NE(
+      r.stdoutOnly.find("请发送邮件至1478520369" + MailSettings::Current().mailDomainSuffix + "，"),
+      std::string::npos)
+      << "the policy names a mailbox to write to";
   auto calls = RuntimeCalls(r.stdoutOnly);
-  ASSERT_EQ(calls.size(), 2u);
   using V = std::vector<std::string>;
-  ASSERT_GE(calls[0].size(), 4u);
-  EXPECT_EQ(V(calls[0].begin(), calls[0].begin() + 4),
+  const V& startUp = calls.at("start-up");
+  ASSERT_GE(startUp.size(), 4u);
+  EXPECT_EQ(V(startUp.begin(), startUp.begin() + 4),
             (V{"init", "RTCreateBannerAd", "createNativeAd", "RTCreateRewardAd"}));
-  EXPECT_NE(std::find(calls[1].begin(), calls[1].end(), "gameLogin"), calls[1].end());
+  const V& flow = calls.at("flow");
+  EXPECT_NE(std::find(flow.begin(), flow.end(), "gameLogin"), flow.end());
   for (const char* m : {"RTOnRewardLoad", "RTOnNativeShow", "RTOnNativeDownload", "nativeAd.load",
                         "RTOnRewardDisplay"})
-    EXPECT_NE(std::find(calls[1].begin(), calls[1].end(), m), calls[1].end()) << m;
-  EXPECT_EQ(Count(r.stderrOnly, "神灯 +10"), 1u) << "paid once";
+    EXPECT_NE(std::find(flow.begin(), flow.end(), m), flow.end()) << m;
+  EXPECT_EQ(Count(r.stderrOnly, "用户观看完整视频，准备发放奖励。"), 1u) << "paid once";
 }
 
 TEST(QuickGame, PaysNothingForAVideoClosedEarlyAndLogsWhatThePlatformRefused) {
@@ -59,13 +65,13 @@ TEST(QuickGame, PaysNothingForAVideoClosedEarlyAndLogsWhatThePlatformRefused) {
                                 " --script " + Scenario("quickgame_refused.txt"));
   std::filesystem::remove_all(dir);
   ASSERT_EQ(r.status, 0) << r.output;
-  EXPECT_EQ(Count(r.stderrOnly, "神灯 +10"), 0u);
+  EXPECT_EQ(Count(r.stderrOnly, "用户观看完整视频，准备发放奖励。"), 0u);
   EXPECT_NE(r.stderrOnly.find("登录 : 展示 : 失败\n错误码 : 2001\n错误信息 : 用户取消了登录"),
             std::string::npos);
   EXPECT_NE(r.stderrOnly.find("missing.png: HTTP 404"), std::string::npos) << r.stderrOnly;
-  auto calls = RuntimeCalls(r.stdoutOnly);
-  ASSERT_EQ(calls.size(), 1u);
-  EXPECT_EQ(calls[0].back(), "exitApplication") << "the log-out asks the platform to leave";
+  const std::vector<std::string> flow = RuntimeCalls(r.stdoutOnly).at("flow");
+  ASSERT_FALSE(flow.empty());
+  EXPECT_EQ(flow.back(), "exitApplication") << "the log-out asks the platform to leave";
 }
 
 TEST(QuickGame, ABuildWithoutTheRuntimeSaysSoAndPlaysOn) {
@@ -78,16 +84,83 @@ TEST(QuickGame, ABuildWithoutTheRuntimeSaysSoAndPlaysOn) {
   RuntimeCalls(r.stdoutOnly);
 }
 
-TEST(QuickGame, RefusesABadRuntimeProfileNamingTheFile) {
-  std::string file = apptest::FreshDir("bad-runtime") + ".json";
-  std::ofstream(file) << R"({"login": {"answer": "later"}})";
-  Result r = RunQuickGame("--runtime-profile " + file + " --frames 1");
-  std::filesystem::remove(file);
-  EXPECT_NE(r.status, 0);
-  EXPECT_NE(
-      r.output.find("quick-game runtime profile " + file + ": \"login.answer\" must be one of"),
-      std::string::npos)
-      << r.output;
+TEST(QuickGame, RefusesABadRuntimeProfileNamingTheFileAndTheFaultInWords) {
+  struct Case {
+    const char* text;
+    const char* fault;
+  } cases[] = {
+      {R"({"login": {"answer": "later"}})", "\"login.answer\" must be one of"},
+      {"{\"answerSeconds\": 1e400}", "line 1, column 23: the number 1e400 is out of range"},
+      {R"({"nativeAd": {"ads": [{"title": ["a"]}]}})", "\"nativeAd.ads[0].title\" must be a text"},
+  };
+  for (auto& c : cases) {
+    std::string file = apptest::FreshDir("bad-runtime") + ".json";
+    std::ofstream(file) << c.text;
+    Result r = RunQuickGame("--runtime-profile " + file + " --frames 1");
+    std::filesystem::remove(file);
+    EXPECT_NE(r.status, 0) << c.text;
+    EXPECT_NE(r.output.find("quick-game runtime profile " + file + ": " + c.fault),
+              std::string::npos)
+        << r.output;
+    EXPECT_EQ(r.output.find("json.exception"), std::string::npos) << r.output;
+  }
+}
+
+TEST(QuickGame, TheNativeAdPanelTakesEveryPressWhileItIsUpAndASwipeOverItIsNoClick) {
+  Result r = RunQuickGame("--script " + Scenario("quickgame_ad_panel.txt"));
+  ASSERT_EQ(r.status, 0) << r.output;
+  auto calls = RuntimeCalls(r.stdoutOnly);
+  ASSERT_EQ(calls.size(), 4u);
+  const auto& shown = calls.at("shown");
+  EXPECT_EQ(std::count(shown.begin(), shown.end(), "RTOnNativeShow"), 1);
+  EXPECT_EQ(calls.at("presses"), std::vector<std::string>{})
+      << "no run, no login, no advertiser for a swipe, no second report of the ad on show";
+  EXPECT_EQ(calls.at("tap"), std::vector<std::string>{"RTOnNativeClick"}) << "a tap opens it";
+  EXPECT_EQ(calls.at("new-scene"), std::vector<std::string>{"nativeAd.load"})
+      << "closed by the new scene";
+}
+
+TEST(QuickGame, EveryMenuControlWorksOverTheRuntimeOrIsHidden) {
+  Result r = RunQuickGame("--script " + Scenario("quickgame_menu_controls.txt"));
+  ASSERT_EQ(r.status, 0) << r.output;
+  auto calls = RuntimeCalls(r.stdoutOnly);
+  ASSERT_EQ(calls.size(), 2u);
+  const auto& controls = calls.at("controls");
+  EXPECT_EQ(std::count(controls.begin(), controls.end(), "RTOnRewardDisplay"), 6)
+      << "four stocks, the gift pack, a character";
+  EXPECT_EQ(calls.at("quit"), (std::vector<std::string>{"exitApplication", "teardown"}));
+  // No video, sale or exit is asked of the host application, which this build has not.
+  std::istringstream log(r.stderrOnly);
+  for (std::string line; std::getline(log, line);)
+    for (const char* host : {"ShowVideo", "charSelect", "BagGift", "adQuit", "Quit"})
+      EXPECT_FALSE(line.find(host) != std::string::npos &&
+                   (line.find("没有实现") != std::string::npos ||
+                    line.find("no host activity") != std::string::npos))
+          << line;
+}
+
+TEST(QuickGame, AfterALogOutWhoseExitSucceededNoCallReachesTheRuntime) {
+  Result r = RunQuickGame("--script " + Scenario("quickgame_teardown.txt"));
+  ASSERT_EQ(r.status, 0) << r.output;
+  auto calls = RuntimeCalls(r.stdoutOnly);
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls.at("after"), std::vector<std::string>{});
+  EXPECT_EQ(Count(r.stderrOnly, "please call init()\n"), 3u) << "the login, the video, the ad";
+}
+
+TEST(QuickGame, PicturesTooLargeCutShortOrLyingFailLikeLostOnesWithinAMemoryBound) {
+  // The same game with its own pictures only, for the memory it needs anyway.
+  Result plain = RunQuickGame("--script " + Scenario("quickgame_ad_panel.txt"));
+  ASSERT_EQ(plain.status, 0) << plain.output;
+  Result r = RunQuickGame("--runtime-profile " + Scenario("quickgame-pictures.json") +
+                          " --script " + Scenario("quickgame_pictures.txt"));
+  ASSERT_EQ(r.status, 0) << r.output;
+  // The close of the last ad preloads the first again, which may come before the end.
+  for (const char* url : {"bomb-1bit.png", "bomb-8bit.png", "cut.png", "lying.png"})
+    EXPECT_GE(Count(r.stderrOnly, std::string(url) + "\n获取失败"), 1u) << url;
+  // The largest picture taken, 4096 x 4096, is a 64 MB texture; nothing else comes near it.
+  EXPECT_LT(r.peakKb, plain.peakKb + 160 * 1024)
+      << "peak " << r.peakKb / 1024 << " MB against " << plain.peakKb / 1024 << " MB";
 }
 
 }  // namespace

@@ -2,13 +2,18 @@
 // Runs one of the game's executables as a player or a tool would start it, with its data in a
 // folder the test names, and collects what it printed.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace apptest {
 
@@ -17,6 +22,7 @@ struct Result {
   std::string output;  // stdout and stderr together
   std::string stdoutOnly;
   std::string stderrOnly;  // the log, unless --quiet
+  long peakKb = 0;         // the game's peak resident memory
 };
 
 inline std::string ReadAll(FILE* f) {
@@ -31,12 +37,28 @@ inline Result RunIn(const std::string& binary, const std::string& dir, const std
   Result r;
   std::filesystem::create_directories(dir);
   std::string errFile = dir + "/stderr.txt";
-  std::string cmd = binary + " --data-dir " + dir + " " + args + " 2>" + errFile;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
+  // exec: the shell becomes the game, so that its resource use is the game's.
+  std::string cmd = "exec " + binary + " --data-dir " + dir + " " + args + " 2>" + errFile;
+  int out[2];
+  if (::pipe(out) != 0) return r;
+  const pid_t pid = ::fork();
+  if (pid < 0) return r;
+  if (pid == 0) {
+    ::dup2(out[1], STDOUT_FILENO);
+    ::close(out[0]);
+    ::close(out[1]);
+    ::execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(out[1]);
+  FILE* p = ::fdopen(out[0], "r");
   r.stdoutOnly = ReadAll(p);
-  int st = pclose(p);
+  fclose(p);
+  int st = 0;
+  rusage usage{};
+  ::wait4(pid, &st, 0, &usage);
   r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  r.peakKb = usage.ru_maxrss;
   if (FILE* e = fopen(errFile.c_str(), "r")) {
     r.stderrOnly = ReadAll(e);
     fclose(e);
@@ -67,6 +89,28 @@ inline size_t Count(const std::string& haystack, const std::string& needle) {
        at = haystack.find(needle, at + 1))
     ++n;
   return n;
+}
+
+// The calls each "host-calls LABEL" of a scenario listed, by its label; a label given twice is a
+// fault of the scenario.
+inline std::map<std::string, nlohmann::json> HostCallsByLabel(const std::string& stdoutText) {
+  std::map<std::string, nlohmann::json> out;
+  std::istringstream in(stdoutText);
+  for (std::string line; std::getline(in, line);) {
+    nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
+    if (j.is_discarded() || j.value("cmd", "") != "host-calls" || !j.contains("label")) continue;
+    const std::string label = j["label"];
+    EXPECT_FALSE(out.count(label)) << "host-calls " << label << " twice";
+    out[label] = j["calls"];
+  }
+  return out;
+}
+
+// The methods of a list of calls, in order.
+inline std::vector<std::string> Methods(const nlohmann::json& calls) {
+  std::vector<std::string> out;
+  for (const auto& c : calls) out.push_back(c["method"]);
+  return out;
 }
 
 }  // namespace apptest
