@@ -23,6 +23,7 @@
 #include "engine/store/PlayerPrefs.h"
 #include "engine/store/SettingsStore.h"
 #include "progress/ProtectedPrefs.h"
+#include "progress/SavedKeys.h"
 #include "run/Controller.h"
 #include "sim/Autopilot.h"
 #include "tests/app/RunGame.h"
@@ -89,7 +90,7 @@ class GamePowerCut : public ::testing::Test {
 };
 
 TEST_F(GamePowerCut, TheRunsCoinsAndScoreSurviveACutRightAfterTheGameOver) {
-  Open("main", [] { ProtectedPrefs::SetInt("Coins", 500); });
+  Open("main", [] { ProtectedPrefs::SetInt(saved::Coins, 500); });
   engine().module<sim::Autopilot>().SetEnabled(true);
   engine().RunGameSeconds(8);
   engine().module<sim::Autopilot>().SetEnabled(false);
@@ -97,13 +98,13 @@ TEST_F(GamePowerCut, TheRunsCoinsAndScoreSurviveACutRightAfterTheGameOver) {
   ASSERT_TRUE(Controller::iDie);
   for (int i = 0; i < 60 * 5 && !engine::GameObject::Find("GameOverPanel"); ++i) engine().Step();
   ASSERT_NE(engine::GameObject::Find("GameOverPanel"), nullptr);
-  const int coins = ProtectedPrefs::GetInt("Coins");
-  const float best = ProtectedPrefs::GetFloat("HighScore", -1);
+  const int coins = ProtectedPrefs::GetInt(saved::Coins);
+  const float best = ProtectedPrefs::GetFloat(saved::HighScore, -1);
   ASSERT_GT(coins, 500) << "the run collected coins";
   ASSERT_GT(best, 0.f);
   const auto found = AfterACut([] {
-    return std::pair{ProtectedPrefs::GetInt("Coins", -1),
-                     ProtectedPrefs::GetFloat("HighScore", -1)};
+    return std::pair{ProtectedPrefs::GetInt(saved::Coins, -1),
+                     ProtectedPrefs::GetFloat(saved::HighScore, -1)};
   });
   EXPECT_EQ(found.first, coins);
   EXPECT_EQ(found.second, best);
@@ -122,11 +123,11 @@ TEST_F(GamePowerCut, ChangesReachTheDiskWithinHalfAMinuteOfPlayAndWhenTheHostCov
     SCOPED_TRACE(name);
     Open("menu");
     engine().RunFrames(60);
-    ProtectedPrefs::SetInt("d_LvL", 7);
+    ProtectedPrefs::SetInt(saved::d_LvL, 7);
     engine::PlayerPrefs::SetInt("power cut probe", 3);
     after(engine());
     const auto found = AfterACut([] {
-      return std::pair{ProtectedPrefs::GetInt("d_LvL", -1),
+      return std::pair{ProtectedPrefs::GetInt(saved::d_LvL, -1),
                        engine::PlayerPrefs::GetInt("power cut probe", -1)};
     });
     EXPECT_EQ(found.first, 7);
