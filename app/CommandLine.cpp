@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "engine/codec/Chars.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/platform/WindowApp.h"
@@ -30,7 +31,7 @@ CLI::Validator Seconds(const std::string& allowed) {
   return CLI::Validator(
       [allowed](std::string& text) -> std::string {
         double v = 0;
-        auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+        auto [p, ec] = engine::codec::FromChars(text.data(), text.data() + text.size(), v);
         if (ec == std::errc() && p == text.data() + text.size() && std::isfinite(v) && v >= 0)
           return {};
         return "expected " + allowed + ", got \"" + text + "\"";

@@ -5,7 +5,7 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
-#include "host/HostMethods.h"
+#include "host/calls/HostMethods.h"
 
 namespace {
 

@@ -1,6 +1,5 @@
 #include "compliance/BadWordTest.h"
 
-#include <algorithm>
 #include <string_view>
 
 #include "engine/core/Log.h"
@@ -47,17 +46,19 @@ bool BadWordTest::IsNotBadWord(const std::string& str) {
 }
 
 bool BadWordTest::new_BadWordTest(const std::string& str) {
-  // An empty entry (a doubled separator, or the line feed that ends most files) would be found
-  // in every text.
-  return std::any_of(Filter().BadWordList.begin(), Filter().BadWordList.end(),
-                     [&](const std::string& word) {
-                       return !word.empty() && str.find(word) != std::string::npos;
-                     });
+  // An empty entry (a doubled separator, or the line feed that ends most files) is found in no
+  // text: it would be found in every one.
+  return Filter().Matcher().FoundIn(str);
 }
 
-bool BadWordTest::f_BadWordTest(const std::string& str) {
-  const std::vector<std::string>& list = Filter().BadWordList;
-  return std::find(list.begin(), list.end(), str) != list.end();
+bool BadWordTest::f_BadWordTest(const std::string& str) { return Filter().Matcher().Equals(str); }
+
+const WordMatcher& BadWordTest::Matcher() {
+  if (!matched_) {
+    matcher_ = WordMatcher(BadWordList);
+    matched_ = true;
+  }
+  return matcher_;
 }
 
 void BadWordTest::CreateBadWordTestInstance() {
@@ -86,11 +87,14 @@ void BadWordTest::BuildBadWordList() {
   BadWordTest& filter = Filter();
   if (!filter.BadWordList.empty()) {
     engine::Log::Info("已加载屏蔽词列表");
+    filter.Matcher();  // a list filled in the scene is matched from its first query on
     return;
   }
   engine::Log::Info("没有加载屏蔽词列表");
+  filter.matched_ = false;
   if (!filter.badWordText) throw NoWordList();
   filter.BadWordList = Split(*filter.badWordText);
+  filter.Matcher();
   engine::Log::Info("屏蔽词列表加载成功");
 }
 

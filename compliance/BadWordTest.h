@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "compliance/WordMatcher.h"
 #include "engine/core/GameObject.h"
 
 class BadWordTest : public engine::Behaviour {
@@ -20,7 +21,8 @@ class BadWordTest : public engine::Behaviour {
   static inline engine::Ref<BadWordTest> instance;
   // The word list's source text; assigned in the scene, else loaded from "BadWord".
   std::optional<std::string> badWordText;
-  // The words in file order; empty until built.
+  // The words in file order; empty until built. Once built (or filled in the scene) it is not
+  // changed: the queries read the matcher made from it.
   std::vector<std::string> BadWordList;
 
   // Public queries; each prepares the filter first and throws NoWordList without a list.
@@ -45,4 +47,10 @@ class BadWordTest : public engine::Behaviour {
   void Awake() override;
   // Names the object, zeroes its transform and says so; also the editor-time default.
   void SetUp();
+
+ private:
+  // The matcher of BadWordList, made when the list is built or first read.
+  const WordMatcher& Matcher();
+  WordMatcher matcher_;
+  bool matched_ = false;  // matcher_ is BadWordList's
 };

@@ -6,7 +6,7 @@
 #include <exception>
 #include <string_view>
 
-#include "host/ADList.h"
+#include "host/registry/ADList.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ADList list;

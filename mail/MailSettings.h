@@ -11,8 +11,9 @@ struct MailSettings {
   std::string mailDomainSuffix;  // "@" and the mail provider's domain
   std::string smtpHost;
   int smtpPort = 25;
-  std::string caBundle;  // PEM file; empty: the platform's trust store
-  bool trace = false;    // the SMTP dialogue goes to the log (the login hidden)
+  std::string caBundle;         // PEM file; empty: the platform's trust store
+  bool trace = false;           // the SMTP dialogue goes to the log (the login hidden)
+  double timeoutSeconds = 100;  // the whole exchange with the server, the goodbye included
 
   // What the build chose.
   static MailSettings Defaults();

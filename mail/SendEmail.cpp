@@ -2,7 +2,7 @@
 
 #include "engine/codec/Codec.h"
 #include "engine/core/Log.h"
-#include "host/HostMethods.h"
+#include "host/calls/HostMethods.h"
 #include "mail/MailSettings.h"
 #include "mail/SendEmailWrapper.h"
 

@@ -36,13 +36,24 @@ bool SendEmailWrapper::SendEmail(const EmailFormat* emailFormat) {
   options.user = emailFormat->From.value_or("");
   options.password = emailFormat->AuthorizationCode.value_or("");
   options.caBundle = settings.caBundle;
-  options.timeoutSeconds = 100;
+  options.timeoutSeconds = settings.timeoutSeconds;
   options.onCertificate = [](const engine::CertificateCheck& c) {
     engine::Log::Info(CertificateLogEntry(c.server, c.certificate, c.chain, c.errors));
   };
   if (settings.trace)
     options.trace = [](std::string_view line) { engine::Log::Info("smtp: " + std::string(line)); };
-  engine::SendMail(options, message);
-  engine::Log::Info("邮件发送成功");
+  // Said the moment the server has taken the mail, not after the goodbye that follows.
+  options.onAccepted = [] { engine::Log::Info("邮件发送成功"); };
+  try {
+    engine::SendMail(options, message);
+  } catch (const engine::SmtpError& e) {
+    using Kind = engine::SmtpError::Kind;
+    if (e.kind() != Kind::BadMessage && e.kind() != Kind::Address) throw;
+    // A mailbox (or a setting) that cannot go out is a fault of the record, not of the network:
+    // say which and why, whether or not the dialogue is traced.
+    engine::Log::Error(std::string("mail not sent: ") + e.what());
+    if (e.kind() == Kind::BadMessage) return false;  // refused before connecting
+    throw;
+  }
   return true;
 }

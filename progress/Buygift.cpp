@@ -2,7 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "host/HostMethods.h"
+#include "host/calls/HostMethods.h"
 #include "progress/ProtectedPrefs.h"
 #include "progress/SceneRefs.h"
 

@@ -5,7 +5,7 @@
 #include "engine/codec/Codec.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
-#include "host/HostMethods.h"
+#include "host/calls/HostMethods.h"
 #include "progress/ProtectedPrefs.h"
 #include "progress/TipHiding.h"
 #include "run/ResetRunState.h"

@@ -11,7 +11,7 @@
 
 #include "engine/codec/Json.h"
 #include "engine/core/Log.h"
-#include "host/HostMethods.h"
+#include "host/calls/HostMethods.h"
 #include "sim/AdOverlay.h"
 
 namespace sim {

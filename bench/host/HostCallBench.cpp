@@ -11,7 +11,7 @@
 #include "engine/host/JavaVirtualMachine.h"
 #include "engine/host/JniHostActivity.h"
 #include "engine/host/JniSupport.h"
-#include "host/ADManager.h"
+#include "host/calls/ADManager.h"
 #include "sim/DesktopHost.h"
 
 namespace {

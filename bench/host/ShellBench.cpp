@@ -13,7 +13,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
-#include "host/ShowADManager.h"
+#include "host/binding/ShowADManager.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 // one other programs on the machine slowed least.
 //   soak [FRAMES]        exit status 0 when flat, 1 when not
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>

@@ -6,7 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
-#include "host/ZelkADManager.h"
+#include "host/calls/ZelkADManager.h"
 
 namespace content {
 namespace {

@@ -4,13 +4,13 @@
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
-#include "host/ADTools.h"
-#include "host/ClickAD.h"
-#include "host/OV_ClickAD.h"
-#include "host/ShowADOnAnyWhere.h"
-#include "host/ShowADOnFinish.h"
-#include "host/ShowADOnPlay.h"
-#include "host/TouchDetection.h"
+#include "host/binding/ClickAD.h"
+#include "host/binding/OV_ClickAD.h"
+#include "host/binding/ShowADOnAnyWhere.h"
+#include "host/binding/ShowADOnFinish.h"
+#include "host/binding/ShowADOnPlay.h"
+#include "host/devtools/ADTools.h"
+#include "host/devtools/TouchDetection.h"
 
 namespace content {
 

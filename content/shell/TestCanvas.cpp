@@ -2,7 +2,7 @@
 
 #include "content/ui/Widgets.h"
 #include "engine/core/Resources.h"
-#include "host/NativeTestManager.h"
+#include "host/panels/NativeTestManager.h"
 
 namespace content {
 

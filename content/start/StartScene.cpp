@@ -10,11 +10,11 @@
 #include "engine/core/RectTransform.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
-#include "host/ClickAD.h"
-#include "host/ShowADManager.h"
-#include "host/ZelkRewardManager.h"
-#include "host/Zelk_CanvasController.h"
-#include "host/Zelk_PausePanelManager.h"
+#include "host/binding/ClickAD.h"
+#include "host/binding/ShowADManager.h"
+#include "host/calls/ZelkRewardManager.h"
+#include "host/panels/Zelk_CanvasController.h"
+#include "host/panels/Zelk_PausePanelManager.h"
 #include "progress/Zelk_BgmManager.h"
 
 namespace content {

@@ -10,14 +10,15 @@
 //     exponent "E+XX"/"E-XX" with at least two digits; zero, -0 too, is "0".
 //   "F<n>": first round to 15 significant digits (the runtime only keeps 15 for a double), then at
 //     n decimals, both half away from zero; so 1.005 (1.00499999999999989...) -> 1.005 -> "1.01".
-// Parsing hands a validated, separator-free copy of the text to std::from_chars (correctly
-// rounded). Single.Parse parses a double and narrows it, as the legacy runtimes do.
+// Parsing hands a validated, separator-free copy of the text to FromChars (correctly rounded).
+// Single.Parse parses a double and narrows it, as the legacy runtimes do.
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
 #include <system_error>
 
+#include "engine/codec/Chars.h"
 #include "engine/codec/Codec.h"
 
 namespace engine::codec {
@@ -201,7 +202,7 @@ std::optional<double> ParseFloating(std::string_view text) {
   if (!fracDigits.empty()) clean.append(".").append(fracDigits);
   clean.append("e").append(std::to_string(exponent));
   double value = 0;
-  const auto res = std::from_chars(clean.data(), clean.data() + clean.size(), value);
+  const auto res = FromChars(clean.data(), clean.data() + clean.size(), value);
   if (res.ptr != clean.data() + clean.size()) return std::nullopt;
   if (res.ec == std::errc::result_out_of_range) {
     // Overflow is an error (.NET throws OverflowException); underflow gives zero. The value's

@@ -2,18 +2,25 @@
 
 #include <curl/curl.h>
 #include <fmt/format.h>
+#include <openssl/x509.h>
 
 #include <array>
+#include <cctype>
+#include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <mutex>
 #include <random>
 
 #include "engine/codec/Codec.h"
+#include "engine/net/MailAddress.h"
 #include "engine/net/SmtpCertificates.h"
 #include "engine/net/SmtpTrace.h"
+#include "engine/net/SocketDeadline.h"
 
 namespace engine {
 
@@ -97,16 +104,24 @@ std::string MessageId(const std::string& from) {
   return fmt::format("<{:08x}{:08x}{:08x}@{}>", rd(), rd(), rd(), domain);
 }
 
+// After the server's goodbye (QUIT) has been said, its answer is awaited this long at most: the
+// mail is accepted by then and the game stands still while it waits.
+constexpr auto kGoodbye = std::chrono::seconds(1);
+
+std::string Refused(const char* role, std::string_view address, const std::string& why) {
+  return fmt::format("the {} \"{}\" cannot go out: {}", role, ShownAddress(address), why);
+}
+
 void Check(const SmtpOptions& o, const MailMessage& m) {
   if (o.host.empty()) throw SmtpError(Kind::BadMessage, "no SMTP server is named");
   if (o.port < 1 || o.port > 65535)
     throw SmtpError(Kind::BadMessage, "SMTP port " + std::to_string(o.port) + " is out of range");
-  if (!IsMailAddress(m.from))
-    throw SmtpError(Kind::BadMessage, "the sender \"" + m.from + "\" is no mail address");
+  if (auto why = MailboxProblem(m.from))
+    throw SmtpError(Kind::BadMessage, Refused("sender", m.from, *why));
   if (m.to.empty()) throw SmtpError(Kind::BadMessage, "the mail has no recipient");
   for (const std::string& to : m.to)
-    if (!IsMailAddress(to))
-      throw SmtpError(Kind::BadMessage, "the recipient \"" + to + "\" is no mail address");
+    if (auto why = MailboxProblem(to))
+      throw SmtpError(Kind::BadMessage, Refused("recipient", to, *why));
   for (const std::string& path : m.attachments)
     if (!std::ifstream(path, std::ios::binary))
       throw SmtpError(Kind::BadMessage, "cannot read the attachment \"" + path + "\"");
@@ -162,12 +177,56 @@ Kind KindOf(CURLcode code, const std::string& detail) {
   return Kind::Server;
 }
 
-// What the certificate check and the trace need while the transfer runs.
+// What the callbacks need while the transfer runs.
 struct Exchange {
+  const MailMessage* message = nullptr;
   std::unique_ptr<CertificateWatch> watch;
   std::exception_ptr callbackError;
   SmtpTrace trace;
+  bool smtpUtf8 = false;  // the server's latest list of extensions offers SMTPUTF8
+  std::string refusal;    // why the mail was stopped before its envelope
 };
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+// Every line the server answers comes here. A 220 (the greeting, or the go-ahead for STARTTLS)
+// starts a new session whose extensions the following EHLO answer lists, one a line.
+size_t ServerLine(char* data, size_t size, size_t count, void* user) {
+  auto* x = static_cast<Exchange*>(user);
+  std::string_view line(data, size * count);
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+  if (line.starts_with("220")) {
+    x->smtpUtf8 = false;
+  } else if (line.size() > 4 && line.starts_with("250") && (line[3] == '-' || line[3] == ' ')) {
+    std::string_view keyword = line.substr(4, line.find(' ', 4) - 4);
+    if (EqualsNoCase(keyword, "SMTPUTF8")) x->smtpUtf8 = true;
+  }
+  return size * count;
+}
+
+// Runs once the session is set up (TLS and login done), before the envelope: the last moment to
+// keep an address outside ASCII from a server that never said it takes one.
+int BeforeEnvelope(void* user, char*, char*, int, int) {
+  auto* x = static_cast<Exchange*>(user);
+  if (x->smtpUtf8) return CURL_PREREQFUNC_OK;
+  auto refuse = [&](const char* role, const std::string& address) {
+    x->refusal = Refused(role, address,
+                         "it holds characters outside ASCII and the server does not offer "
+                         "SMTPUTF8");
+    return CURL_PREREQFUNC_ABORT;
+  };
+  if (NeedsSmtpUtf8(x->message->from)) return refuse("sender", x->message->from);
+  for (const std::string& to : x->message->to)
+    if (NeedsSmtpUtf8(to)) return refuse("recipient", to);
+  return CURL_PREREQFUNC_OK;
+}
 
 CURLcode ConfigureTls(CURL*, void* sslContext, void* user) {
   auto* x = static_cast<Exchange*>(user);
@@ -196,12 +255,34 @@ void Set(CURLcode code) {
                                           curl_easy_strerror(code));
 }
 
+// The CAs the server's certificate must chain to: the named bundle and nothing else, or else the
+// platform's store as OpenSSL finds it (its default file and folder, or where SSL_CERT_FILE and
+// SSL_CERT_DIR say). Left to itself, libcurl adds its built-in folder to a named bundle.
+void Trust(CURL* c, const std::string& bundle) {
+  std::string file = bundle, folder;
+  if (bundle.empty()) {
+    auto fromEnv = [](const char* name, const char* fallback) {
+      const char* value = std::getenv(name);
+      return std::string(value ? value : fallback);
+    };
+    file = fromEnv(X509_get_default_cert_file_env(), X509_get_default_cert_file());
+    folder = fromEnv(X509_get_default_cert_dir_env(), X509_get_default_cert_dir());
+    // libcurl refuses a CA file it cannot load, and the platform may have only the folder.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) file.clear();
+  }
+  Set(curl_easy_setopt(c, CURLOPT_CAINFO, file.empty() ? nullptr : file.c_str()));
+  Set(curl_easy_setopt(c, CURLOPT_CAPATH, folder.empty() ? nullptr : folder.c_str()));
+}
+
 }  // namespace
 
 std::string_view SmtpErrorKindName(SmtpError::Kind kind) {
   switch (kind) {
     case Kind::BadMessage:
       return "bad message";
+    case Kind::Address:
+      return "address";
     case Kind::Connect:
       return "connection";
     case Kind::Timeout:
@@ -216,16 +297,6 @@ std::string_view SmtpErrorKindName(SmtpError::Kind kind) {
       return "server";
   }
   return "unknown";
-}
-
-bool IsMailAddress(std::string_view a) {
-  size_t at = a.rfind('@');
-  if (at == std::string_view::npos || at == 0 || at + 1 == a.size()) return false;
-  for (char ch : a) {
-    auto c = static_cast<unsigned char>(ch);
-    if (c <= 0x20 || c == 0x7f || c == '<' || c == '>') return false;
-  }
-  return true;
 }
 
 std::string EncodeSubject(std::string_view subject) {
@@ -253,12 +324,23 @@ std::string EncodeSubject(std::string_view subject) {
   return out;
 }
 
+std::string AddressList(const std::vector<std::string>& addresses) {
+  std::string out;
+  for (const std::string& a : addresses) out += (out.empty() ? "" : ",\r\n ") + a;
+  return out;
+}
+
 void SendMail(const SmtpOptions& o, const MailMessage& m) {
+  using Clock = SocketDeadline::Clock;
+  const auto limit = std::chrono::duration<double>(std::max(0.001, o.timeoutSeconds));
+  // Declared before the handle, so that its watch lasts through the handle's cleanup.
+  SocketDeadline deadline(Clock::now() + std::chrono::duration_cast<Clock::duration>(limit));
   Check(o, m);
   GlobalInit();
   std::string server = ServerUrl(o);
   if (server.ends_with("/")) server.pop_back();
   Exchange x;
+  x.message = &m;
   x.watch =
       std::make_unique<CertificateWatch>(o.host, [&o, &server](const CertificateCheck& check) {
         if (!o.onCertificate) return;
@@ -271,16 +353,20 @@ void SendMail(const SmtpOptions& o, const MailMessage& m) {
   std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
   if (!easy) throw SmtpError(Kind::BadMessage, "the network library could not start");
   CURL* c = easy.get();
+  // However this function is left, the goodbye that the handle's cleanup says gets a moment at
+  // most, and never more than the time limit left.
+  struct Goodbye {
+    SocketDeadline& deadline;
+    ~Goodbye() { deadline.Before(Clock::now() + kGoodbye); }
+  } goodbye{deadline};
   char errorBuffer[CURL_ERROR_SIZE] = {};
 
   HeaderList recipients;
   for (const std::string& to : m.to) recipients.Add(to);
-  std::string toHeader;
-  for (const std::string& to : m.to) toHeader += (toHeader.empty() ? "" : ", ") + to;
   HeaderList headers;
   headers.Add("Date: " + MailDate());
   headers.Add("From: " + m.from);
-  headers.Add("To: " + toHeader);
+  headers.Add("To: " + AddressList(m.to));
   headers.Add("Subject: " + EncodeSubject(m.subject));
   headers.Add("Message-ID: " + MessageId(m.from));
 
@@ -300,13 +386,19 @@ void SendMail(const SmtpOptions& o, const MailMessage& m) {
     curl_mime_encoder(part, "base64");
   }
 
-  const long timeoutMs = static_cast<long>(std::max(1.0, o.timeoutSeconds * 1000));
+  try {
+    deadline.Install(c);
+  } catch (const std::runtime_error& e) {
+    throw SmtpError(Kind::BadMessage, e.what());
+  }
+  const auto left =
+      std::chrono::duration_cast<std::chrono::milliseconds>(deadline.at() - Clock::now());
   Set(curl_easy_setopt(c, CURLOPT_URL, server.c_str()));
   Set(curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp"));
   Set(curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL)));
   Set(curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L));
   Set(curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L));
-  if (!o.caBundle.empty()) Set(curl_easy_setopt(c, CURLOPT_CAINFO, o.caBundle.c_str()));
+  Trust(c, o.caBundle);
   Set(curl_easy_setopt(c, CURLOPT_SSL_CTX_FUNCTION, &ConfigureTls));
   Set(curl_easy_setopt(c, CURLOPT_SSL_CTX_DATA, &x));
   Set(curl_easy_setopt(c, CURLOPT_USERNAME, o.user.c_str()));
@@ -316,8 +408,12 @@ void SendMail(const SmtpOptions& o, const MailMessage& m) {
   Set(curl_easy_setopt(c, CURLOPT_MAIL_RCPT, recipients.get()));
   Set(curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get()));
   Set(curl_easy_setopt(c, CURLOPT_MIMEPOST, mime.get()));
-  Set(curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, timeoutMs));
+  Set(curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, std::max<long>(1, static_cast<long>(left.count()))));
   Set(curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L));
+  Set(curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &ServerLine));
+  Set(curl_easy_setopt(c, CURLOPT_HEADERDATA, &x));
+  Set(curl_easy_setopt(c, CURLOPT_PREREQFUNCTION, &BeforeEnvelope));
+  Set(curl_easy_setopt(c, CURLOPT_PREREQDATA, &x));
   Set(curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer));
   if (o.trace) {
     Set(curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, &Debug));
@@ -329,12 +425,19 @@ void SendMail(const SmtpOptions& o, const MailMessage& m) {
   if (x.callbackError) std::rethrow_exception(x.callbackError);
   if (x.watch->error()) std::rethrow_exception(x.watch->error());
   if (code == CURLE_OK) {
+    deadline.Before(Clock::now() + kGoodbye);
     x.trace.Note("mail accepted");
+    if (o.onAccepted) o.onAccepted();
     return;
+  }
+  if (!x.refusal.empty()) {
+    x.trace.Note(x.refusal);
+    throw SmtpError(Kind::Address, server + ": " + x.refusal);
   }
   std::string detail = errorBuffer;
   while (!detail.empty() && (detail.back() == '\n' || detail.back() == '\r')) detail.pop_back();
-  Kind kind = KindOf(code, detail);
+  // Sockets shut at the deadline make libcurl see a broken connection rather than a timeout.
+  Kind kind = deadline.reached() ? Kind::Timeout : KindOf(code, detail);
   std::string what = server + ": " + std::string(SmtpErrorKindName(kind)) +
                      " failed: " + curl_easy_strerror(code) +
                      (detail.empty() ? "" : " (" + detail + ")");

@@ -12,6 +12,7 @@
 #include <limits>
 #include <ostream>
 
+#include "engine/codec/Chars.h"
 #include "engine/codec/Codec.h"
 #include "engine/codec/Json.h"
 
@@ -118,7 +119,7 @@ namespace {
 // The text as a number, or a message in the user's words.
 double ReadNumber(const std::string& text, const char* what) {
   double v = 0;
-  auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  auto [p, ec] = codec::FromChars(text.data(), text.data() + text.size(), v);
   if (p != text.data() + text.size() || (ec != std::errc() && ec != std::errc::result_out_of_range))
     throw ScenarioError(
         fmt::format("{} must be a number (such as 12 or -0.5), got \"{}\"", what, text));

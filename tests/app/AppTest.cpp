@@ -744,10 +744,10 @@ TEST(Game, TheMenusFeedbackFormMailsAReportToTheServerTheOptionsName) {
   smtptest::PeerOptions o;
   o.password = "desktop-auth-code";  // what the shipped host profile gives as the code
   smtptest::SmtpPeer peer(o);
-  // Launched on the menu: the start screen would take the presses on the questions.
-  Result r = RunGame("--headless --scene menu --smtp-host localhost --smtp-port " +
-                     std::to_string(peer.port()) + " --smtp-ca-bundle " + peer.ca() + " --script " +
-                     Scenario("feedback_mail.txt"));
+  // Through the start screen to the menu, as a player goes.
+  Result r =
+      RunGame("--headless --smtp-host localhost --smtp-port " + std::to_string(peer.port()) +
+              " --smtp-ca-bundle " + peer.ca() + " --script " + Scenario("feedback_mail.txt"));
   ASSERT_EQ(r.status, 0) << r.output;
   auto mails = peer.Mails();
   ASSERT_EQ(mails.size(), 1u) << r.output;

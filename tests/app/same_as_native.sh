@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
-# A cross-built game against the machine's own build of it: the same seeded scenarios must
-# print the same lines and log the same lines, the Java host of the cross build answering as the
-# C++ host of the native one. Runs that move the runner through Bullet are left out (README:
-# "Seeded runs on x86-64 and arm64").
-# usage: same_as_native.sh NATIVE_GAME SCENARIO_DIR CROSS_GAME [EMULATOR ARGS...]
+# Another build of the game (cross-built, or built by another compiler) against the machine's
+# own build of it: the same seeded scenarios must print the same lines and log the same lines,
+# the Java host of the other build answering as the C++ host of the native one. SCENARIOS names
+# the scenarios to play; by default those that do not move the runner through Bullet, which an
+# arm64 build rounds otherwise (README: "Seeded runs on x86-64 and arm64").
+# usage: same_as_native.sh NATIVE_GAME SCENARIO_DIR OTHER_GAME [EMULATOR ARGS...]
 set -uo pipefail
 native="$1" scenarios="$2"
 shift 2
 if [ ! -x "$native" ]; then
-  echo "no native build of the game at $native (scripts/test-arm64 builds it): skipped"
+  echo "no native build of the game at $native to compare with: skipped"
   exit 77
 fi
+read -r -a played <<<"${SCENARIOS:-menu_days.txt reward_default_host.txt reward_no_host.txt sandbox_swipes.txt}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 status=0
@@ -22,7 +24,7 @@ play() {  # NAME SCENARIO HOST GAME...
     --log "$work/$name.log" --script "$scenarios/$scenario" >"$work/$name.out" 2>&1
   echo "exit $?" >>"$work/$name.out"
 }
-for scenario in menu_days.txt reward_default_host.txt reward_no_host.txt sandbox_swipes.txt; do
+for scenario in "${played[@]}"; do
   before=$status
   host=desktop
   [ "$scenario" = reward_no_host.txt ] && host=none
@@ -33,7 +35,7 @@ for scenario in menu_days.txt reward_default_host.txt reward_no_host.txt sandbox
     play cross "$scenario" "$h" "$@"
     for what in out log; do
       if ! diff -u "$work/native.$what" "$work/cross.$what" >"$work/diff"; then
-        echo "$scenario, --host $h: the cross build's $what differs"
+        echo "$scenario, --host $h: the other build's $what differs"
         cat "$work/diff"
         status=1
       fi

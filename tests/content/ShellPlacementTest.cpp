@@ -11,7 +11,7 @@
 #include "engine/core/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Toggle.h"
-#include "host/ADList.h"
+#include "host/registry/ADList.h"
 #include "progress/Menu.h"
 #include "progress/Zelk_BgmManager.h"
 #include "run/ResetRunState.h"

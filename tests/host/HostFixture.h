@@ -9,7 +9,7 @@
 #include "engine/host/HostBridge.h"
 #include "engine/store/PlayerPrefs.h"
 #include "engine/store/SettingsStore.h"
-#include "host/ZelkRewardManager.h"
+#include "host/calls/ZelkRewardManager.h"
 #include "sim/DesktopHost.h"
 #if LANERUNNER_JAVA_HOST
 #include "sim/JavaHost.h"

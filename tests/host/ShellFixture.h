@@ -12,9 +12,9 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Interaction.h"
-#include "host/ADTools.h"
-#include "host/ZelkADManager.h"
-#include "host/Zelk_PausePanelManager.h"
+#include "host/calls/ZelkADManager.h"
+#include "host/devtools/ADTools.h"
+#include "host/panels/Zelk_PausePanelManager.h"
 
 class ShellFixture : public HostFixture {
  protected:

@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
 #include "engine/codec/Codec.h"
 #include "engine/core/Log.h"
 #include "engine/net/SmtpClient.h"
@@ -16,12 +21,13 @@ using smtptest::SmtpPeer;
 class Wrapper : public ::testing::Test {
  protected:
   ~Wrapper() override { MailSettings::Set(MailSettings::Defaults()); }
-  void Use(const SmtpPeer& peer, bool trustIt = true, bool trace = false) {
+  void Use(const SmtpPeer& peer, bool trustIt = true, bool trace = false, double limit = 20) {
     MailSettings s = MailSettings::Defaults();
     s.smtpHost = "localhost";
     s.smtpPort = peer.port();
     s.caBundle = trustIt ? peer.ca() : "";
     s.trace = trace;
+    s.timeoutSeconds = limit;
     MailSettings::Set(s);
   }
   static EmailFormat Record(const SmtpPeer& peer) {
@@ -124,6 +130,95 @@ TEST_F(Wrapper, TheLoginsPasswordNeverReachesTheLogNotEvenTheTrace) {
   for (const std::string& secret : {peer.password(), engine::codec::Base64Encode(peer.password()),
                                     engine::codec::Base64Encode("not-" + peer.password())})
     EXPECT_EQ(all.find(secret), std::string::npos) << secret << " in\n" << all;
+}
+
+// The service mailbox is the host's text: one that is no single mailbox never reaches a server
+// as such, and the log says which it was and why, with no trace asked for.
+TEST_F(Wrapper, AMailboxThatIsNoSingleAddressIsRefusedWithALineNamingItAndWhy) {
+  struct Case {
+    std::string to;
+    const char* why;
+    bool connects;  // whether the server must be asked first (what it offers)
+  } cases[] = {
+      {std::string(2000, 'x') + "@example.com", "over the 254 a mail path may hold", false},
+      {"a,b@example.com", "two addresses", false},
+      {"a\"b@example.com", "outside quotes", false},
+      {"测试邮箱@example.com", "the server does not offer SMTPUTF8", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.to);
+    SmtpPeer peer;
+    Use(peer);
+    log.sink().Clear();
+    EmailFormat record = Record(peer);
+    record.To = {c.to};
+    if (c.connects) {
+      EXPECT_THROW(SendEmailWrapper::SendEmail(&record), engine::SmtpError);
+    } else {
+      EXPECT_FALSE(SendEmailWrapper::SendEmail(&record));
+      EXPECT_EQ(peer.Connections(), 0u);
+    }
+    EXPECT_TRUE(peer.Mails().empty());
+    const auto entries = log.sink().Entries();
+    ASSERT_FALSE(entries.empty());
+    const auto& line = entries.back();
+    EXPECT_EQ(line.level, engine::LogLevel::Error);
+    EXPECT_NE(line.text.find("the recipient \"" + c.to.substr(0, 20)), std::string::npos)
+        << line.text;
+    EXPECT_NE(line.text.find(c.why), std::string::npos) << line.text;
+    EXPECT_LT(line.text.size(), 300u) << "a long address is cut in the log";
+    EXPECT_FALSE(log.sink().Contains("邮件发送成功"));
+  }
+}
+
+TEST_F(Wrapper, ASendEndsWithinItsTimeLimitAndAnAcceptedMailIsReportedBeforeTheGoodbye) {
+  const double limit = 2;
+  // Looks at the server the moment the success is logged.
+  struct Watch : engine::LogSink {
+    std::function<void(std::string_view)> seen;
+    void Write(engine::LogLevel, std::string_view text) override { seen(text); }
+  };
+  struct Case {
+    const char* stall;
+    bool sent;
+  } cases[] = {{"quit", true}, {"message", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stall);
+    smtptest::PeerOptions p;
+    p.stall = c.stall;
+    SmtpPeer peer(p);
+    Use(peer, true, false, limit);
+    log.sink().Clear();
+    std::optional<bool> goodbyeSaidBeforeSuccess;
+    auto watch = std::make_shared<Watch>();
+    watch->seen = [&](std::string_view text) {
+      if (text == "邮件发送成功") goodbyeSaidBeforeSuccess = !peer.Of("stall").empty();
+    };
+    engine::Log::AddSink(watch);
+    const EmailFormat record = Record(peer);
+    const auto start = std::chrono::steady_clock::now();
+    if (c.sent) {
+      EXPECT_TRUE(SendEmailWrapper::SendEmail(&record));
+    } else {
+      try {
+        SendEmailWrapper::SendEmail(&record);
+        ADD_FAILURE() << "sent";
+      } catch (const engine::SmtpError& e) {
+        EXPECT_EQ(e.kind(), engine::SmtpError::Kind::Timeout) << e.what();
+      }
+    }
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    engine::Log::RemoveSink(watch);
+    EXPECT_LT(took.count(), limit + 1) << All();
+    EXPECT_EQ(peer.WaitFor("stall", 1, std::chrono::seconds(5)).size(), 1u)
+        << "the server never reached the stage";
+    if (c.sent) {
+      ASSERT_TRUE(goodbyeSaidBeforeSuccess) << All();
+      EXPECT_FALSE(*goodbyeSaidBeforeSuccess) << "reported as sent only after the goodbye";
+    } else {
+      EXPECT_FALSE(goodbyeSaidBeforeSuccess) << All();
+    }
+  }
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 #include "engine/host/HostBridge.h"
 #include "engine/store/PlayerPrefs.h"
 #include "engine/store/SettingsStore.h"
-#include "host/ZelkRewardManager.h"
+#include "host/calls/ZelkRewardManager.h"
 #include "progress/Shops.h"
 #include "run/ResetRunState.h"
 #include "sim/DesktopHost.h"

@@ -28,7 +28,8 @@ struct Allowed {
 constexpr Allowed kAllowed[] = {
     {"progress/ProtectedPrefs.cpp", "", "the protected store's own calls, on hidden entry names"},
     {"app/Inspect.cpp", "", "the prefs tool takes its keys from the catalogue itself"},
-    {"host/ZelkADManager.cpp", "Key", "the counted ad pair counts under a key its caller names"},
+    {"host/calls/ZelkADManager.cpp", "Key",
+     "the counted ad pair counts under a key its caller names"},
 };
 
 bool IsAllowed(const KeyUse& use) {

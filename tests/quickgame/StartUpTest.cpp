@@ -240,7 +240,7 @@ TEST_F(PanelColours, CustomPanelsOnlySaySo) {
   EXPECT_EQ(shell.outline->effectDistance(), engine::Vector2(1, -1));
   EXPECT_EQ(Mgr().TipPanel->GetComponent<engine::Image>()->color(), engine::Color::White());
   EXPECT_EQ(shell.wel->sprite(), nullptr) << "the splash keeps its own picture";
-  EXPECT_EQ(shell.wel->color(), engine::Color(0.2f, 0.3f, 0.4f, 1));
+  EXPECT_EQ(shell.wel->color(), (engine::Color{0.2f, 0.3f, 0.4f, 1}));
 }
 
 TEST_F(QuickGameTest, AMissingReferenceStopsOnlyTheStepThatNeedsIt) {

@@ -65,7 +65,9 @@ using KillParam = std::tuple<KillCase, float>;
 class Kills : public ::testing::TestWithParam<KillParam> {};
 
 TEST_P(Kills, AtEveryPhaseTheRunnerDiesInFrontOfTheFaceAndNeverInside) {
-  auto [kase, speed] = GetParam();
+  // Named, not bound: the approach is read inside a lambda.
+  const KillCase& kase = std::get<0>(GetParam());
+  const float speed = std::get<1>(GetParam());
   for (int phase = 0; phase < kPhases; ++phase) {
     SCOPED_TRACE("phase " + std::to_string(phase));
     Course k(speed);

@@ -13,7 +13,7 @@ Texture2D Sample(int w, int h) {
   Texture2D t("sample", w, h);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
-      t.SetPixel(x, y, Color(x / float(w), y / float(h), 0.5f, (x + y) % 2 ? 1.f : 0.5f));
+      t.SetPixel(x, y, Color{x / float(w), y / float(h), 0.5f, (x + y) % 2 ? 1.f : 0.5f});
   return t;
 }
 

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
@@ -32,9 +33,16 @@ struct Certificate {
   std::string key;
 };
 
+// Certificates are made once per process, whichever thread asks first.
+inline std::mutex& MakingCertificates() {
+  static std::mutex m;
+  return m;
+}
+
 // A self-signed certificate for these names (subjectAltName entries such as "DNS:localhost"),
 // made once per process and name list.
 inline Certificate SelfSigned(const std::string& names = "DNS:localhost,IP:127.0.0.1") {
+  std::lock_guard lock(MakingCertificates());
   static std::map<std::string, Certificate> made;
   auto it = made.find(names);
   if (it != made.end()) return it->second;
@@ -50,9 +58,42 @@ inline Certificate SelfSigned(const std::string& names = "DNS:localhost,IP:127.0
   return made[names] = c;
 }
 
+// A certificate for "localhost" issued by a CA of its own, made once per process and CA name:
+// `ca` is the CA's certificate (a bundle that trusts the server), `server` the server's
+// certificate and key.
+struct Issued {
+  std::string ca;
+  Certificate server;
+};
+inline Issued IssuedBy(const std::string& caName) {
+  std::lock_guard lock(MakingCertificates());
+  static std::map<std::string, Issued> made;
+  auto it = made.find(caName);
+  if (it != made.end()) return it->second;
+  fs::path dir = fs::temp_directory_path() /
+                 ("lanerunner-smtp-ca-" + std::to_string(::getpid()) + "-" + caName);
+  fs::create_directories(dir);
+  const std::string d = dir.string() + "/";
+  Issued i{d + "ca.pem", {d + "server.pem", d + "server-key.pem"}};
+  const std::string ec = "-newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes ";
+  const std::string cmd =
+      "cd " + d + " && openssl req -x509 " + ec + "-days 2 -subj /CN=" + caName +
+      " -addext basicConstraints=critical,CA:TRUE -addext keyUsage=critical,keyCertSign"
+      " -keyout ca-key.pem -out ca.pem && openssl req " +
+      ec +
+      "-subj /CN=localhost -keyout server-key.pem -out server.csr && printf '%s\n' "
+      "subjectAltName=DNS:localhost,IP:127.0.0.1 > ext.cnf && openssl x509 -req -in server.csr"
+      " -CA ca.pem -CAkey ca-key.pem -CAcreateserial -days 2 -extfile ext.cnf -out server.pem";
+  if (std::system((cmd + " >/dev/null 2>&1").c_str()) != 0)
+    throw std::runtime_error("openssl could not make the CA " + caName);
+  return made[caName] = i;
+}
+
 struct PeerOptions {
   bool starttls = true;
   bool silent = false;                 // takes connections and never answers
+  std::string stall;                   // the stage it stops answering at (local-smtp --stall)
+  bool smtputf8 = false;               // offers SMTPUTF8
   std::vector<std::string> reject;     // refuses recipients containing one of these
   std::string password = "peer-code";  // what a login must give
   Certificate certificate = SelfSigned();
@@ -78,6 +119,8 @@ class SmtpPeer {
                                      options_.password};
     if (!options_.starttls) args.push_back("--no-starttls");
     if (options_.silent) args.push_back("--silent");
+    if (!options_.stall.empty()) args.insert(args.end(), {"--stall", options_.stall});
+    if (options_.smtputf8) args.push_back("--smtputf8");
     for (const std::string& r : options_.reject) args.insert(args.end(), {"--reject", r});
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());

@@ -30,9 +30,9 @@ void RunUntilDone(engine::Engine& e, const std::shared_ptr<WebRequest>& r) {
 std::string SamplePng() {
   engine::Texture2D t("sample", 3, 2);
   for (int y = 0; y < 2; ++y)
-    for (int x = 0; x < 3; ++x) t.SetPixel(x, y, engine::Color(0, 1, 0, 1));
-  t.SetPixel(0, 0, engine::Color(1, 0, 0, 1));
-  t.SetPixel(2, 1, engine::Color(0, 0, 1, 1));
+    for (int x = 0; x < 3; ++x) t.SetPixel(x, y, engine::Color{0, 1, 0, 1});
+  t.SetPixel(0, 0, engine::Color{1, 0, 0, 1});
+  t.SetPixel(2, 1, engine::Color{0, 0, 1, 1});
   return *engine::EncodePng(t);
 }
 
@@ -143,8 +143,8 @@ TEST_F(Web, APictureComesAsATextureNamedByItsUrl) {
   EXPECT_EQ(r->texture()->name(), peer.Url("/picture.png"));
   EXPECT_EQ(r->texture()->width(), 3);
   EXPECT_EQ(r->texture()->height(), 2);
-  EXPECT_EQ(r->texture()->GetPixel(0, 0), engine::Color(1, 0, 0, 1));
-  EXPECT_EQ(r->texture()->GetPixel(2, 1), engine::Color(0, 0, 1, 1));
+  EXPECT_EQ(r->texture()->GetPixel(0, 0), (engine::Color{1, 0, 0, 1}));
+  EXPECT_EQ(r->texture()->GetPixel(2, 1), (engine::Color{0, 0, 1, 1}));
 }
 
 TEST_F(Web, APictureThatDoesNotComeIsAFailureWithoutTexture) {

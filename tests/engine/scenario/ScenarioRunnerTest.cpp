@@ -139,6 +139,8 @@ TEST_F(Runner, BadCommandsFailWithAReason) {
       {"until Probe active -5", "TIMEOUT must be from 0 to 86400 seconds, got \"-5\""},
       {"until Probe z >= 3 -1", "TIMEOUT must be from 0 to 86400 seconds, got \"-1\""},
       {"press 1e39 5", "X must be a number from -3.4e38 to 3.4e38, got \"1e39\""},
+      {"press 1e999 5", "X must be a number from -3.4e38 to 3.4e38, got \"1e999\""},
+      {"seconds 1e999", "S must be from 0 to 86400 seconds of game time, got \"1e999\""},
       {"frames 99999999999", "N must be a whole number from 0 to 5184000"},
       {"frames -1", "N must be a whole number from 0 to 5184000, got \"-1\""},
       {"at 0 press 1 1", "frame 0 has already run"},
@@ -208,7 +210,7 @@ TEST_F(Runner, TextsThatAreNotUtf8StillEchoAsJson) {
   EXPECT_FALSE(runner.RunLine("print object nobody"));
   EXPECT_TRUE(runner.RunLine("print hash"));
   std::istringstream in(out.str());
-  for (std::string l; std::getline(in, l);) EXPECT_NO_THROW(nlohmann::json::parse(l)) << l;
+  for (std::string l; std::getline(in, l);) EXPECT_TRUE(nlohmann::json::accept(l)) << l;
 }
 
 TEST_F(Runner, EventsAtAFrameAreAppliedInThatFrame) {

@@ -1,8 +1,0 @@
-#include "host/OV_ClickAD.h"
-
-#include "engine/core/Log.h"
-#include "host/HostMethods.h"
-
-void OV_ClickAD::ShowAD(const std::string& ADName) {
-  if (!HostMethods::TryCall(ADName)) engine::Log::Info("接口：" + ADName + "没有实现。");
-}
