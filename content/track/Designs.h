@@ -16,6 +16,9 @@ inline constexpr float kLaneWidth = 1.8f;
 // segments there is room to change lanes, or to jump onto a train, whatever the speed.
 inline constexpr float kZoneStart = 8;
 inline constexpr float kZoneEnd = 42;
+// Where every lane is closed at once, no sooner than this: a runner that comes down from a jump
+// over the segment before's last block still has the time to jump onto a train.
+inline constexpr float kWallStart = 18;
 
 inline constexpr float kTrainHeight = 4.5f;
 inline constexpr float kLowHeight = 1.6f;

@@ -106,6 +106,15 @@ TEST(DesignTable, EveryPieceKeepsToItsLaneAndZoneAndStandsOnTheTrackOrATrain) {
             << "two pieces in one place, lane " << p.lane << " at " << p.z;
       }
     }
+    // Trains across all three lanes at once come no sooner than kWallStart.
+    for (float z = content::kZoneStart; z < content::kWallStart; z += 0.25f) {
+      int closed = 0;
+      for (int lane = 0; lane < 3; ++lane)
+        closed += std::any_of(d.pieces.begin(), d.pieces.end(), [&](const Placed& t) {
+          return t.piece == Piece::Train && t.lane == lane && t.z <= z && t.z + t.length > z;
+        });
+      EXPECT_LT(closed, 3) << "every lane closed at " << z;
+    }
     ASSERT_EQ(d.trails.size(), 3u) << "a segment picks one of three coin trails";
     for (const content::Trail& t : d.trails) {
       ASSERT_GE(t.size(), 2u);
@@ -189,3 +198,4 @@ INSTANTIATE_TEST_SUITE_P(Designs, WayThrough, ::testing::Range<size_t>(0, Design
                          [](const auto& p) { return std::string(Designs()[p.param].name); });
 
 }  // namespace
+
