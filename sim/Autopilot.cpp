@@ -97,6 +97,20 @@ float TrainFace(float x, float fromZ, float range, float base) {
   return 1e9f;
 }
 
+// How far ahead of z the top of the block under (x, z), at height base, ends; large when no block
+// is under there.
+float TopEnd(float x, float z, float base) {
+  auto& hits = Hits();
+  engine::Physics::RaycastAll({x, base + 0.5f, z}, {0, -1, 0}, hits, 1,
+                              engine::Physics::kDefaultRaycastLayers, kSolids);
+  for (const auto& hit : hits) {
+    const auto* box = dynamic_cast<const engine::BoxCollider*>(hit.collider);
+    if (!box || !IsBlock(hit.collider)) continue;
+    return hit.collider->transform()->TransformPoint({0, 0, box->size().z / 2}).z - z;
+  }
+  return 1e9f;
+}
+
 // Height of the solid surface under p (the track, or a block's top) within `depth`, 0 when
 // there is none.
 float GroundUnder(engine::Vector3 p, float depth = 6) {
@@ -127,6 +141,19 @@ int LaneOf(float x) {
 }  // namespace
 
 Autopilot::Lane Autopilot::Look(float x, float fromZ, float range, float base) {
+  // Up on a block, beyond its end the way goes on down on the track: what stands there counts
+  // from there on, seen from the track.
+  if (base > 1) {
+    const float end = TopEnd(x, fromZ, base);
+    if (end < range) {
+      Lane up = Look(x, fromZ, end, base);
+      if (up.threat != Threat::None) return up;
+      Lane down = Look(x, fromZ + end, range - end, 0);
+      if (down.distance < 1e9f) down.distance += end;
+      if (down.train < 1e9f) down.train += end;
+      return down;
+    }
+  }
   const float low = Nearest({x, base + kLowRay, fromZ}, range);
   const float mid = Nearest({x, base + kMidRay, fromZ}, range);
   const float high = Nearest({x, base + kHighRay, fromZ}, range);
@@ -163,6 +190,11 @@ void Autopilot::Queue(Swipe::Way way) {
   swipe_.Start(way, engine::Engine::Get());
   ++swipes_;
   lastWay_ = way;
+  // The game's lane change ends a slam as it ends, a second after it began.
+  if (way == Swipe::Way::Left || way == Swipe::Way::Right) {
+    std::rotate(std::begin(laneEnds_), std::begin(laneEnds_) + 1, std::end(laneEnds_));
+    laneEnds_[std::size(laneEnds_) - 1] = engine::Time::time() + foresight::kLatency / 60.0 + 1;
+  }
 }
 
 void Autopilot::EndOfFrame() {
@@ -248,14 +280,21 @@ void Autopilot::Decide() {
                   horizon);
   const double now = e.time().time;
   const int rollLeft = now < rollEnd_ ? static_cast<int>((rollEnd_ - now) * 60) : 0;
-  const Imagined me{p.z,  onGround ? ground : p.y, onGround ? 0.f : rise_, onGround, rollLeft,
-                    speed};
+  int slamCut = -1;
+  for (double end : laneEnds_)
+    if (end > now && (slamCut < 0 || (end - now) * 60 < slamCut))
+      slamCut = static_cast<int>((end - now) * 60);
+  const Imagined me{
+      p.z, onGround ? ground : p.y, onGround ? 0.f : rise_, onGround, rollLeft, speed, slamCut};
   constexpr int kFrames = 90;
   const Seen* met = nullptr;
   const bool fine = Survives(seen.blocks(), me, Act::None, 0, kFrames, &met);
-  // A train's face is the lanes' business (or a jump onto it, below); what a runner gets over
-  // or under is this.
-  const bool vertical = met && (met->y0 > me.y + 1 || met->y1 < me.y + 2.5f);
+  // A train's face is the lanes' business, unless every lane is walled off as near: then up
+  // onto one, as what a runner gets over or under is this.
+  const bool walled = std::all_of(std::begin(ahead), std::end(ahead), [&](const Lane& l) {
+    return l.train < (met ? met->z0 - p.z : 0) + speed * 0.3f;
+  });
+  const bool vertical = met && (met->y0 > me.y + 1 || met->y1 < me.y + 2.5f || walled);
   if (!fine && vertical) {
     // Each way's window: for how many frames from now it stays good, and for how many looks it
     // has been; taken in its middle, as a player who sees it coming does.
@@ -289,8 +328,9 @@ void Autopilot::Decide() {
   // When nothing played in the head helps, the plain rules: jump a low block, roll under a bar,
   // slam down to a bar met in the air.
   if (!onGround) {
-    if (SlamHelps(p.y, rise_, ground, bar, barTop, kRollLead) ||
-        SlamHelps(p.y, rise_, ground, low, lowTop, kJumpLead)) {
+    // A swipe down does nothing while a roll lasts, in the air too.
+    if (rollLeft == 0 && (SlamHelps(p.y, rise_, ground, bar, barTop, kRollLead) ||
+                          SlamHelps(p.y, rise_, ground, low, lowTop, kJumpLead))) {
       Queue(Swipe::Way::Down);
       cooldown_ = 2;
       return;

@@ -57,7 +57,8 @@ class Autopilot : public engine::EngineModule {
   double lastTime_ = 0;
   float lastY_ = 0, rise_ = 0;  // the runner's height last frame, and its rise a second
   double lastRiseTime_ = 0;
-  double rollEnd_ = -1;  // when the roll it began last is over
+  double rollEnd_ = -1;                // when the roll it began last is over
+  double laneEnds_[3] = {-1, -1, -1};  // when its latest lane changes are over
   // For a jump, a roll and a slam: how many looks in a row it would have been good.
   int window_[3] = {0, 0, 0};
 };

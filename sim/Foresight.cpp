@@ -78,11 +78,18 @@ bool SlamHelps(float y, float rise, float ground, float t, float top, float lead
 
 namespace {
 
+constexpr float kLeastFoothold = 1.2f;
+
 // The first block ahead of the imagined runner that stands in its way, standing on `support`.
-const Seen* NextInWay(const std::vector<Seen>& blocks, const Imagined& r, float support) {
+// In the air, what the runner passes over as it falls (at gravity g) does not count.
+const Seen* NextInWay(const std::vector<Seen>& blocks, const Imagined& r, float support, float g) {
   const Seen* next = nullptr;
   for (const Seen& b : blocks) {
     if (b.z1 < r.z - 0.43f || b.y1 <= support + 0.05f || b.y0 >= support + 4) continue;
+    if (!r.grounded) {
+      const float t = std::max(0.f, b.z0 - r.z) / r.speed;
+      if (r.y + r.rise * t - g / 2 * t * t > b.y1 + 0.2f) continue;
+    }
     if (!next || b.z0 < next->z0) next = &b;
   }
   return next;
@@ -108,22 +115,25 @@ bool Survives(const std::vector<Seen>& blocks, Imagined r, Act act, int delay, i
         r.grounded = false;
       } else if (next == Act::Roll && r.grounded && r.rollLeft == 0) {
         r.rollLeft = kRollFrames;
-      } else if (next == Act::Slam && !r.grounded) {
+      } else if (next == Act::Slam && !r.grounded && r.rollLeft == 0) {
+        // (while a roll lasts, a swipe down does nothing, in the air too)
         g = kGravity * 5;
       } else if (f == delay + kLatency && act != Act::None) {
         return false;  // the planned act would do nothing then
       }
       planned = -1;
     }
+    if (f == r.slamCut) g = kGravity;
     const float was = r.y;
     r.z += r.speed * kDt;
     r.rise -= g * kDt;
     r.y += r.rise * kDt;
     if (r.rollLeft > 0) --r.rollLeft;
-    // What it lands on or runs along: the track, or the top of a block it was above.
+    // What it lands on or runs along: the track, or the top of a block it was above (not a
+    // bar's: too short to count on).
     support = 0;
     for (const Seen& b : blocks) {
-      if (r.z + 0.1f < b.z0 || r.z - 0.1f > b.z1) continue;
+      if (r.z + 0.1f < b.z0 || r.z - 0.1f > b.z1 || b.z1 - b.z0 < kLeastFoothold) continue;
       if (b.y1 <= std::max(was, r.y) + 0.05f) support = std::max(support, b.y1);
     }
     if (r.y <= support) {
@@ -148,7 +158,7 @@ bool Survives(const std::vector<Seen>& blocks, Imagined r, Act act, int delay, i
       continue;
     }
     if (planned >= 0) continue;
-    const Seen* in = NextInWay(blocks, r, r.grounded ? r.y : support);
+    const Seen* in = NextInWay(blocks, r, r.grounded ? r.y : support, g);
     if (!in) continue;
     const float t = (in->z0 - r.z - kRadius) / r.speed;
     const float base = r.grounded ? r.y : support;
@@ -157,7 +167,7 @@ bool Survives(const std::vector<Seen>& blocks, Imagined r, Act act, int delay, i
       next = Act::Jump;
     else if (r.grounded && barLike && t < kRollAt && r.rollLeft == 0)
       next = Act::Roll;
-    else if (!r.grounded &&
+    else if (!r.grounded && r.rollLeft == 0 &&
              SlamHelps(r.y, r.rise, support, t, in->y1, barLike ? kRollLead : kJumpLead))
       next = Act::Slam;
     else

@@ -59,6 +59,9 @@ struct Imagined {
   bool grounded;
   int rollLeft;  // frames of a roll still to go
   float speed;   // world units a second along z
+  // Frames until a lane change made earlier is over, which ends a slam under way then (the
+  // game's lane change does, a second after it began); -1 when none is.
+  int slamCut = -1;
 };
 
 enum class Act { None, Jump, Roll, Slam };
