@@ -198,4 +198,3 @@ INSTANTIATE_TEST_SUITE_P(Designs, WayThrough, ::testing::Range<size_t>(0, Design
                          [](const auto& p) { return std::string(Designs()[p.param].name); });
 
 }  // namespace
-
