@@ -9,6 +9,8 @@
 // which the runner, alive, covers less than half of its speed's way (doubled in flight) are
 // stalls.
 //   survival [--seeds 1-9] [--minutes 5] [--speeds game,30,38]
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cstdio>
