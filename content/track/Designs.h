@@ -12,6 +12,9 @@ namespace content {
 // Lanes 0, 1, 2 from left to right, at these x.
 inline constexpr float kLaneX[3] = {-2, 0, 2};
 inline constexpr float kLaneWidth = 1.8f;
+// A train fills its lane to the next one's edge: trains side by side make one top to run
+// across, with no gap between them to catch the runner's feet.
+inline constexpr float kLaneSpacing = 2;
 // Every piece of a design lies within this stretch of the segment's 49.65 units: between two
 // segments there is room to change lanes, or to jump onto a train, whatever the speed.
 inline constexpr float kZoneStart = 8;

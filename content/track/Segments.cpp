@@ -40,7 +40,7 @@ GameObject* BlockVolume(GameObject* parent, const char* name, Vector3 center, Ve
 
 void Train(GameObject* seg, float x, float z, float length, float base) {
   GameObject* b = BlockVolume(seg, "Train", {x, base + kTrainHeight / 2, z + length / 2},
-                              {kLaneWidth, kTrainHeight, length});
+                              {kLaneSpacing, kTrainHeight, length});
   art::Solid(b, "Body", Shape::Cube, {0, -0.2f, 0}, {kLaneWidth, kTrainHeight - 0.4f, length},
              art::Curved("Train", pal::kTrain));
   art::Solid(b, "Roof", Shape::Cube, {0, 2.0f, 0}, {kLaneWidth * 0.9f, 0.5f, length - 0.4f},
