@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
 #include "engine/core/Time.h"
+#include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "sim/Foresight.h"
@@ -279,7 +280,13 @@ void Autopilot::Decide() {
       seen.Gather(kLanes[l], p.z - 1, l == lane ? ground : GroundUnder({kLanes[l], p.y, p.z}),
                   horizon);
   const double now = e.time().time;
-  const int rollLeft = now < rollEnd_ ? static_cast<int>((rollEnd_ - now) * 60) : 0;
+  // Whether the runner is down in a roll shows (a swipe down meant as a slam may have come as a
+  // roll, one meant as a roll as a slam); how long it still lasts, from when it began.
+  const auto* body = player->GetComponent<engine::CharacterController>();
+  const bool rolling = body && body->height() < 2;
+  if (rolling && now >= rollEnd_) rollEnd_ = now + kRollFrames / 60.0;
+  if (!rolling && now < rollEnd_ - kRollFrames / 60.0) rollEnd_ = -1;
+  const int rollLeft = rolling ? std::max(1, static_cast<int>((rollEnd_ - now) * 60)) : 0;
   int slamCut = -1;
   for (double end : laneEnds_)
     if (end > now && (slamCut < 0 || (end - now) * 60 < slamCut))
@@ -297,8 +304,9 @@ void Autopilot::Decide() {
   const bool vertical = met && (met->y0 > me.y + 1 || met->y1 < me.y + 2.5f || walled);
   if (!fine && vertical) {
     // Each way's window: for how many frames from now it stays good, and for how many looks it
-    // has been; taken in its middle, as a player who sees it coming does.
+    // has been. The widest is the way, taken in its middle, as a player who sees it coming does.
     int bestWindow = -1;
+    bool bestDue = false;
     Act best = Act::None;
     const Act acts[] = {Act::Jump, Act::Roll, Act::Slam};
     for (size_t i = 0; i < std::size(acts); ++i) {
@@ -311,17 +319,18 @@ void Autopilot::Decide() {
       int left = 0;
       while (left < 20 && Survives(seen.blocks(), me, a, left + 1, kFrames)) ++left;
       ++open;
-      if (open >= left && open + left > bestWindow) {
+      if (open + left > bestWindow) {
         bestWindow = open + left;
+        bestDue = open >= left;
         best = a;
       }
     }
-    if (best != Act::None) {
+    if (best != Act::None && bestDue) {
       Queue(best == Act::Jump ? Swipe::Way::Up : Swipe::Way::Down);
       if (best == Act::Roll) rollEnd_ = now + (kLatency + kRollFrames) / 60.0;
       cooldown_ = 3;
-      return;
     }
+    if (best != Act::None) return;  // its time is still to come
   } else {
     for (int& open : window_) open = 0;
   }
