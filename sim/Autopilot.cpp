@@ -28,6 +28,8 @@ constexpr float kBodyReach = 1.3f;
 // is past the middle lane when it goes two lanes over.
 constexpr float kSettleSeconds = 0.45f;
 constexpr float kCrossSeconds = 0.4f;
+// Seconds a lane change takes to get the runner's body out of its lane.
+constexpr float kLeaveSeconds = 0.22f;
 // Seconds before a gap's edge at which to jump across it.
 constexpr float kGapLead = 0.1f;
 // Seconds before a train's face within which only a jump onto it is left, and within which
@@ -392,6 +394,9 @@ void Autopilot::Decide() {
     if (other == lane) continue;
     int step = other < lane ? lane - 1 : lane + 1;
     if (!freeBeside(step) || soon(step) || soon(other)) continue;
+    // Too near the face ahead to be out of its way in time: a graze at its corner would hold the
+    // runner there. Up onto it instead (above).
+    if (clear(lane) < speed * kLeaveSeconds) continue;
     // Crossing the middle lane takes a good third of a second: it must stay clear that long.
     if (other != step && clear(step) < speed * kCrossSeconds) continue;
     if (clear(other) > bestClear + 5) {
