@@ -28,8 +28,9 @@ constexpr float kBodyReach = 1.3f;
 // is past the middle lane when it goes two lanes over.
 constexpr float kSettleSeconds = 0.45f;
 constexpr float kCrossSeconds = 0.4f;
-// Seconds a lane change takes to get the runner's body out of its lane.
-constexpr float kLeaveSeconds = 0.22f;
+// Seconds a lane change takes to get the runner's body out of its lane (its swipe's frames, and
+// the easing over most of the way), with a margin.
+constexpr float kLeaveSeconds = 0.3f;
 // Seconds before a gap's edge at which to jump across it.
 constexpr float kGapLead = 0.1f;
 // Seconds before a train's face within which only a jump onto it is left, and within which
