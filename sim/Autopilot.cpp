@@ -28,6 +28,9 @@ constexpr float kBodyReach = 1.3f;
 // is past the middle lane when it goes two lanes over.
 constexpr float kSettleSeconds = 0.45f;
 constexpr float kCrossSeconds = 0.4f;
+// Not this much further along in this many seconds: held.
+constexpr float kHeldProgress = 0.5f;
+constexpr double kHeldSeconds = 0.25;
 // Seconds a lane change takes to get the runner's body out of its lane (its swipe's frames, and
 // the easing over most of the way), with a margin.
 constexpr float kLeaveSeconds = 0.3f;
@@ -205,12 +208,17 @@ void Autopilot::EndOfFrame() {
   // Under the host's cover the game does not run, and neither does its player.
   if (!enabled_ || engine::Engine::Get().applicationPaused()) return;
   // How fast the runner rises or falls, from its height in each frame.
+  // And whether it is held where it is: against a corner it neither passes nor dies at.
   if (engine::GameObject* player = engine::GameObject::FindWithTag("Player")) {
-    const float y = player->transform()->position().y;
+    const engine::Vector3 p = player->transform()->position();
     const double now = engine::Time::time();
-    if (now > lastRiseTime_) rise_ = (y - lastY_) / static_cast<float>(now - lastRiseTime_);
-    lastY_ = y;
+    if (now > lastRiseTime_) rise_ = (p.y - lastY_) / static_cast<float>(now - lastRiseTime_);
+    lastY_ = p.y;
     lastRiseTime_ = now;
+    if (std::abs(p.z - heldZ_) > kHeldProgress || now < heldSince_) {
+      heldZ_ = p.z;
+      heldSince_ = now;
+    }
   }
   if (swipe_.busy()) {
     swipe_.Step(engine::Engine::Get());
@@ -230,7 +238,16 @@ void Autopilot::Decide() {
   if (!player || !player->activeInHierarchy()) return;
   engine::Engine& e = engine::Engine::Get();
   engine::Vector3 p = player->transform()->position();
-  if (p.y > 20) return;  // flying above everything
+  // At the flight ceiling everything lies far below; coming down from it, the way ahead counts.
+  if (p.y > 28) return;
+
+  // Held against a corner: up and over it, as a player would.
+  if (e.time().time - heldSince_ > kHeldSeconds) {
+    heldSince_ = e.time().time;
+    Queue(Swipe::Way::Up);
+    cooldown_ = 4;
+    return;
+  }
 
   // How far ahead matters grows with the speed the world passes at, seen from the runner's
   // own progress since the last look.
@@ -395,9 +412,10 @@ void Autopilot::Decide() {
     if (other == lane) continue;
     int step = other < lane ? lane - 1 : lane + 1;
     if (!freeBeside(step) || soon(step) || soon(other)) continue;
-    // Too near the face ahead to be out of its way in time: a graze at its corner would hold the
-    // runner there. Up onto it instead (above).
-    if (clear(lane) < speed * kLeaveSeconds) continue;
+    // On the ground, too near the face ahead to be out of its way in time: a graze at its corner
+    // would hold the runner there. Up onto it instead (above). In the air a late way out is
+    // the only one.
+    if (onGround && clear(lane) < speed * kLeaveSeconds) continue;
     // Crossing the middle lane takes a good third of a second: it must stay clear that long.
     if (other != step && clear(step) < speed * kCrossSeconds) continue;
     if (clear(other) > bestClear + 5) {

@@ -59,6 +59,8 @@ class Autopilot : public engine::EngineModule {
   double lastRiseTime_ = 0;
   double rollEnd_ = -1;                // when the roll it began last is over
   double laneEnds_[3] = {-1, -1, -1};  // when its latest lane changes are over
+  float heldZ_ = 0;                    // where the runner was when it last got on
+  double heldSince_ = 0;
   // For a jump, a roll and a slam: how many looks in a row it would have been good.
   int window_[3] = {0, 0, 0};
 };
