@@ -3,11 +3,14 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 
 #include "engine/codec/Chars.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+#include "engine/platform/Installation.h"
 #include "engine/platform/WindowApp.h"
 
 namespace app {
@@ -108,6 +111,12 @@ void FinishOptions(SharedOptions& s) {
   s.options.noHost = s.options.noHost || s.hostKind == "none";
   s.options.javaHost = s.hostKind == "jni";
   s.options.hostAdsInLog = s.hostAds == "log";
+}
+
+void UseInstalledFiles() {
+  if (std::getenv("LANERUNNER_DATA_ROOT")) return;
+  if (const auto& share = engine::platform::InstalledShareDir())
+    engine::Resources::SetDataRoot(*share / "data");
 }
 
 void OpenLog(const Options& o) {

@@ -25,6 +25,9 @@ void AddHostOptions(CLI::App& cli, SharedOptions& s);
 void AddMailOptions(CLI::App& cli, SharedOptions& s);
 // Checks and folds what the parser left in `s` into its options; throws CLI::ValidationError.
 void FinishOptions(SharedOptions& s);
+// An installed copy reads its data files from its own shared folder (unless LANERUNNER_DATA_ROOT
+// names another); a build tree from the sources. First thing in main().
+void UseInstalledFiles();
 // The log sinks the options ask for.
 void OpenLog(const Options& o);
 // Runs a session in a window when one can be had, else headless; `setUp` runs on the session

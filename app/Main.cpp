@@ -7,6 +7,7 @@
 #include "app/Inspect.h"
 
 int main(int argc, char** argv) {
+  app::UseInstalledFiles();
   CLI::App cli{"lanerunner - a three-lane endless runner"};
   app::SharedOptions s;
   app::AddRunOptions(cli, s);

@@ -11,6 +11,7 @@
 #include "engine/store/DataDir.h"
 
 int main(int argc, char** argv) {
+  app::UseInstalledFiles();
   CLI::App cli{"lanerunner-quickgame - the three-lane endless runner as a quick game"};
   app::SharedOptions s;
   app::AddRunOptions(cli, s);
