@@ -427,8 +427,8 @@ int Session::Run() {
     std::cerr << "lanerunner: the demo run did not end within its time\n";
     return 1;
   }
-  std::cerr << "ran " << engine::Time::frameCount() << " frames, " << engine::Time::time()
-            << " s of game time\n";
+  engine::Log::Info(fmt::format("ran {} frames, {:g} s of game time", engine::Time::frameCount(),
+                                engine::Time::time()));
   return 0;
 }
 

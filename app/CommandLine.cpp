@@ -67,6 +67,9 @@ void AddRunOptions(CLI::App& cli, SharedOptions& s) {
   cli.add_option("--size", s.size, "screen size in pixels, WxH (default 1280x720)");
   cli.add_option("--log", o.logFile, "also write the log to this file");
   cli.add_flag("--quiet", o.quiet, "do not copy the log to stderr");
+  cli.add_flag("--verbose", o.verbose,
+               "copy the whole log to stderr: the host calls and every info line besides the "
+               "warnings and errors");
   cli.add_flag("--autoplay", o.autoplay, "let the stand-in player play (synthetic swipes)");
   cli.add_option("--screenshot", o.screenshot, "write the last frame as PNG (window only)");
   cli.add_option("--record", o.record,
@@ -120,7 +123,11 @@ void UseInstalledFiles() {
 }
 
 void OpenLog(const Options& o) {
-  if (!o.quiet) engine::Log::AddSink(std::make_shared<engine::StreamSink>(stderr));
+  // A player's terminal gets what went wrong; the whole log (every host call, every manager's
+  // message) with --verbose, and always in the log file.
+  if (!o.quiet)
+    engine::Log::AddSink(std::make_shared<engine::StreamSink>(
+        stderr, false, o.verbose ? engine::LogLevel::Info : engine::LogLevel::Warning));
   if (!o.logFile.empty()) engine::Log::AddSink(engine::OpenLogFile(o.logFile));
 }
 

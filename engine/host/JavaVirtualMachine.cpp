@@ -127,5 +127,10 @@ JavaVM_* JavaVirtualMachine::running() {
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:libjvm.so\nleak:libjava.so\nleak:libzip.so\nleak:libz.so.1\n";
 }
-extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+// The VM is loaded at run time, so its thread-local blocks are dynamic ones, which GCC 12's
+// sanitizer runtime misreads on Debian 12's glibc while it scans for leaks at exit (and crashes);
+// leaks are still found without tracking __tls_get_addr.
+extern "C" const char* __lsan_default_options() {
+  return "print_suppressions=0:intercept_tls_get_addr=0";
+}
 #endif

@@ -41,10 +41,33 @@ TEST(Game, RunsHeadlessForAGivenNumberOfFramesOrSecondsCountingTheFirst) {
       {"--seconds 2", "ran 120 frames, 2 s of game time"},
   };
   for (auto& c : cases) {
-    Result r = RunGame("--headless --quiet " + c.args);
+    Result r = RunGame("--headless " + c.args);
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.stderrOnly.find(c.ran), std::string::npos) << c.args << "\n" << r.stderrOnly;
   }
+}
+
+TEST(Game, APlayersTerminalGetsWarningsAndErrorsTheWholeLogGoesToVerboseAndTheLogFile) {
+  // A run whose every swipe calls the host's in-play ad.
+  const std::string run = "--headless --scene main --autoplay --seconds 30";
+  const std::string file =
+      testing::TempDir() + "lanerunner-player-log-" + std::to_string(::getpid()) + ".txt";
+  std::filesystem::remove(file);
+  Result player = apptest::RunFresh(LANERUNNER_BINARY, run + " --log " + file, true);
+  Result verbose = RunGame(run);
+  ASSERT_EQ(player.status, 0) << player.output;
+  ASSERT_EQ(verbose.status, 0) << verbose.output;
+  std::ifstream in(file);
+  const std::string log{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::filesystem::remove(file);
+
+  const size_t calls = Count(verbose.stderrOnly, "host: ShowADOnPlay()");
+  EXPECT_GT(calls, 5u) << verbose.stderrOnly;
+  EXPECT_EQ(Count(log, "host: ShowADOnPlay()"), calls) << "the log file has the whole log";
+  EXPECT_NE(log.find("ran 1800 frames"), std::string::npos) << log;
+  for (const char* info : {"host: ", "ran 1800 frames"})
+    EXPECT_EQ(player.stderrOnly.find(info), std::string::npos) << info << "\n" << player.stderrOnly;
+  EXPECT_EQ(player.stdoutOnly, verbose.stdoutOnly);
 }
 
 TEST(Game, WritesTheLogToAFileAlsoWhenQuiet) {
@@ -64,12 +87,18 @@ TEST(Game, WritesTheLogToAFileAlsoWhenQuiet) {
 TEST(Game, WithoutADisplayItSaysSoAndRunsHeadless) {
   std::string display = getenv("DISPLAY") ? getenv("DISPLAY") : "";
   std::string wayland = getenv("WAYLAND_DISPLAY") ? getenv("WAYLAND_DISPLAY") : "";
+  std::string runtime = getenv("XDG_RUNTIME_DIR") ? getenv("XDG_RUNTIME_DIR") : "";
   unsetenv("DISPLAY");
   unsetenv("WAYLAND_DISPLAY");
+  // A login without a session folder: no compositor can be reached, and none is asked for (the
+  // Wayland library would say so on stderr itself).
+  unsetenv("XDG_RUNTIME_DIR");
   Result r = RunGame("--frames 3");
   if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
   if (!wayland.empty()) setenv("WAYLAND_DISPLAY", wayland.c_str(), 1);
+  if (!runtime.empty()) setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
   EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(r.stderrOnly.find("XDG_RUNTIME_DIR"), std::string::npos) << r.stderrOnly;
   EXPECT_NE(r.stderrOnly.find("no display ("), std::string::npos) << r.stderrOnly;
   EXPECT_NE(r.stderrOnly.find("running headless"), std::string::npos);
   EXPECT_NE(r.stderrOnly.find("ran 3 frames"), std::string::npos);

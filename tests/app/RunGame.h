@@ -16,7 +16,7 @@ struct Result {
   int status = -1;
   std::string output;  // stdout and stderr together
   std::string stdoutOnly;
-  std::string stderrOnly;  // the log, unless --quiet
+  std::string stderrOnly;  // the log, unless --quiet (warnings and errors only as a player)
 };
 
 inline std::string ReadAll(FILE* f) {
@@ -27,11 +27,15 @@ inline std::string ReadAll(FILE* f) {
   return out;
 }
 
-inline Result RunIn(const std::string& binary, const std::string& dir, const std::string& args) {
+// The tests read the whole log on stderr, as --verbose gives it; `asAPlayer` runs the game as a
+// player starts it, with the warnings and errors alone there.
+inline Result RunIn(const std::string& binary, const std::string& dir, const std::string& args,
+                    bool asAPlayer = false) {
   Result r;
   std::filesystem::create_directories(dir);
   std::string errFile = dir + "/stderr.txt";
-  std::string cmd = binary + " --data-dir " + dir + " " + args + " 2>" + errFile;
+  std::string cmd =
+      binary + " --data-dir " + dir + (asAPlayer ? " " : " --verbose ") + args + " 2>" + errFile;
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
   r.stdoutOnly = ReadAll(p);
@@ -53,9 +57,9 @@ inline std::string FreshDir(const std::string& what) {
          std::to_string(++counter);
 }
 
-inline Result RunFresh(const std::string& binary, const std::string& args) {
+inline Result RunFresh(const std::string& binary, const std::string& args, bool asAPlayer = false) {
   std::string dir = FreshDir("lanerunner-app");
-  Result r = RunIn(binary, dir, args);
+  Result r = RunIn(binary, dir, args, asAPlayer);
   std::filesystem::remove_all(dir);
   return r;
 }
