@@ -12,8 +12,10 @@
 #include "app/Inspect.h"
 #include "content/Content.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/codec/Codec.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
+#include "engine/core/RectTransform.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -219,6 +221,33 @@ void Session::RegisterCommands(engine::ScenarioRunner& runner) {
     if (!refused.empty()) throw engine::ScenarioError("click " + a[0] + ": " + refused);
     runner.StepFrame();
     return nlohmann::json{{"clicked", a[0]}};
+  });
+  // A finger on the object as a person's would be: pressed at its centre on the screen and
+  // lifted there, or DX, DY pixels away after a move (a swipe). Whatever lies on top takes it.
+  runner.Register("tap", "tap OBJECT [DX DY]", [this](const Args& a, const std::string&) {
+    if (a.size() != 1 && a.size() != 3) throw engine::ScenarioError("usage: tap OBJECT [DX DY]");
+    engine::GameObject* target = engine::GameObject::Find(a[0]);
+    if (!target) throw engine::ScenarioError("tap " + a[0] + ": no active object of that name");
+    auto* rect = dynamic_cast<engine::RectTransform*>(target->transform());
+    if (!rect) throw engine::ScenarioError("tap " + a[0] + ": not on a canvas");
+    const engine::Vector2 at = engine::ui::ScreenRect(rect).center();
+    engine::Vector2 to = at;
+    if (a.size() == 3) {
+      const std::optional<float> dx = engine::codec::ParseFloat(a[1]),
+                                 dy = engine::codec::ParseFloat(a[2]);
+      if (!dx || !dy) throw engine::ScenarioError("tap: DX and DY are numbers of pixels");
+      to += engine::Vector2{*dx, *dy};
+    }
+    auto& input = engine_->input();
+    input.Queue({engine::InputEvent::Kind::PointerDown, at});
+    engine_->Step();
+    if (to != at) {
+      input.Queue({engine::InputEvent::Kind::PointerMove, to});
+      engine_->Step();
+    }
+    input.Queue({engine::InputEvent::Kind::PointerUp, to});
+    engine_->Step();
+    return nlohmann::json{{"tapped", a[0]}, {"at", {at.x, at.y}}};
   });
   runner.Register("screenshot", "screenshot FILE", [this](const Args& a, const std::string&) {
     if (a.size() != 1) throw engine::ScenarioError("usage: screenshot FILE");

@@ -13,14 +13,22 @@ namespace sim {
 
 PictureServer::PictureServer() : server_(std::make_unique<httplib::Server>()) {
   server_->Get(R"(/([^/]+))", [this](const httplib::Request& req, httplib::Response& res) {
+    const std::string name = req.matches[1];
     std::lock_guard lock(mutex_);
-    auto it = png_.find(req.matches[1]);
-    if (it == png_.end()) {
+    auto it = served_.find(name);
+    if (it == served_.end()) {
       res.status = 404;
       res.set_content("no such picture", "text/plain");
       return;
     }
-    res.set_content(it->second, "image/png");
+    Served& s = it->second;
+    if (!s.file) s.file = File(name, s.picture);
+    if (!s.file) {
+      res.status = 500;
+      res.set_content("the picture could not be made", "text/plain");
+      return;
+    }
+    res.set_content(*s.file, s.picture.format == "jpeg" ? "image/jpeg" : "image/png");
   });
   // One request per connection: an idle kept-alive connection would hold up the stop.
   server_->set_keep_alive_max_count(1);
@@ -61,17 +69,41 @@ std::shared_ptr<engine::Texture2D> PictureServer::Draw(const std::string& name,
   return t;
 }
 
-void PictureServer::Serve(const std::map<std::string, QuickGameProfile::Picture>& pictures) {
-  std::map<std::string, std::string> png;
-  for (const auto& [name, picture] : pictures) {
-    std::string error;
-    if (auto bytes = engine::EncodePng(*Draw(name, picture), &error))
-      png[name] = std::move(*bytes);
+std::optional<std::string> PictureServer::File(const std::string& name,
+                                               const QuickGameProfile::Picture& p) {
+  std::optional<std::string> file;
+  if (p.bits)
+    file = engine::EncodeBlankPng(p.width, p.height, p.bits);
+  else if (p.format == "jpeg")
+    file = engine::EncodeJpeg(*Draw(name, p));
+  else
+    file = engine::EncodePng(*Draw(name, p));
+  if (!file) return file;
+  if (p.fault == "truncated") {
+    file->resize(file->size() / 2);
+  } else if (p.fault == "wrong-type") {
+    // The file's first bytes say it is of the other format: a JPEG's start of image on a PNG,
+    // a PNG's signature on a JPEG.
+    if (p.format == "jpeg")
+      file->replace(0, 8, "\x89PNG\r\n\x1a\n", 8);
     else
-      engine::Log::Error("desktop runtime: picture " + name + " could not be made: " + error);
+      file->replace(0, 3, "\xFF\xD8\xFF");
+  }
+  return file;
+}
+
+void PictureServer::Serve(const std::map<std::string, QuickGameProfile::Picture>& pictures) {
+  std::map<std::string, Served> served;
+  for (const auto& [name, picture] : pictures) {
+    Served s{picture, std::nullopt};
+    if (!picture.bits) {
+      s.file = File(name, picture);
+      if (!s.file) engine::Log::Error("desktop runtime: picture " + name + " could not be made");
+    }
+    served.emplace(name, std::move(s));
   }
   std::lock_guard lock(mutex_);
-  png_ = std::move(png);
+  served_ = std::move(served);
 }
 
 }  // namespace sim

@@ -1,13 +1,17 @@
 #include "engine/net/WebRequest.h"
 
 #include <curl/curl.h>
+#include <fmt/format.h>
 
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <mutex>
 #include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/image/PictureCodec.h"
+#include "engine/render/RenderSystem.h"
 
 namespace engine {
 
@@ -36,6 +40,24 @@ size_t Receive(char* data, size_t size, size_t count, void* user) {
   return n;
 }
 
+// A picture of at most this many pixels decodes in well under a millisecond, at once; a larger
+// one is decoded on a thread of its own.
+constexpr long kPixelsDecodedAtOnce = 256 * 256;
+
+struct Decoded {
+  std::shared_ptr<Texture2D> texture;
+  std::string why;
+};
+
+// The side a picture request takes: its own limit, or the renderer's when that is lower.
+std::pair<int, const char*> PictureLimit(const WebRequest::Options& o) {
+  int renderer = 0;
+  if (Engine* e = Engine::current())
+    if (RenderSystem* r = e->findModule<RenderSystem>()) renderer = r->renderer().maxTextureSide();
+  if (renderer > 0 && renderer < o.maxPictureSide) return {renderer, "the renderer can hold"};
+  return {o.maxPictureSide, "the request takes"};
+}
+
 std::string CurlFailure(CURLcode code, const char* detail) {
   std::string s = curl_easy_strerror(code);
   if (detail && *detail) {
@@ -59,6 +81,11 @@ class NetworkModule : public EngineModule {
     std::vector<std::shared_ptr<WebRequest>> left;
     left.swap(active_);
     for (auto& r : left) End(*r, WebRequest::Result::ConnectionError, "the engine stopped");
+    // Each decode still running is waited for: it reads the request's bytes.
+    for (Decoding& d : decoding_)
+      if (!d.request->isDone())
+        End(*d.request, WebRequest::Result::ConnectionError, "the engine stopped");
+    decoding_.clear();
     if (multi_) curl_multi_cleanup(multi_);
   }
 
@@ -94,6 +121,9 @@ class NetworkModule : public EngineModule {
   }
 
   void Cancel(WebRequest& r, const std::string& why) {
+    // A decode under way finishes on its thread; its texture is then dropped.
+    for (Decoding& d : decoding_)
+      if (d.request.get() == &r && !r.isDone()) End(r, WebRequest::Result::ConnectionError, why);
     auto it = std::find_if(active_.begin(), active_.end(),
                            [&](const std::shared_ptr<WebRequest>& a) { return a.get() == &r; });
     if (it == active_.end()) return;
@@ -103,6 +133,7 @@ class NetworkModule : public EngineModule {
   }
 
   void AfterRoutines() override {
+    if (!decoding_.empty()) CollectDecoded();
     if (active_.empty()) return;
     int running = 0;
     curl_multi_perform(multi_, &running);
@@ -116,26 +147,26 @@ class NetworkModule : public EngineModule {
       if (it == active_.end()) continue;
       std::shared_ptr<WebRequest> done = *it;
       active_.erase(it);
-      Complete(*done, msg->data.result);
+      Complete(done, msg->data.result);
     }
   }
 
  private:
-  void Complete(WebRequest& r, CURLcode code) {
+  struct Decoding {
+    std::shared_ptr<WebRequest> request;
+    std::future<Decoded> result;
+  };
+
+  void Complete(const std::shared_ptr<WebRequest>& request, CURLcode code) {
+    WebRequest& r = *request;
     long status = 0;
     curl_easy_getinfo(r.transfer()->easy, CURLINFO_RESPONSE_CODE, &status);
     r.SetResponseCode(status);
     if (code == CURLE_OK && status >= 200 && status < 300) {
-      if (!r.wantsTexture()) {
-        End(r, WebRequest::Result::Success, "");
-        return;
-      }
-      std::string why;
-      r.SetTexture(DecodePicture(r.text(), r.url(), &why));
-      if (r.texture())
+      if (!r.wantsTexture())
         End(r, WebRequest::Result::Success, "");
       else
-        End(r, WebRequest::Result::DataProcessingError, why);
+        StartDecoding(request);
     } else if (code == CURLE_OK) {
       End(r, WebRequest::Result::ProtocolError, "HTTP " + std::to_string(status));
     } else if (r.transfer()->tooLong) {
@@ -147,17 +178,69 @@ class NetworkModule : public EngineModule {
     }
   }
 
-  void End(WebRequest& r, WebRequest::Result result, std::string error) {
+  // The header first: a picture too large fails here, before a byte of its pixels is decoded.
+  void StartDecoding(const std::shared_ptr<WebRequest>& request) {
+    WebRequest& r = *request;
+    std::string why;
+    const std::optional<PictureHeader> header = ReadPictureHeader(r.text(), &why);
+    if (!header) return End(r, WebRequest::Result::DataProcessingError, why);
+    const std::pair<int, const char*> limit = PictureLimit(r.options());
+    const int side = limit.first;
+    if (header->width > side || header->height > side)
+      return End(r, WebRequest::Result::DataProcessingError,
+                 fmt::format("the picture is {} x {} pixels, larger than the {} a side {}",
+                             header->width, header->height, side, limit.second));
+    if (static_cast<long>(header->width) * header->height <= kPixelsDecodedAtOnce) {
+      Decoded d;
+      d.texture = DecodePicture(r.text(), r.url(), &d.why, side);
+      return Deliver(r, std::move(d));
+    }
+    ReleaseTransfer(r);
+    // The thread reads the request's bytes, which nothing changes any more.
+    decoding_.push_back({request, std::async(std::launch::async, [request, side] {
+                           Decoded d;
+                           d.texture = DecodePicture(request->text(), request->url(), &d.why, side);
+                           return d;
+                         })});
+  }
+
+  void CollectDecoded() {
+    for (auto it = decoding_.begin(); it != decoding_.end();) {
+      if (it->result.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+        ++it;
+        continue;
+      }
+      Decoded d = it->result.get();
+      std::shared_ptr<WebRequest> r = std::move(it->request);
+      it = decoding_.erase(it);
+      if (!r->isDone()) Deliver(*r, std::move(d));
+    }
+  }
+
+  void Deliver(WebRequest& r, Decoded d) {
+    r.SetTexture(std::move(d.texture));
+    if (r.texture())
+      End(r, WebRequest::Result::Success, "");
+    else
+      End(r, WebRequest::Result::DataProcessingError, d.why);
+  }
+
+  void ReleaseTransfer(WebRequest& r) {
     if (WebRequest::Transfer* t = r.transfer(); t && t->easy) {
       if (multi_) curl_multi_remove_handle(multi_, t->easy);
       curl_easy_cleanup(t->easy);
       t->easy = nullptr;
     }
+  }
+
+  void End(WebRequest& r, WebRequest::Result result, std::string error) {
+    ReleaseTransfer(r);
     r.Finish(result, std::move(error));
   }
 
   CURLM* multi_ = nullptr;
   std::vector<std::shared_ptr<WebRequest>> active_;
+  std::vector<Decoding> decoding_;
 };
 
 }  // namespace

@@ -100,24 +100,8 @@ class WindowedGame : public ::testing::Test {
                             static_cast<int>(r.x + r.width), static_cast<int>(r.y + r.height));
   }
 
-  // The engine's screen has y up from the bottom row; SDL's window has y down from the top.
   void Mouse(Uint32 type, engine::Vector2 at) {
-    SDL_Event e{};
-    e.type = type;
-    int x = static_cast<int>(at.x), y = engine::Screen::height() - 1 - static_cast<int>(at.y);
-    if (type == SDL_MOUSEMOTION) {
-      e.motion.windowID = session_->window()->windowId();
-      e.motion.x = x;
-      e.motion.y = y;
-      e.motion.state = SDL_BUTTON_LMASK;
-    } else {
-      e.button.windowID = session_->window()->windowId();
-      e.button.button = SDL_BUTTON_LEFT;
-      e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-      e.button.x = x;
-      e.button.y = y;
-    }
-    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    windowtest::PushMouse(session_->window()->windowId(), type, at);
   }
 
   // A tap of the left mouse button on the middle of the object, as a player's click.
