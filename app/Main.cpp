@@ -4,6 +4,7 @@
 
 #include "app/App.h"
 #include "app/CommandLine.h"
+#include "app/HostMethodsPage.h"
 #include "app/Inspect.h"
 
 int main(int argc, char** argv) {
@@ -18,12 +19,20 @@ int main(int argc, char** argv) {
       "prefs", "read and change the saved progress: get KEY | set KEY VALUE | dump | delete KEY");
   // Values are taken as written: "-5" and "-Infinity" are values here, not options.
   prefs->prefix_command();
+  bool markdown = false;
+  CLI::App* methods = cli.add_subcommand(
+      "host-methods", "the host methods the game calls, with their texts and answers (JSON)");
+  methods->add_flag("--markdown", markdown, "as the Markdown table of docs/host-integration.md");
 
   try {
     cli.parse(argc, argv);
     app::FinishOptions(s);
   } catch (const CLI::ParseError& e) {
     return cli.exit(e);
+  }
+  if (*methods) {
+    std::cout << (markdown ? app::HostMethodsMarkdown() : app::HostMethodsJson().dump(2) + "\n");
+    return 0;
   }
   try {
     app::OpenLog(s.options);

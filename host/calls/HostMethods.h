@@ -18,11 +18,13 @@ class HostMethods {
   // false when the call could not be made for any reason.
   static bool TryCall(std::string_view method, const std::vector<std::string>& args = {});
 
-  // What the game may call and what it relies on as answer (host messages).
+  // What the game may call, what it relies on as answer (host messages) and what it does when
+  // the host lacks the method (the integrators' page, docs/host-integration.md, is made of it).
   struct Method {
     std::string_view name;
     std::string_view arguments;
     std::string_view answer;
+    std::string_view whenMissing;
   };
   static const std::vector<Method>& All();
 };

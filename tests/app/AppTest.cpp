@@ -70,6 +70,29 @@ TEST(Game, APlayersTerminalGetsWarningsAndErrorsTheWholeLogGoesToVerboseAndTheLo
   EXPECT_EQ(player.stdoutOnly, verbose.stdoutOnly);
 }
 
+TEST(Game, TheIntegratorsPageHoldsTheHostMethodTableTheProgramPrints) {
+  Result r = RunGame("host-methods --markdown");
+  ASSERT_EQ(r.status, 0) << r.output;
+  ASSERT_NE(r.stdoutOnly.find("| `ShowVideo` |"), std::string::npos) << r.stdoutOnly;
+  std::ifstream in(std::string(DOCS_DIR) + "/host-integration.md");
+  const std::string page{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::string begin = "<!-- host-methods: begin", end = "<!-- host-methods: end -->";
+  const size_t from = page.find('\n', page.find(begin));
+  const size_t to = page.find(end);
+  ASSERT_TRUE(from != std::string::npos && to != std::string::npos && from < to)
+      << "docs/host-integration.md has no generated table between its markers";
+  EXPECT_EQ(page.substr(from + 1, to - from - 1), r.stdoutOnly)
+      << "docs/host-integration.md differs from the code's table: put the output of "
+         "\"lanerunner host-methods --markdown\" between its markers";
+
+  Result json = RunGame("host-methods");
+  ASSERT_EQ(json.status, 0) << json.output;
+  const nlohmann::json methods = nlohmann::json::parse(json.stdoutOnly);
+  ASSERT_TRUE(methods.is_array());
+  EXPECT_EQ(Count(r.stdoutOnly, "\n| `"), methods.size());
+  for (const auto& m : methods) EXPECT_FALSE(m["withoutIt"].get<std::string>().empty()) << m;
+}
+
 TEST(Game, WritesTheLogToAFileAlsoWhenQuiet) {
   std::string file = testing::TempDir() + "lanerunner-log-" + std::to_string(::getpid()) + ".txt";
   std::filesystem::remove(file);
