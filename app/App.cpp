@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Inspect.h"
+#include "app/Version.h"
 #include "content/Content.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/codec/Codec.h"
@@ -332,6 +333,7 @@ bool Session::StartRecording() {
       "# What a player did in the window, frame by frame. Play it back with",
       "#   lanerunner --headless --script THIS-FILE",
       "# and it ends on the same state hash as the session did.",
+      "# Recorded by " + VersionOfCommit("lanerunner") + ".",
       fmt::format("seed {}", options_.seed),
   };
   // With --clock the date runs on with the game's clock, and does so again when played back

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "app/Version.h"
 #include "engine/codec/Chars.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
@@ -122,13 +123,14 @@ void UseInstalledFiles() {
     engine::Resources::SetDataRoot(*share / "data");
 }
 
-void OpenLog(const Options& o) {
+void OpenLog(const Options& o, const std::string& program) {
   // A player's terminal gets what went wrong; the whole log (every host call, every manager's
   // message) with --verbose, and always in the log file.
   if (!o.quiet)
     engine::Log::AddSink(std::make_shared<engine::StreamSink>(
         stderr, false, o.verbose ? engine::LogLevel::Info : engine::LogLevel::Warning));
   if (!o.logFile.empty()) engine::Log::AddSink(engine::OpenLogFile(o.logFile));
+  engine::Log::Info(VersionOfCommit(program));
 }
 
 int Play(Options o, const std::function<void(Session&)>& setUp) {

@@ -28,8 +28,8 @@ void FinishOptions(SharedOptions& s);
 // An installed copy reads its data files from its own shared folder (unless LANERUNNER_DATA_ROOT
 // names another); a build tree from the sources. First thing in main().
 void UseInstalledFiles();
-// The log sinks the options ask for.
-void OpenLog(const Options& o);
+// The log sinks the options ask for; the log's first line names the program's version.
+void OpenLog(const Options& o, const std::string& program);
 // Runs a session in a window when one can be had, else headless; `setUp` runs on the session
 // before it starts. The process exit status.
 int Play(Options o, const std::function<void(Session&)>& setUp = {});

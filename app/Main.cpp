@@ -6,6 +6,7 @@
 #include "app/CommandLine.h"
 #include "app/HostMethodsPage.h"
 #include "app/Inspect.h"
+#include "app/Version.h"
 
 int main(int argc, char** argv) {
   app::UseInstalledFiles();
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
   app::AddRunOptions(cli, s);
   app::AddHostOptions(cli, s);
   app::AddMailOptions(cli, s);
+  app::AddVersionFlag(cli, "lanerunner");
 
   CLI::App* prefs = cli.add_subcommand(
       "prefs", "read and change the saved progress: get KEY | set KEY VALUE | dump | delete KEY");
@@ -35,7 +37,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   try {
-    app::OpenLog(s.options);
+    app::OpenLog(s.options, "lanerunner");
     if (*prefs) {
       std::vector<std::string> words;
       for (std::string& w : prefs->remaining())

@@ -8,6 +8,7 @@
 #include "app/App.h"
 #include "app/CommandLine.h"
 #include "app/QuickGame.h"
+#include "app/Version.h"
 #include "engine/store/DataDir.h"
 
 int main(int argc, char** argv) {
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
   app::SharedOptions s;
   app::AddRunOptions(cli, s);
   app::AddMailOptions(cli, s);
+  app::AddVersionFlag(cli, "lanerunner-quickgame");
   app::RuntimeChoice choice;
   std::string runtimeKind, runtimeAds;
   cli.add_option("--runtime-profile", choice.profile,
@@ -43,7 +45,7 @@ int main(int argc, char** argv) {
   }
   int status = 2;
   try {
-    app::OpenLog(s.options);
+    app::OpenLog(s.options, "lanerunner-quickgame");
     status =
         app::Play(s.options, [&](app::Session& session) { app::SetUpQuickGame(session, choice); });
   } catch (const std::exception& e) {

@@ -93,6 +93,27 @@ TEST(Game, TheIntegratorsPageHoldsTheHostMethodTableTheProgramPrints) {
   for (const auto& m : methods) EXPECT_FALSE(m["withoutIt"].get<std::string>().empty()) << m;
 }
 
+TEST(Game, BothBuildsTellTheirVersionAndTheLogBeginsWithIt) {
+  for (const char* binary : {LANERUNNER_BINARY, QUICKGAME_BINARY}) {
+    const std::string program = std::filesystem::path(binary).filename().string();
+    Result v = apptest::RunFresh(binary, "--version", true);
+    EXPECT_EQ(v.status, 0) << v.output;
+    std::smatch m;
+    const std::regex line("^(" + program +
+                          " [0-9]+\\.[0-9]+\\.[0-9]+ \\(commit [^ ,]+), [A-Za-z]+ build\\)\n$");
+    ASSERT_TRUE(std::regex_match(v.stdoutOnly, m, line)) << v.stdoutOnly;
+    const std::string file = testing::TempDir() + "lanerunner-version-" + program + ".log";
+    std::filesystem::remove(file);
+    Result r = apptest::RunFresh(binary, "--headless --frames 1 --log " + file, true);
+    EXPECT_EQ(r.status, 0) << r.output;
+    std::ifstream in(file);
+    std::string first;
+    std::getline(in, first);
+    EXPECT_EQ(first, m[1].str() + ")") << "the log's first line";
+    std::filesystem::remove(file);
+  }
+}
+
 TEST(Game, WritesTheLogToAFileAlsoWhenQuiet) {
   std::string file = testing::TempDir() + "lanerunner-log-" + std::to_string(::getpid()) + ".txt";
   std::filesystem::remove(file);

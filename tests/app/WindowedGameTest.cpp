@@ -400,6 +400,7 @@ TEST_F(WindowedGame, ARecordedSessionReplaysHeadlessToTheSameStateHash) {
 
   std::ifstream in(file);
   const std::string recording{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  EXPECT_NE(recording.find("\n# Recorded by lanerunner "), std::string::npos) << recording;
   EXPECT_NE(recording.find("\nseed 11\n"), std::string::npos) << recording;
   EXPECT_NE(recording.find("\nclock set "), std::string::npos) << recording;
   EXPECT_NE(recording.find("\nstart main\n"), std::string::npos) << recording;
