@@ -1,5 +1,5 @@
 # Product settings chosen per build. Builds that must read each other's saved data need the
-# same values; see README "Build settings".
+# same values; see docs/builds.md, "Build settings".
 set(LANERUNNER_SECRET_KEY "Ln7rQ2vX9kPz" CACHE STRING "12 ASCII characters mixed into every protected entry name")
 set(LANERUNNER_CIPHER_KEY "4c52756e4b657931" CACHE STRING "DES key of protected values, 8 bytes as 16 hex digits")
 set(LANERUNNER_CIPHER_IV "5269765665633221" CACHE STRING "DES IV of protected values, 8 bytes as 16 hex digits")

@@ -269,8 +269,8 @@ TEST(Game, PlaysTheTestTrackToADeathWithTheHostsAdCalls) {
 
 TEST(Game, TheStandInPlayerRunsToGameOverAndTheNextRunStartsAfresh) {
   // A seed whose first death draws another death animation than the first (kd 2 on x86-64
-  // with seed 2; runs part between machine kinds, see README), so that a start-up that reset
-  // the draw would show.
+  // with seed 2; runs part between machine kinds, see docs/builds.md), so that a start-up that
+  // reset the draw would show.
   std::vector<nlohmann::json> players, objects;
   for (int seed = 1; seed <= 9; ++seed) {
     Result r = RunGame("--headless --quiet --seed " + std::to_string(seed) + " --script " +
