@@ -1,6 +1,7 @@
 #pragma once
 // What QA and host integrators read and change from outside the game: the saved progress and
 // the player's state.
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -11,13 +12,19 @@ class ScenarioRunner;
 
 namespace app {
 
-std::string DefaultScene();
 // Every catalogue key that exists, decrypted; a value that does not read back is shown as
 // {"damaged": <stored text>}.
 nlohmann::ordered_json DumpPrefs();
 // The player's shared state.
 nlohmann::ordered_json DescribePlayer();
 void RegisterInspectCommands(engine::ScenarioRunner& runner);
+// "host-calls [LABEL]": registers the command that lists the calls the host received since the
+// last one, with the label the scenario names the list by.
+struct HostCall {
+  std::string method;
+  std::vector<std::string> args;
+};
+void RegisterHostCalls(engine::ScenarioRunner& runner, std::function<std::vector<HostCall>()> take);
 
 // "prefs get KEY", "prefs set KEY VALUE", "prefs dump", "prefs delete KEY" on the store the
 // settings are open on; prints the result and returns the exit status.

@@ -7,7 +7,7 @@
 
 #include "app/App.h"
 #include "app/CommandLine.h"
-#include "app/QuickGame.h"
+#include "app/QuickGameSetup.h"
 #include "app/Version.h"
 #include "engine/store/DataDir.h"
 
