@@ -59,6 +59,9 @@ def check_libraries(binary):
     check(libs, f"{binary.name}: readelf found no shared library at all")
     check(not any("jvm" in lib for lib in libs),
           f"{binary.name} loads the Java VM at start: {libs}")
+    # What the loader brings in with them, too.
+    loaded = subprocess.run(["ldd", str(binary)], capture_output=True, text=True).stdout
+    check("libjvm" not in loaded, f"{binary.name} brings the Java VM in:\n{loaded}")
     for lib in libs:
         check(any(re.search(p, lib) for p in patterns),
               f"{binary.name} loads {lib}, which no entry of cmake/third-party.json names")
