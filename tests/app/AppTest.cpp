@@ -52,7 +52,7 @@ TEST(Game, RunsHeadlessForAGivenNumberOfFramesOrSecondsCountingTheFirst) {
 
 TEST(Game, APlayersTerminalGetsWarningsAndErrorsTheWholeLogGoesToVerboseAndTheLogFile) {
   // A run whose every swipe calls the host's in-play ad.
-  const std::string run = "--headless --scene main --autoplay --seconds 30";
+  const std::string run = "--headless --scene main --autoplay --seconds 12";
   const std::string file =
       testing::TempDir() + "lanerunner-player-log-" + std::to_string(::getpid()) + ".txt";
   std::filesystem::remove(file);
@@ -67,8 +67,8 @@ TEST(Game, APlayersTerminalGetsWarningsAndErrorsTheWholeLogGoesToVerboseAndTheLo
   const size_t calls = Count(verbose.stderrOnly, "host: ShowADOnPlay()");
   EXPECT_GT(calls, 5u) << verbose.stderrOnly;
   EXPECT_EQ(Count(log, "host: ShowADOnPlay()"), calls) << "the log file has the whole log";
-  EXPECT_NE(log.find("ran 1800 frames"), std::string::npos) << log;
-  for (const char* info : {"host: ", "ran 1800 frames"})
+  EXPECT_NE(log.find("ran 720 frames"), std::string::npos) << log;
+  for (const char* info : {"host: ", "ran 720 frames"})
     EXPECT_EQ(player.stderrOnly.find(info), std::string::npos) << info << "\n" << player.stderrOnly;
   EXPECT_EQ(player.stdoutOnly, verbose.stdoutOnly);
 }
