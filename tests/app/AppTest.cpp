@@ -823,7 +823,8 @@ TEST(Game, EveryUsageErrorExitsTwoNamingTheOptionAndTheFault) {
 TEST(Game, NumbersOnTheCommandLineAreDecimal) {
   for (const auto& [frames, ran] :
        {std::pair{"010", "ran 10 frames"}, std::pair{"028", "ran 28 frames"}}) {
-    const Result r = RunGame(std::string("--headless --quiet --frames ") + frames);
+    // The count is an info line of the log, which the test's --verbose puts on stderr.
+    const Result r = RunGame(std::string("--headless --frames ") + frames);
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.stderrOnly.find(ran), std::string::npos) << r.stderrOnly;
   }
