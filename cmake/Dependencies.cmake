@@ -1,9 +1,14 @@
 # Every dependency is an installed Debian package (see scripts/setup).
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
-find_package(SQLite3 REQUIRED)
-find_package(OpenSSL 3 REQUIRED)
-find_package(CURL REQUIRED)
+option(LANERUNNER_PHONE "Link the libraries scripts/phone-payload builds for a phone, statically" OFF)
+if(LANERUNNER_PHONE)
+  include(cmake/PhoneDependencies.cmake)
+else()
+  find_package(SQLite3 REQUIRED)
+  find_package(OpenSSL 3 REQUIRED)
+  find_package(CURL REQUIRED)
+endif()
 find_package(nlohmann_json 3 REQUIRED)
 find_package(CLI11 REQUIRED)
 find_package(fmt REQUIRED)
@@ -13,21 +18,23 @@ include(CheckCXXSymbolExists)
 check_cxx_symbol_exists(_LIBCPP_VERSION version LANERUNNER_LIBCXX)
 # fmt as compiled code of the project's own where the library's build cannot serve.
 add_library(lanerunner_fmt INTERFACE)
-if(LANERUNNER_LIBCXX)
+if(LANERUNNER_LIBCXX OR LANERUNNER_PHONE)
   target_link_libraries(lanerunner_fmt INTERFACE fmt::fmt-header-only)
 else()
   target_link_libraries(lanerunner_fmt INTERFACE fmt::fmt)
 endif()
-find_package(Bullet REQUIRED)  # CMake's FindBullet module; Debian's config package is broken
-find_package(SDL2 REQUIRED)
-pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
-pkg_check_modules(SDL2_TTF REQUIRED IMPORTED_TARGET SDL2_ttf)
-pkg_check_modules(SDL2_IMAGE REQUIRED IMPORTED_TARGET SDL2_image)
-# Downloaded pictures: their headers are read before any pixel, and they decode straight into
-# the game's textures.
-find_package(PNG REQUIRED)
-find_package(JPEG REQUIRED)
-pkg_check_modules(WEBP REQUIRED IMPORTED_TARGET libwebp)
+if(NOT LANERUNNER_PHONE)
+  find_package(Bullet REQUIRED)  # CMake's FindBullet module; Debian's config package is broken
+  find_package(SDL2 REQUIRED)
+  pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
+  pkg_check_modules(SDL2_TTF REQUIRED IMPORTED_TARGET SDL2_ttf)
+  pkg_check_modules(SDL2_IMAGE REQUIRED IMPORTED_TARGET SDL2_image)
+  # Downloaded pictures: their headers are read before any pixel, and they decode straight into
+  # the game's textures.
+  find_package(PNG REQUIRED)
+  find_package(JPEG REQUIRED)
+  pkg_check_modules(WEBP REQUIRED IMPORTED_TARGET libwebp)
+endif()
 pkg_check_modules(GLES REQUIRED IMPORTED_TARGET glesv2)
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 # The desktop quick-game runtime serves its pictures with it; Debian ships no CMake config.
