@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -34,8 +32,8 @@ constexpr float kOffY = 0.3f;
 constexpr float kOffZ = 0.3f;
 // Imagined runs a plan may take, with a margin around each block and, failing that, a thinner
 // one; frames between two plans at least, and after a plan that found no way.
-constexpr int kBudget = 400;
-constexpr float kMargins[] = {0.15f, 0.05f};
+constexpr int kBudget = 600;
+constexpr float kMargins[] = {0.15f, 0.05f, 0.01f};
 constexpr int kReplanGap = 2;
 constexpr int kRetryGap = 8;
 // Frames of progress it judges the runner's speed over.
@@ -113,9 +111,8 @@ void Autopilot::See(float from, float to) {
         if (!IsBlock(hit.collider)) continue;
         plan::Block at;
         if (!Extent(hit.collider, at)) continue;
-        auto known = std::find_if(seen_.begin(), seen_.end(), [&](const SeenBlock& s) {
-          return s.collider == hit.collider;
-        });
+        auto known = std::find_if(seen_.begin(), seen_.end(),
+                                  [&](const SeenBlock& s) { return s.collider == hit.collider; });
         if (known != seen_.end() && std::abs(known->at.z0 - at.z0) < 0.01f &&
             std::abs(known->at.x0 - at.x0) < 0.01f)
           continue;
@@ -140,7 +137,6 @@ void Autopilot::Observe(const engine::Vector3& p, bool low) {
   if (met >= 0 || std::abs(seen.x - p.x) > kOffX || std::abs(seen.y - y) > kOffY ||
       std::abs(seen.z - z) > kOffZ) {
     replan_ = true;
-    if (std::getenv("LR_PLAN_DEBUG")) std::fprintf(stderr, "off f%ld met %d x %.2f/%.2f y %.2f/%.2f z %.2f/%.2f\n", (long)frame_, met, seen.x, p.x, seen.y, y, seen.z, z);
   }
   if (std::abs(seen.z - z) > kOffZ) measured_ = 0;  // its speed changed, or something held it
   // Along its course: the frame by frame look above takes a change of speed in its stride.
@@ -150,9 +146,7 @@ void Autopilot::Observe(const engine::Vector3& p, bool low) {
     if (std::abs(foreseen.z - z) > kOffZ || std::abs(foreseen.x - p.x) > kOffX ||
         std::abs(foreseen.y - y) > kOffY) {
       replan_ = true;
-      if (std::getenv("LR_PLAN_DEBUG")) std::fprintf(stderr, "course off f%ld x %.2f/%.2f y %.2f/%.2f z %.2f/%.2f low %d/%d\n", (long)frame_, foreseen.x, p.x, foreseen.y, y, foreseen.z, z, foreseen.low, low);
     }
-    if (std::getenv("LR_PLAN_DEBUG2")) std::fprintf(stderr, "   f%ld x %.2f/%.2f y %.2f/%.2f z %.2f/%.2f low %d/%d g %d\n", (long)frame_, foreseen.x, p.x, foreseen.y, y, foreseen.z, z, foreseen.low, low, foreseen.grounded);
   }
   // Its speed, from its progress.
   const float dz = p.z - lastZ_;
@@ -170,14 +164,14 @@ void Autopilot::Observe(const engine::Vector3& p, bool low) {
   const float top = world_.Support(p.x, z, y);
   seen.grounded = y - top < 0.02f && seen.rise < 1;
   seen.edge = seen.grounded && top > 0 && world_.OnEdge(p.x, z, y);
+  seen.close = false;
   if (seen.grounded) seen.rise = 0;
-  seen.onGround = !seen.grounded ? 0
+  seen.onGround = !seen.grounded   ? 0
                   : body_.grounded ? static_cast<uint8_t>(std::min(body_.onGround + 1, 100))
                                    : 1;
   if (low != seen.low) {
-    if (low && std::all_of(seen.standUp.begin(), seen.standUp.end(), [](int16_t t) {
-          return t <= 0;
-        }))
+    if (low &&
+        std::all_of(seen.standUp.begin(), seen.standUp.end(), [](int16_t t) { return t <= 0; }))
       seen.standUp[0] = 45;
     seen.low = low;
     replan_ = true;
@@ -210,7 +204,8 @@ void Autopilot::Replan() {
   hint_.clear();
   for (size_t i = nextMove_; i < plan_.size(); ++i) {
     const int64_t at = planFrame_ + plan_[i].frame;
-    if (at - plan::kLatency >= frame_) hint_.push_back({static_cast<int>(at - frame_), plan_[i].way});
+    if (at - plan::kLatency >= frame_)
+      hint_.push_back({static_cast<int>(at - frame_), plan_[i].way});
   }
   const int frames =
       static_cast<int>(std::max(1.f, static_cast<float>(seenTo_ - origin_ - 5) / forward_));
@@ -221,12 +216,6 @@ void Autopilot::Replan() {
     tries_ += planner_.tries();
     if (through) break;
     hint_ = plan_;
-  }
-  if (std::getenv("LR_PLAN_DEBUG")) {
-    std::fprintf(stderr, "plan f%ld z %.2f x %.2f y %.2f rise %.1f g%d low%d fwd %.3f frames %d blocks %zu %s tries %d reached %d:", (long)frame_, origin_, body_.x, body_.y, body_.rise, body_.grounded, body_.low, forward_, frames, blocks_.size(), through ? "THROUGH" : "none", planner_.tries(), planner_.reached());
-    for (auto& m : plan_) std::fprintf(stderr, " %d@%d", (int)m.way, m.frame);
-    std::fprintf(stderr, "\n");
-    if (std::getenv("LR_PLAN_BLOCKS")) for (auto& b : blocks_) std::fprintf(stderr, "    block x %.1f..%.1f y %.1f..%.1f z %.1f..%.1f\n", b.x0, b.x1, b.y0, b.y1, b.z0, b.z1);
   }
   planFrame_ = frame_;
   planFrames_ = through ? frames : 0;
@@ -292,7 +281,6 @@ void Autopilot::EndOfFrame() {
   }
   const int wasStill = still_;
   Observe(p, low);
-  if (std::getenv("LR_PLAN_DEBUG") && frame_ % 60 == 0) std::fprintf(stderr, "status f%ld y %.2f still %d fwd %.3f measured %d\n", (long)frame_, p.y, still_, forward_, measured_);
   if (p.z + kView > seenTo_ + kLookEvery) See(seenTo_ - 1, p.z + kView);
   // Held where it was for a while (a death, and a revive after it): it looks at everything
   // again once the runner is off.

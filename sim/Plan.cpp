@@ -33,6 +33,8 @@ constexpr float kRolling = 1.16f;
 // drops at once), and how near its end or side the game may have it sliding off already.
 constexpr float kFoot = 0.25f;
 constexpr float kEdge = 0.35f;
+// Landed, or still above the top, by less than this: the game may have it the other way.
+constexpr float kClose = 0.1f;
 // The margin taken under a bar (it leaves a rolling runner less room than a margin along z).
 constexpr float kLeastHeadroom = 0.08f;
 // Where a search looks for one more swipe: this many frames before what stopped the try, every
@@ -40,6 +42,8 @@ constexpr float kLeastHeadroom = 0.08f;
 constexpr int kWindow = 45;
 constexpr int kStride = 2;
 constexpr size_t kOpen = 2048;
+// What a try that got no further than the one before it loses in rank.
+constexpr int kNoFurther = 12;
 constexpr int kMaxFrames = 300;
 
 void Schedule(std::array<int16_t, 3>& timers, int16_t frames) {
@@ -106,8 +110,8 @@ int World::Meets(float x, float y, float z, bool low) const {
 }
 
 int Step(Body& b, const World& w, float forward, const Way* way) {
-  const bool unsure = way && (*way == Way::Up || *way == Way::Down) && b.grounded &&
-                     (b.onGround < 2 || b.edge);
+  const bool unsure = way && (*way == Way::Up || *way == Way::Down) &&
+                      (b.grounded ? (b.onGround < 2 && b.close) || b.edge : b.close);
   if (way) {
     switch (*way) {
       case Way::Left:
@@ -139,6 +143,7 @@ int Step(Body& b, const World& w, float forward, const Way* way) {
   b.x += (b.lane - b.x) * kEase;
   b.z += forward;
   const float top = w.Support(b.x, b.z, from);
+  b.close = std::abs(b.y - top) < kClose;
   if (b.y <= top) {
     b.y = top;
     b.rise = 0;
@@ -242,7 +247,7 @@ bool Planner::Search(const Body& start, const World& world, float forward, int f
           t.moves[t.count++] = m;
     }
     const Result r = Run(start, 1, t.moves.data(), t.count, 0, states_);
-    t.frames = static_cast<int16_t>(r.frames);
+    t.frames = t.rank = static_cast<int16_t>(r.frames);
     t.block = static_cast<int16_t>(r.block);
     Consider(t);
     if (r.through) break;
@@ -272,19 +277,22 @@ bool Planner::Search(const Body& start, const World& world, float forward, int f
       for (Way way : order) {
         // Swipes that would do nothing then.
         if ((way == Way::Left && before.lane <= -kLaneStep) ||
-            (way == Way::Right && before.lane >= kLaneStep) ||
-            (way == Way::Down && before.low) ||
+            (way == Way::Right && before.lane >= kLaneStep) || (way == Way::Down && before.low) ||
             (way == Way::Up && !before.grounded && !before.slam))
           continue;
         Try child = parent;
         child.moves[child.count++] = {f, way};
-        const Result r =
-            Run(before, f, child.moves.data(), child.count, child.count - 1u, child_);
-        child.frames = static_cast<int16_t>(r.frames);
+        const Result r = Run(before, f, child.moves.data(), child.count, child.count - 1u, child_);
+        child.frames = child.rank = static_cast<int16_t>(r.frames);
         child.block = static_cast<int16_t>(r.block);
         // A swipe that got no further may still be the first of two that do (two lanes at once,
         // a slam then a roll).
-        if (child.frames >= parent.frames) Consider(child);
+        if (child.frames >= parent.frames) {
+          // Those that got further are looked at first.
+          if (child.frames == parent.frames)
+            child.rank = static_cast<int16_t>(parent.rank - kNoFurther);
+          Consider(child);
+        }
         if (r.through) break;
       }
       if (bestFrames_ >= frames_) break;

@@ -36,8 +36,9 @@ struct Body {
   bool grounded = true;
   uint8_t onGround = 2;  // frames it has been on the ground
   bool edge = false;     // near the edge of the top it stands on
-  bool low = false;   // rolling: a unit tall
-  bool slam = false;  // falling five times as fast
+  bool close = false;    // it landed, or nearly, by less than the game's rounding
+  bool low = false;      // rolling: a unit tall
+  bool slam = false;     // falling five times as fast
   std::array<int16_t, 3> standUp{};
   std::array<int16_t, 3> slamEnd{};
 };
@@ -115,10 +116,9 @@ class Planner {
     std::array<Move, kMoves> moves;
     uint8_t count;
     int16_t frames;  // reached untouched
+    int16_t rank;    // which is looked at first: the furthest
     int16_t block;
-    bool operator<(const Try& o) const {
-      return frames != o.frames ? frames < o.frames : count > o.count;
-    }
+    bool operator<(const Try& o) const { return rank != o.rank ? rank < o.rank : count > o.count; }
   };
   Result Run(const Body& from, int fromFrame, const Move* moves, size_t count, size_t next,
              std::vector<Body>& states);

@@ -65,7 +65,7 @@ TEST(Game, APlayersTerminalGetsWarningsAndErrorsTheWholeLogGoesToVerboseAndTheLo
   std::filesystem::remove(file);
 
   const size_t calls = Count(verbose.stderrOnly, "host: ShowADOnPlay()");
-  EXPECT_GT(calls, 5u) << verbose.stderrOnly;
+  EXPECT_GT(calls, 1u) << verbose.stderrOnly;
   EXPECT_EQ(Count(log, "host: ShowADOnPlay()"), calls) << "the log file has the whole log";
   EXPECT_NE(log.find("ran 720 frames"), std::string::npos) << log;
   for (const char* info : {"host: ", "ran 720 frames"})

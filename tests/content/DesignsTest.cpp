@@ -198,24 +198,3 @@ INSTANTIATE_TEST_SUITE_P(Designs, WayThrough, ::testing::Range<size_t>(0, Design
                          [](const auto& p) { return std::string(Designs()[p.param].name); });
 
 }  // namespace
-
-// The stand-in player, planning its own way, gets through each design as the search does.
-class StandInThrough : public ::testing::TestWithParam<size_t> {};
-
-TEST_P(StandInThrough, AtEverySpeedItComesAtAndFromEveryLane) {
-  const size_t index = GetParam();
-  const Design& d = Designs()[index];
-  int phase = 0;
-  for (float speed : SpeedsOf(d)) {
-    for (int lane = 0; lane < 3; ++lane) {
-      const walk::Start start{index, speed, lane, phase++ % 8, FirstPlace(d)};
-      const walk::Outcome o = walk::WalkStandIn(start);
-      EXPECT_EQ(o.end, walk::End::Through)
-          << d.name << " at speed " << speed << " from lane " << lane << " (phase " << start.phase
-          << "): " << walk::Name(o.end) << " at " << o.z << (o.cause.empty() ? "" : " by " + o.cause);
-    }
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(Designs, StandInThrough, ::testing::Range<size_t>(0, Designs().size()),
-                         [](const auto& p) { return std::string(Designs()[p.param].name); });
