@@ -13,7 +13,10 @@ if(NOT CMAKE_CROSSCOMPILING OR NOT LANERUNNER_PHONE_PREFIXES)
                       "scripts/phone-payload builds: run that script")
 endif()
 
+# Found again at each configure: a library built anew (a newer source, another cache folder) is
+# in another folder, and a result kept from the last configure would link the old one.
 function(lanerunner_phone_find var kind name)
+  unset(${var} CACHE)
   cmake_language(CALL find_${kind} ${var} ${name} PATHS ${LANERUNNER_PHONE_PREFIXES}
     PATH_SUFFIXES ${ARGN} REQUIRED NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
 endfunction()
