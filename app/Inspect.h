@@ -6,8 +6,9 @@
 #include <vector>
 
 namespace engine {
+class GameObject;
 class ScenarioRunner;
-}
+}  // namespace engine
 
 namespace app {
 
@@ -18,6 +19,9 @@ nlohmann::ordered_json DumpPrefs();
 // The player's shared state.
 nlohmann::ordered_json DescribePlayer();
 void RegisterInspectCommands(engine::ScenarioRunner& runner);
+// What "print object" adds in the quick-game build for the native ad's pictures: whether an
+// image has one, and its size.
+void DescribePicture(const engine::GameObject& go, nlohmann::json& out);
 
 // "prefs get KEY", "prefs set KEY VALUE", "prefs dump", "prefs delete KEY" on the store the
 // settings are open on; prints the result and returns the exit status.

@@ -141,12 +141,26 @@ bool SettingsStore::DeleteAllRows() {
   return rc == SQLITE_DONE;
 }
 
+namespace {
+std::function<void()>& CommitHook() {
+  static std::function<void()> hook;
+  return hook;
+}
+}  // namespace
+
+void SettingsStore::SetCommitHook(std::function<void()> hook) { CommitHook() = std::move(hook); }
+
+void SettingsStore::Committed() {
+  if (const auto& hook = CommitHook()) hook();
+}
+
 void SettingsStore::NoteWrite(bool ok, std::string_view what) {
   if (ok) {
     if (failing_) {
       failing_ = false;
       Log::Info(fmt::format("settings: writing to {} works again", file_.string()));
     }
+    Committed();
     return;
   }
   outOfSync_ = true;
@@ -202,6 +216,7 @@ bool SettingsStore::Save() {
           fmt::format("cannot sync the folder of {}: {}", file_.string(), std::strerror(err)));
     folderSynced_ = true;
   }
+  Committed();
   return true;
 }
 
