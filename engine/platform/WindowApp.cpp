@@ -3,6 +3,9 @@
 #include <GLES3/gl3.h>
 #include <SDL.h>
 #include <SDL_image.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
 #include <cstdlib>
@@ -77,6 +80,9 @@ struct WindowApp::Impl {
   int refreshRate = 60;
   int drawableW = 0, drawableH = 0;
   bool imageReady = false;
+#ifdef __EMSCRIPTEN__
+  FramePacer::Clock::time_point due{};  // the browser's calls before it skip the frame
+#endif
 
   explicit Impl(Engine& e) : engine(e) {}
 
@@ -224,6 +230,12 @@ void WindowApp::PumpEvents() {
 
 bool WindowApp::RunFrame(bool input) {
   Impl& s = *impl_;
+#ifdef __EMSCRIPTEN__
+  // The browser calls at the display's rate (120 Hz on some phones): a call before the frame
+  // rate settings' next frame waits for the next call, as the desktop sleeps until then.
+  if (FramePacer::Clock::now() + std::chrono::milliseconds(2) < s.due)
+    return !s.engine.quitRequested();
+#endif
   if (input) PumpEvents();
   if (s.engine.quitRequested()) return false;
   s.ApplySwapInterval();
@@ -235,14 +247,44 @@ bool WindowApp::RunFrame(bool input) {
   auto interval = FramePacer::Interval(settings);
   auto now = FramePacer::Clock::now();
   auto next = s.pacer.Next(now, interval);
+#ifdef __EMSCRIPTEN__  // a page must not block
+  s.due = next;
+#else
   if (next > now) std::this_thread::sleep_until(next);
+#endif
   return !s.engine.quitRequested();
 }
 
+#ifdef __EMSCRIPTEN__
+void WindowApp::Run(int64_t maxFrames) {
+  // The browser calls one frame per animation frame once this has returned; the window and
+  // its engine stay for the page's life. The page hears of the end through Module.onGameQuit.
+  struct Loop {
+    WindowApp* window;
+    int64_t left;
+  };
+  static Loop loop;
+  loop = {this, maxFrames};
+  emscripten_set_main_loop_arg(
+      [](void* arg) {
+        auto* l = static_cast<Loop*>(arg);
+        if (l->left == 0 || !l->window->RunFrame()) {
+          emscripten_cancel_main_loop();
+          EM_ASM({
+            if (Module.onGameQuit) Module.onGameQuit();
+          });
+          return;
+        }
+        if (l->left > 0) --l->left;
+      },
+      &loop, 0, false);
+}
+#else
 void WindowApp::Run(int64_t maxFrames) {
   for (int64_t i = 0; maxFrames < 0 || i < maxFrames; ++i)
     if (!RunFrame()) break;
 }
+#endif
 
 std::shared_ptr<Texture2D> WindowApp::Capture() {
   SDL_GL_MakeCurrent(impl_->window, impl_->context);

@@ -55,7 +55,8 @@ class WindowApp {
   // With `input` false the window's events wait for the next frame (a recording starts after
   // the frame that loads the first scene, as its playback does).
   bool RunFrame(bool input = true);
-  // Frames until the game asks to quit, or maxFrames of them when maxFrames >= 0.
+  // Frames until the game asks to quit, or maxFrames of them when maxFrames >= 0. In a web page
+  // it returns at once and the browser runs the frames, one per animation frame.
   void Run(int64_t maxFrames = -1);
 
   // Draws the current state again and writes it as a PNG. False (reason in *error) on failure.
