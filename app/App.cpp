@@ -12,8 +12,10 @@
 #include "app/Inspect.h"
 #include "content/Content.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/codec/Codec.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
+#include "engine/core/RectTransform.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -25,6 +27,7 @@
 #include "engine/store/DataDir.h"
 #include "engine/store/PlayerPrefs.h"
 #include "engine/store/SettingsStore.h"
+#include "engine/ui/CanvasLayout.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Interaction.h"
@@ -75,9 +78,13 @@ void ApplyMailOptions(const Options& o) {
 }
 
 namespace {
-// What "print object" adds for the UI: texts, fills and colours.
+// What "print object" adds for the UI: texts, fills and colours, whether a control can be used
+// and whether it is drawn with the disabled look.
 void DescribeUi(const engine::GameObject& go, nlohmann::json& out) {
   auto color = [](engine::Color c) { return nlohmann::json{c.r, c.g, c.b, c.a}; };
+  if (auto* s = go.GetComponent<engine::Selectable>()) out["interactable"] = s->IsInteractable();
+  if (go.GetComponent<engine::Graphic>())
+    out["dimmed"] = engine::ui::DisabledTint(go) != engine::Color::White();
   if (auto* t = go.GetComponent<engine::Text>()) {
     out["text"] = t->text();
     out["color"] = color(t->color());
@@ -143,8 +150,13 @@ Session::Session(const Options& o, bool window) : options_(o) {
     engine_->module<engine::AudioSystem>().SetBackend(
         std::make_unique<engine::platform::SdlMixerBackend>());
     // A scenario must play the same way in a window as headless, and so must a recording when
-    // it is played back: both run on the virtual clock.
-    if (!o.script.empty() || !o.record.empty()) engine_->UseRealClock(false);
+    // it is played back: both run on the virtual clock, whose frames are shown at its own rate.
+    const bool virtualClock = !o.script.empty() || !o.record.empty();
+    if (virtualClock) engine_->UseRealClock(false);
+    if (o.fps >= 0)
+      window_->SetFrameRate(o.fps);
+    else if (virtualClock)
+      window_->SetFrameRate(static_cast<int>(std::lround(1 / config.frameSeconds)));
   }
   engine::HostBridge::SetActivity(host_);
   if (javaHost_) {
@@ -202,13 +214,40 @@ void Session::RegisterCommands(engine::ScenarioRunner& runner) {
     }
     return nlohmann::json{{"profile", a[1]}};
   });
-  runner.Register("click", "click OBJECT", [this](const Args& a, const std::string&) {
+  runner.Register("click", "click OBJECT", [&runner](const Args& a, const std::string&) {
     if (a.size() != 1) throw engine::ScenarioError("usage: click OBJECT");
     engine::GameObject* target = engine::GameObject::Find(a[0]);
     std::string refused = engine::ui::Click(target);
     if (!refused.empty()) throw engine::ScenarioError("click " + a[0] + ": " + refused);
-    engine_->Step();
+    runner.StepFrame();
     return nlohmann::json{{"clicked", a[0]}};
+  });
+  // A finger on the object as a person's would be: pressed at its centre on the screen and
+  // lifted there, or DX, DY pixels away after a move (a swipe). Whatever lies on top takes it.
+  runner.Register("tap", "tap OBJECT [DX DY]", [this](const Args& a, const std::string&) {
+    if (a.size() != 1 && a.size() != 3) throw engine::ScenarioError("usage: tap OBJECT [DX DY]");
+    engine::GameObject* target = engine::GameObject::Find(a[0]);
+    if (!target) throw engine::ScenarioError("tap " + a[0] + ": no active object of that name");
+    auto* rect = dynamic_cast<engine::RectTransform*>(target->transform());
+    if (!rect) throw engine::ScenarioError("tap " + a[0] + ": not on a canvas");
+    const engine::Vector2 at = engine::ui::ScreenRect(rect).center();
+    engine::Vector2 to = at;
+    if (a.size() == 3) {
+      const std::optional<float> dx = engine::codec::ParseFloat(a[1]),
+                                 dy = engine::codec::ParseFloat(a[2]);
+      if (!dx || !dy) throw engine::ScenarioError("tap: DX and DY are numbers of pixels");
+      to += engine::Vector2{*dx, *dy};
+    }
+    auto& input = engine_->input();
+    input.Queue({engine::InputEvent::Kind::PointerDown, at});
+    engine_->Step();
+    if (to != at) {
+      input.Queue({engine::InputEvent::Kind::PointerMove, to});
+      engine_->Step();
+    }
+    input.Queue({engine::InputEvent::Kind::PointerUp, to});
+    engine_->Step();
+    return nlohmann::json{{"tapped", a[0]}, {"at", {at.x, at.y}}};
   });
   runner.Register("screenshot", "screenshot FILE", [this](const Args& a, const std::string&) {
     if (a.size() != 1) throw engine::ScenarioError("usage: screenshot FILE");
@@ -277,6 +316,9 @@ std::string Session::FirstScene(bool demo) const {
 
 bool Session::LoadScript() {
   runner_ = std::make_unique<engine::ScenarioRunner>(std::cout);
+  // In the window every frame of the scenario is a whole frame of the window: its events
+  // handled, the frame presented and paced, as a session without a script has them.
+  if (window_) runner_->SetFrameRunner([this] { return window_->RunScriptedFrame(); });
   RegisterCommands(*runner_);
   if (runner_->Load(options_.script) &&
       runner_->RunSetup({"seed", "clock", "host", "screen", "start"}))
@@ -364,10 +406,16 @@ int Session::RunWindow() {
   if (!OpenScene(FirstScene(false))) return 2;
   // Loading the scene takes the first frame; --frames and --seconds count it.
   if (options_.script.empty() && options_.frames == 0) return Finish();
-  window_->RunFrame(!recorder_);
   if (!options_.script.empty()) {
+    if (!window_->RunScriptedFrame()) {
+      std::cerr << "lanerunner: the window was closed\n";
+      return 1;
+    }
     if (!RunScript()) return 1;
-  } else if (options_.frames >= 0) {
+    return Finish();
+  }
+  window_->RunFrame(!recorder_);
+  if (options_.frames >= 0) {
     window_->Run(options_.frames - 1);
   } else if (options_.seconds >= 0) {
     while (engine::Time::time() < options_.seconds && window_->RunFrame()) {

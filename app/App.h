@@ -43,6 +43,10 @@ struct Options {
   std::string screenshot;     // write the last frame as PNG (needs the window)
   bool hostAdsInLog = false;  // --host-ads log: the desktop host's ads go to the log only
   std::string record;         // write the window session's input as a scenario (window only)
+  // --fps: frames a second in the window whatever the game asks; 0 as fast as they can be
+  // drawn; -1: the game's own pacing (a scenario or a recording in the window: 60, the virtual
+  // clock's rate).
+  int fps = -1;
   // --clock: the local date and time at the start; from there it runs on with the game's clock.
   std::optional<engine::LocalTime> clock;
   // The feedback mail's server, for a tester's own (empty / 0: the build's settings).

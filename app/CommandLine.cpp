@@ -68,6 +68,10 @@ void AddRunOptions(CLI::App& cli, SharedOptions& s) {
   cli.add_option("--screenshot", o.screenshot, "write the last frame as PNG (window only)");
   cli.add_option("--record", o.record,
                  "write what is played in the window as a scenario that replays it headless");
+  cli.add_option("--fps", o.fps,
+                 "frames a second in the window whatever the game asks; 0: as fast as they can "
+                 "be drawn (default: the game's own, and 60 for a scenario or a recording)")
+      ->check(CLI::Range(0, 1000));
   cli.add_option("--clock", s.clock,
                  "local date and time at the start, YYYY-MM-DDTHH:MM:SS; it runs on from there");
 }

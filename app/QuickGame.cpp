@@ -53,7 +53,7 @@ void RegisterRuntimeCommands(engine::ScenarioRunner& runner,
           if (std::chrono::steady_clock::now() > giveUp)
             throw engine::ScenarioError("no log line contains \"" + rest + "\" after " +
                                         std::to_string(int(kRealSeconds)) + " s of real time");
-          engine::Engine::Get().Step();
+          runner.StepFrame();
           std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         *mark = found + 1;

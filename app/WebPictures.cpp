@@ -1,5 +1,5 @@
 // lanerunner-web-pictures PROFILE FOLDER: writes the pictures a quick-game runtime profile
-// names into FOLDER as PNG files, drawn as the desktop runtime serves them.
+// names into FOLDER, as the desktop runtime serves them.
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -16,16 +16,19 @@ int main(int argc, char** argv) {
     const sim::QuickGameProfile profile = sim::QuickGameProfile::Load(argv[1]);
     const std::filesystem::path folder = argv[2];
     std::filesystem::create_directories(folder);
-    const auto png = sim::EncodeProfilePictures(profile.pictures);
-    if (png.size() != profile.pictures.size()) return 1;
-    for (const auto& [name, bytes] : png) {
+    for (const auto& [name, picture] : profile.pictures) {
       const std::filesystem::path file = folder / name;
       if (file.filename() != name) {
         std::cerr << "lanerunner-web-pictures: \"" << name << "\" is no plain file name\n";
         return 1;
       }
+      const std::optional<std::string> bytes = sim::ProfilePictureFile(name, picture);
+      if (!bytes) {
+        std::cerr << "lanerunner-web-pictures: picture " << name << " could not be made\n";
+        return 1;
+      }
       std::ofstream out(file, std::ios::binary);
-      out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+      out.write(bytes->data(), static_cast<std::streamsize>(bytes->size()));
       if (!out) {
         std::cerr << "lanerunner-web-pictures: cannot write " << file << "\n";
         return 1;

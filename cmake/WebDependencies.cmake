@@ -34,6 +34,8 @@ endfunction()
 
 lanerunner_web_library(ZLIB::ZLIB zlib.h z)
 lanerunner_web_library(PNG::PNG png.h png ZLIB::ZLIB)
+lanerunner_web_library(JPEG::JPEG jpeglib.h jpeg)
+lanerunner_web_library(PkgConfig::WEBP webp/decode.h webp)
 lanerunner_web_library(Freetype::Freetype ft2build.h freetype ZLIB::ZLIB)
 lanerunner_web_library(SDL2::SDL2 SDL.h SDL2)
 lanerunner_web_library(PkgConfig::SDL2_IMAGE SDL_image.h SDL2_image SDL2::SDL2 PNG::PNG)
@@ -47,11 +49,12 @@ lanerunner_web_library(OpenSSL::Crypto openssl/md5.h crypto)
 # The browser draws through WebGL 2, which emscripten offers as OpenGL ES 3.
 add_library(PkgConfig::GLES INTERFACE IMPORTED GLOBAL)
 
-foreach(target nlohmann_json::nlohmann_json CLI11::CLI11 lanerunner_fmt)
+foreach(target nlohmann_json::nlohmann_json CLI11::CLI11 lanerunner_fmt fmt::fmt)
   add_library(${target} INTERFACE IMPORTED GLOBAL)
   target_include_directories(${target} SYSTEM INTERFACE ${web_headers})
 endforeach()
 target_compile_definitions(lanerunner_fmt INTERFACE FMT_HEADER_ONLY)
+target_compile_definitions(fmt::fmt INTERFACE FMT_HEADER_ONLY)
 set(GLM_INCLUDE_DIR ${web_headers})
 set(FAST_FLOAT_INCLUDE_DIR ${web_headers})
 

@@ -4,7 +4,9 @@
 #include <string>
 
 #include "engine/core/Clock.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "host/calls/HostMethods.h"
 
 namespace {
@@ -34,13 +36,40 @@ void CallHostQuietly(const char* method) {
   }
 }
 
-void Show(const engine::Ref<engine::GameObject>& panel) {
-  if (engine::GameObject* p = panel.get()) p->SetActive(true);
+bool Shown(const engine::Ref<engine::GameObject>& panel) {
+  const engine::GameObject* p = panel.get();
+  return p && p->activeInHierarchy();
 }
 
 }  // namespace
 
 void Anti_addiction::Awake() { engine::KeepFirstAcrossLoads(Instance, this); }
+
+void Anti_addiction::Block(const engine::Ref<engine::GameObject>& panel) {
+  if (engine::GameObject* p = panel.get()) p->SetActive(true);
+  // From this very frame: a swipe read later in it would still steer the runner.
+  if (Blocking()) StandStill();
+}
+
+bool Anti_addiction::Blocking() const { return Shown(notRealNamePanel) || Shown(notAdultPanel); }
+
+// A blocked player's game does not go on beneath the panel: nothing moves and no swipe, touch
+// or key reaches it. The panel's exit button, a UI control, still takes its press.
+void Anti_addiction::StandStill() {
+  engine::Time::SetTimeScale(0);
+  engine::Engine::Get().input().HoldGameInput(this);
+}
+
+void Anti_addiction::LateUpdate() {
+  if (Blocking())
+    StandStill();
+  else
+    engine::Engine::Get().input().ReleaseGameInput(this);
+}
+
+void Anti_addiction::OnDestroy() {
+  if (engine::Engine* e = engine::Engine::current()) e->input().ReleaseGameInput(this);
+}
 
 void Anti_addiction::Start() {
   LocalReading local = ReadLocalClock();
@@ -51,7 +80,7 @@ void Anti_addiction::Start() {
 
 void Anti_addiction::notRealName() {
   engine::Log::Info("未实名认证，游戏将退出");
-  Show(notRealNamePanel);
+  Block(notRealNamePanel);
 }
 
 void Anti_addiction::notAdult() {
@@ -61,7 +90,7 @@ void Anti_addiction::notAdult() {
     return;
   }
   engine::Log::Info("非未成年人游玩时间段，游戏将退出");
-  Show(notAdultPanel);
+  Block(notAdultPanel);
 }
 
 bool Anti_addiction::isHoliday() {

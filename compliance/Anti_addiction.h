@@ -3,7 +3,8 @@
 // real-name identity and is an adult; the host answers only for a player it restricts. An
 // unverified player is stopped at once; a minor plays only in the permitted hour of the
 // permitted days, checked again every 60 seconds of game time. Stopping shows a blocking panel
-// whose exit button asks the host to exit. Kept across scene loads; a later copy removes itself.
+// whose exit button asks the host to exit; while one is up the game stands still (time scale 0)
+// and reads no input but the panel's own. Kept across scene loads; a later copy removes itself.
 #include "engine/core/GameObject.h"
 
 class Anti_addiction : public engine::Behaviour {
@@ -14,6 +15,9 @@ class Anti_addiction : public engine::Behaviour {
 
   void Awake() override;
   void Start() override;
+  // Keeps the game still while a panel is up, whatever else set the time scale meanwhile.
+  void LateUpdate() override;
+  void OnDestroy() override;
   void notRealName();
   void notAdult();
   // Friday to Sunday, 1 to 8 October and 1 January, by the local date.
@@ -23,4 +27,9 @@ class Anti_addiction : public engine::Behaviour {
   void VespExit();
 
   LANERUNNER_OPERATIONS(Anti_addiction, notRealName, notAdult, VespExit)
+
+ private:
+  void Block(const engine::Ref<engine::GameObject>& panel);
+  bool Blocking() const;
+  void StandStill();
 };

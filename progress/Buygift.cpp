@@ -8,17 +8,30 @@
 
 void Buygift::Start() { Instance = this; }
 
+namespace {
+void AddGift() {
+  for (const char* key : {"mLamp", "m_LvL", "b_LvL", "k_LvL"})
+    ProtectedPrefs::SetInt(key, ProtectedPrefs::GetInt(key) + 5);
+}
+}  // namespace
+
 void Buygift::BagGift() {
+  if (rewardedVideo) {
+    engine::Log::Info("购买大礼包");
+    // The gift is earned even if its panel is gone by the time the video closes.
+    rewardedVideo([self = engine::Ref<Buygift>(this)] {
+      AddGift();
+      if (self) self->ClosePanel();
+    });
+    return;
+  }
   HostMethods::Call("BagGift");
   engine::Log::Info("购买大礼包");
   BagGiftCallBack();
   ClosePanel();
 }
 
-void Buygift::BagGiftCallBack() {
-  for (const char* key : {"mLamp", "m_LvL", "b_LvL", "k_LvL"})
-    ProtectedPrefs::SetInt(key, ProtectedPrefs::GetInt(key) + 5);
-}
+void Buygift::BagGiftCallBack() { AddGift(); }
 
 void Buygift::ClosePanel() {
   engine::Time::SetTimeScale(1);

@@ -101,11 +101,15 @@ void Menu::noADS() {
 
 void Menu::AddOnReward(const char* key, int units, engine::Ref<engine::Text> count) {
   // The reward may come after the menu is gone; the stock is earned all the same.
-  ZelkADManager::ShowVideo([key, units, count] {
+  auto reward = [key, units, count] {
     const int now = ProtectedPrefs::GetInt(key) + units;
     ProtectedPrefs::SetInt(key, now);
     SetText(count, Owned(now));
-  });
+  };
+  if (rewardedVideo)
+    rewardedVideo(std::move(reward));
+  else
+    ZelkADManager::ShowVideo(std::move(reward));
 }
 
 void Menu::MagnetUp() { AddOnReward("m_LvL", 5, Text1); }

@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "progress/RewardedVideo.h"
 
 class Menu : public engine::Behaviour {
  public:
@@ -24,6 +25,7 @@ class Menu : public engine::Behaviour {
   float times = 0;
   bool enNo = false;  // scene value: arms the tip's timer
   engine::Ref<engine::GameObject> GiftPanel;
+  RewardedVideo rewardedVideo;  // the stock buttons' videos; empty: the host's reward flow
 
   void Start() override;
   void Update() override;
@@ -56,5 +58,5 @@ class Menu : public engine::Behaviour {
   // A bar by its saved stock: levels 1 to 5 fill it by fifths; others leave it as it is.
   static void ShowLevel(const char* key, const engine::Ref<engine::Image>& bar, int& level);
   // Hands the reward flow an action that adds units to a saved stock and shows the new count.
-  static void AddOnReward(const char* key, int units, engine::Ref<engine::Text> count);
+  void AddOnReward(const char* key, int units, engine::Ref<engine::Text> count);
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/codec/Codec.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "host/calls/HostMethods.h"
@@ -75,21 +76,31 @@ void Shops::knifButton() { Browse(&knifSelect); }
 void Shops::otherButton() { Browse(&otherSelect); }
 
 void Shops::BuyBtn() {
-  if (charSelect) {
-    HostMethods::Call("charSelect", {FormatInt(charId)});
-    engine::Log::Info("购买人物");
-  }
-  if (capSelect) {
-    HostMethods::Call("capSelect", {FormatInt(capId)});
-    engine::Log::Info("购买头盔");
-  }
-  if (knifSelect) {
-    HostMethods::Call("knifSelect", {FormatInt(knifeId)});
-    engine::Log::Info("购买短刀");
-  }
-  if (otherSelect) {
-    HostMethods::Call("otherSelect", {FormatInt(curObjectNumber)});
-    engine::Log::Info("购买配饰");
+  struct Sale {
+    bool Shops::*browsing;
+    int Shops::*id;
+    const char* method;  // the host's
+    const char* answer;  // what the host answers when the item is sold
+    const char* line;
+  };
+  static constexpr Sale sales[] = {
+      {&Shops::charSelect, &Shops::charId, "charSelect", "charSelectCallBack", "购买人物"},
+      {&Shops::capSelect, &Shops::capId, "capSelect", "capSelectCallBack", "购买头盔"},
+      {&Shops::knifSelect, &Shops::knifeId, "knifSelect", "knifSelectCallBaxk", "购买短刀"},
+      {&Shops::otherSelect, &Shops::curObjectNumber, "otherSelect", "otherSelectCallBack",
+       "购买配饰"},
+  };
+  for (const Sale& s : sales) {
+    if (!(this->*s.browsing)) continue;
+    const std::string id = FormatInt(this->*s.id);
+    if (rewardedVideo) {
+      rewardedVideo([object = gameObject()->name(), answer = s.answer, id] {
+        if (engine::Engine* e = engine::Engine::current()) e->PostHostMessage({object, answer, id});
+      });
+    } else {
+      HostMethods::Call(s.method, {id});
+    }
+    engine::Log::Info(s.line);
   }
 }
 

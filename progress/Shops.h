@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Text.h"
 #include "progress/Outfit.h"
+#include "progress/RewardedVideo.h"
 #include "run/AnimationManager.h"
 
 class Shops : public engine::Behaviour, public Outfit {
@@ -30,6 +31,9 @@ class Shops : public engine::Behaviour, public Outfit {
   engine::Ref<engine::Text> Tips;
   float times = 0;
   bool enNo = false;
+  // Empty: the host sells the shown item. Set: a video watched to the end pays for it, and the
+  // game sends itself the answer the host would.
+  RewardedVideo rewardedVideo;
 
   void Start() override;
   void Update() override;

@@ -17,7 +17,5 @@ struct RewardOnCloseCallBack : engine::QuickGameRecord {
   bool isEnded = false;
 };
 
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(RewardCallBack, _callbackId, _callbackType, code,
-                                                data)
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(RewardOnCloseCallBack, _callbackId, _callbackType,
-                                                isEnded)
+LANERUNNER_QUICKGAME_RECORD(RewardCallBack, _callbackId, _callbackType, code, data)
+LANERUNNER_QUICKGAME_RECORD(RewardOnCloseCallBack, _callbackId, _callbackType, isEnded)

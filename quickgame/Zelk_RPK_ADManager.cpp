@@ -6,6 +6,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "engine/store/PlayerPrefs.h"
 #include "engine/ui/Shadow.h"
 
@@ -96,6 +97,15 @@ void Zelk_RPK_ADManager::Awake() {
   if (Has(bool(NativeADPanel), "NativeADPanel")) NativeADPanel->SetActive(false);
   if (Has(bool(TipPanel), "TipPanel")) TipPanel->SetActive(false);
   InitAD();
+  // The runtime answers later, so this manager's own account of its ads starts afresh here.
+  nativeResultLoad_ = nativePicturesLoad_ = nativeShownLoad_ = 0;
+  nativeCreateFailed_ = rewardShowing_ = false;
+  sceneLoaded_ =
+      engine::SceneManager::sceneLoaded().Add([this](engine::Scene*) { OnSceneLoaded(); });
+}
+
+void Zelk_RPK_ADManager::OnDestroy() {
+  if (sceneLoaded_) engine::SceneManager::sceneLoaded().Remove(sceneLoaded_);
 }
 
 void Zelk_RPK_ADManager::InitAD() {

@@ -42,6 +42,9 @@ class Zelk_RPK_ADManager : public engine::Behaviour {
   engine::Color LightColor{0, 0, 1, 1};
   std::vector<engine::Ref<engine::GameObject>> WhiteList, DarkList, LightList;
   std::shared_ptr<engine::Sprite> WelSprite;
+  // A downloaded picture with a longer side is refused at its header, as a failed fetch (the
+  // renderer's own limit applies too when it is lower): its texture would take side² x 4 bytes.
+  int MaxPictureSide = 4096;
 
   // ---- scene references ----
   engine::Ref<engine::GameObject> Wel;
@@ -86,6 +89,7 @@ class Zelk_RPK_ADManager : public engine::Behaviour {
   // ---- start-up, privacy, login (quick-game start-up) ----
   void Awake() override;  // the creation step
   void Start() override;
+  void OnDestroy() override;
   void CompanyStartWork();
   void PrivacyStartWork();
   engine::Routine WelWork();
@@ -99,6 +103,8 @@ class Zelk_RPK_ADManager : public engine::Behaviour {
   static void RPK_Login(std::function<void()> value);
   static void RPK_LogOut();
   static void VespExit();
+  // Asks the runtime to end the game, as reject and log-out do, with their three log lines.
+  static void ExitApplication();
   static void ShowTipe(const std::string& info);
 
   static void print(const std::string& info);
@@ -175,8 +181,18 @@ class Zelk_RPK_ADManager : public engine::Behaviour {
                         RPK_RewardAD_OnDisplayError, RPK_RewardAD_OnClose)
 
  private:
-  // The exit request of reject and log-out, with its three log lines.
-  static void ExitApplication();
+  // A new scene closes the native ad of the one before, or forgets its show that waits.
+  void OnSceneLoaded();
+  // Which loaded native ad the panel shows and whose pictures it holds or fetches, by the
+  // number of its load: one fetch and one report of its show per ad.
+  static inline uint64_t nativeLoads_ = 0;
+  static inline uint64_t nativeResultLoad_ = 0;
+  static inline uint64_t nativePicturesLoad_ = 0;
+  static inline uint64_t nativeShownLoad_ = 0;
+  static inline bool nativeCreateFailed_ = false;
+  // A video is on show: a request meanwhile only changes the reward it pays.
+  static inline bool rewardShowing_ = false;
+  engine::EventToken sceneLoaded_;
   // False, with a log line naming the reference, when a scene reference is not set.
   bool Has(bool set, const char* reference) const;
 };

@@ -78,6 +78,7 @@ engine::Routine Zelk_RPK_ADManager::BannerCarousel(int _delay) {
 void Zelk_RPK_ADManager::InitNativeAd() {
   const std::string id = NativeID.empty() ? Test_Native_ID : NativeID;
   print(T::原生广告, E::创建, S::触发, id);
+  nativeCreateFailed_ = false;
   NativeAD = engine::QuickGame::CreateNativeAd(
       id,
       [](const engine::QuickGameNativeAdStatus&) {
@@ -86,6 +87,8 @@ void Zelk_RPK_ADManager::InitNativeAd() {
       },
       [](const engine::QuickGameNativeAdStatus& status) {
         print(T::原生广告, E::创建, S::失败, status.code, status.data);
+        // The object stands for nothing: the next show creates it again.
+        nativeCreateFailed_ = true;
       },
       [] { print(T::原生广告, E::创建, S::完成); });
   if (!NativeAD) return;
@@ -98,6 +101,7 @@ void Zelk_RPK_ADManager::InitNativeAd() {
       return;
     }
     NativeADResult = res;
+    nativeResultLoad_ = ++nativeLoads_;
     Zelk_RPK_ADManager* m = instance.get();
     if (!m) return;
     m->NativeImageWorke(res);
@@ -115,7 +119,7 @@ void Zelk_RPK_ADManager::ShowNative(const std::string& InstanceName) {
     print("广告管理器未初始化");
     return;
   }
-  if (!NativeAD) m->InitNativeAd();
+  if (!NativeAD || nativeCreateFailed_) m->InitNativeAd();
   if (NativeADResult) {
     m->DisplayNativeAD(*NativeADResult);
     return;
@@ -135,6 +139,11 @@ void Zelk_RPK_ADManager::ShowADOnPause() { ShowNative("ShowADOnPause"); }
 void Zelk_RPK_ADManager::ShowADOnBack() { ShowNative("ShowADOnBack"); }
 
 void Zelk_RPK_ADManager::DisplayNativeAD(const engine::QuickGameNativeAdResult& res) {
+  // The runtime hears of each ad on show once, however often it is asked for meanwhile.
+  if (nativeShownLoad_ == nativeResultLoad_ && NativeADPanel && NativeADPanel->activeSelf()) {
+    print("原生广告正在展示，不再重复展示。");
+    return;
+  }
   print(T::原生广告, E::展示, S::成功);
   if (res.adList.empty()) return;
   const engine::QuickGameNativeAdItem& item = res.adList.front();
@@ -143,6 +152,7 @@ void Zelk_RPK_ADManager::DisplayNativeAD(const engine::QuickGameNativeAdResult& 
   if (Has(bool(NativeButtonText), "NativeButtonText")) NativeButtonText->SetText(item.clickBtnTxt);
   RTOnNativeShow(NativeADId);
   if (Has(bool(NativeADPanel), "NativeADPanel")) NativeADPanel->SetActive(true);
+  nativeShownLoad_ = nativeResultLoad_;
   if (NativeImageWorkeIsPrepared)
     NativeImageWorkeIsPrepared = false;
   else
@@ -152,12 +162,17 @@ void Zelk_RPK_ADManager::DisplayNativeAD(const engine::QuickGameNativeAdResult& 
 
 void Zelk_RPK_ADManager::NativeImageWorke(const engine::QuickGameNativeAdResult& res) {
   if (res.adList.empty()) return;
+  // Each ad's pictures are fetched and decoded once: the load's fetch serves its display.
+  if (nativePicturesLoad_ == nativeResultLoad_) return;
+  const uint64_t load = nativePicturesLoad_ = nativeResultLoad_;
   const engine::QuickGameNativeAdItem& item = res.adList.front();
   // An ad without a large picture asks for an empty URL, which fails like any lost picture.
   std::vector<std::string> urls{item.icon,
                                 item.imgUrlList.empty() ? std::string() : item.imgUrlList.front()};
   StartRoutine(DisplayADImage(std::move(urls),
-                              [this](const SpriteList& pictures) {
+                              [this, load](const SpriteList& pictures) {
+                                // A later ad's (or none, once closed) goes in the panel instead.
+                                if (nativePicturesLoad_ != load) return;
                                 if (NativeADIcon) NativeADIcon->SetSprite(pictures[0]);
                                 if (NativeADImage) {
                                   NativeADImage->SetSprite(pictures[1]);
@@ -174,7 +189,8 @@ engine::Routine Zelk_RPK_ADManager::DisplayADImage(
   SpriteList pictures;
   pictures.reserve(urlList.size());
   for (const std::string& url : urlList) {
-    std::shared_ptr<engine::WebRequest> request = engine::WebRequest::GetTexture(url);
+    std::shared_ptr<engine::WebRequest> request =
+        engine::WebRequest::GetTexture(url, {.maxPictureSide = MaxPictureSide});
     co_await engine::WaitForRequest(request);
     if (!request->succeeded()) {
       print("网络图片：" + url + "\n获取失败");
@@ -189,11 +205,19 @@ engine::Routine Zelk_RPK_ADManager::DisplayADImage(
 
 void Zelk_RPK_ADManager::OnNativeClosed() {
   NativeADResult.reset();
+  nativeResultLoad_ = nativePicturesLoad_ = nativeShownLoad_ = 0;
   if (NativeADIcon) NativeADIcon->SetSprite(nullptr);
   if (NativeADPanel) NativeADPanel->SetActive(false);
   if (NativeADImage) NativeADImage->SetEnabled(false);
   NeedDisPlayNativeAD = false;
   if (NativeAD) NativeAD->Load();
+}
+
+void Zelk_RPK_ADManager::OnSceneLoaded() {
+  if (NativeADPanel && NativeADPanel->activeSelf())
+    OnNativeClosed();
+  else
+    NeedDisPlayNativeAD = false;
 }
 
 void Zelk_RPK_ADManager::OnNativeADClicked() {
@@ -221,6 +245,7 @@ void Zelk_RPK_ADManager::LoadReward() {
 
 void Zelk_RPK_ADManager::DisplayReward() {
   print(T::激励广告, E::展示, S::触发);
+  rewardShowing_ = true;
   RTOnRewardDisplay();
 }
 
@@ -237,9 +262,15 @@ void Zelk_RPK_ADManager::ShowReward() {
   }
   // Creation counts only once the runtime confirmed it.
   if (!RewardADIsInited) InitRewardAd();
-  if (RewardADIsLoaded) {
+  // One load and one display serve every request until the video closes; the reward is the
+  // latest one asked for.
+  if (rewardShowing_) {
+    print("激励广告正在播放，关闭后发放本次的奖励。");
+  } else if (RewardADIsLoaded) {
     print("有现成的激励广告可以直接播放，播放激励广告。");
     DisplayReward();
+  } else if (RewardADNeedDisPlay) {
+    print("激励广告正在加载，加载完成后播放。");
   } else {
     print("没有现成可以直接播放的激励广告，加载激励广告。");
     RewardADNeedDisPlay = true;
@@ -266,24 +297,29 @@ void Zelk_RPK_ADManager::RPK_RewardAD_OnLoad() {
   print("使用了没有参数的回调");
   print(T::激励广告, E::加载, S::成功);
   RewardADIsLoaded = true;
-  if (RewardADNeedDisPlay) DisplayReward();
+  if (RewardADNeedDisPlay && !rewardShowing_) DisplayReward();
 }
 
 void Zelk_RPK_ADManager::RPK_RewardAD_OnDisplayError(const std::string& res) {
   auto answer = engine::DecodeQuickGameAnswer<RewardCallBack>(res, "RPK_RewardAD_OnDisplayError");
   print(T::激励广告, E::展示, S::失败, answer.code, answer.data);
+  // Forgotten: a later load (the login's preload, say) must not play a video nobody asked for.
+  RewardADNeedDisPlay = false;
+  rewardShowing_ = false;
 }
 
 void Zelk_RPK_ADManager::RPK_RewardAD_OnClose(const std::string& res) {
   auto answer = engine::DecodeQuickGameAnswer<RewardOnCloseCallBack>(res, "RPK_RewardAD_OnClose");
   print(T::激励广告, E::展示, S::完成);
+  rewardShowing_ = false;
   if (answer.isEnded) {
     print("用户观看完整视频，准备发放奖励。");
     // Taken out first: a reward that asks for the next video keeps its own new reward.
     std::function<void()> reward = std::move(_rewardCallback);
     _rewardCallback = nullptr;
     if (reward) reward();
-    ShowTipe("奖励已发放!");
+    // The tip never claims a reward that nobody asked for.
+    if (reward) ShowTipe("奖励已发放!");
   } else {
     print("用户未观看完整视频，不发放奖励。");
     ShowTipe("观看完整视频才可获得奖励哦!");

@@ -2,17 +2,14 @@
 
 #include <fmt/format.h>
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <stdexcept>
 
 #include "engine/codec/Json.h"
 #include "engine/core/Log.h"
 #include "host/calls/HostMethods.h"
 #include "sim/AdOverlay.h"
+#include "sim/ProfileFile.h"
 
 namespace sim {
 
@@ -67,14 +64,10 @@ HostProfile HostProfile::Default() {
 }
 
 HostProfile HostProfile::Load(const std::filesystem::path& file) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(file, ec)) Fault(file.string(), "is a folder, not a file");
-  std::ifstream in(file, std::ios::binary);
-  if (!in) Fault(file.string(), fmt::format("cannot be read: {}", std::strerror(errno)));
-  std::ostringstream s;
-  s << in.rdbuf();
-  if (in.bad()) Fault(file.string(), "cannot be read to its end");
-  return Parse(s.str(), file.string());
+  std::string error;
+  const std::optional<std::string> text = ReadProfileFile(file, error);
+  if (!text) Fault(file.string(), error);
+  return Parse(*text, file.string());
 }
 
 HostProfile HostProfile::Parse(const std::string& text, const std::string& source) {

@@ -5,20 +5,29 @@
 #include <chrono>
 #include <stdexcept>
 
+#include "engine/core/Log.h"
 #include "sim/ProfilePictures.h"
 
 namespace sim {
 
 PictureServer::PictureServer() : server_(std::make_unique<httplib::Server>()) {
   server_->Get(R"(/([^/]+))", [this](const httplib::Request& req, httplib::Response& res) {
+    const std::string name = req.matches[1];
     std::lock_guard lock(mutex_);
-    auto it = png_.find(req.matches[1]);
-    if (it == png_.end()) {
+    auto it = served_.find(name);
+    if (it == served_.end()) {
       res.status = 404;
       res.set_content("no such picture", "text/plain");
       return;
     }
-    res.set_content(it->second, "image/png");
+    Served& s = it->second;
+    if (!s.file) s.file = File(name, s.picture);
+    if (!s.file) {
+      res.status = 500;
+      res.set_content("the picture could not be made", "text/plain");
+      return;
+    }
+    res.set_content(*s.file, s.picture.format == "jpeg" ? "image/jpeg" : "image/png");
   });
   // One request per connection: an idle kept-alive connection would hold up the stop.
   server_->set_keep_alive_max_count(1);
@@ -43,10 +52,23 @@ std::shared_ptr<engine::Texture2D> PictureServer::Draw(const std::string& name,
   return DrawProfilePicture(name, p);
 }
 
+std::optional<std::string> PictureServer::File(const std::string& name,
+                                               const QuickGameProfile::Picture& p) {
+  return ProfilePictureFile(name, p);
+}
+
 void PictureServer::Serve(const std::map<std::string, QuickGameProfile::Picture>& pictures) {
-  std::map<std::string, std::string> png = EncodeProfilePictures(pictures);
+  std::map<std::string, Served> served;
+  for (const auto& [name, picture] : pictures) {
+    Served s{picture, std::nullopt};
+    if (!picture.bits) {
+      s.file = File(name, picture);
+      if (!s.file) engine::Log::Error("desktop runtime: picture " + name + " could not be made");
+    }
+    served.emplace(name, std::move(s));
+  }
   std::lock_guard lock(mutex_);
-  png_ = std::move(png);
+  served_ = std::move(served);
 }
 
 }  // namespace sim

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/Log.h"
 #include "engine/image/PictureCodec.h"
 
 namespace sim {
@@ -29,17 +28,27 @@ std::shared_ptr<engine::Texture2D> DrawProfilePicture(const std::string& name,
   return t;
 }
 
-std::map<std::string, std::string> EncodeProfilePictures(
-    const std::map<std::string, QuickGameProfile::Picture>& pictures) {
-  std::map<std::string, std::string> png;
-  for (const auto& [name, picture] : pictures) {
-    std::string error;
-    if (auto bytes = engine::EncodePng(*DrawProfilePicture(name, picture), &error))
-      png[name] = std::move(*bytes);
+std::optional<std::string> ProfilePictureFile(const std::string& name,
+                                              const QuickGameProfile::Picture& p) {
+  std::optional<std::string> file;
+  if (p.bits)
+    file = engine::EncodeBlankPng(p.width, p.height, p.bits);
+  else if (p.format == "jpeg")
+    file = engine::EncodeJpeg(*DrawProfilePicture(name, p));
+  else
+    file = engine::EncodePng(*DrawProfilePicture(name, p));
+  if (!file) return file;
+  if (p.fault == "truncated") {
+    file->resize(file->size() / 2);
+  } else if (p.fault == "wrong-type") {
+    // The file's first bytes say it is of the other format: a JPEG's start of image on a PNG,
+    // a PNG's signature on a JPEG.
+    if (p.format == "jpeg")
+      file->replace(0, 8, "\x89PNG\r\n\x1a\n", 8);
     else
-      engine::Log::Error("desktop runtime: picture " + name + " could not be made: " + error);
+      file->replace(0, 3, "\xFF\xD8\xFF");
   }
-  return png;
+  return file;
 }
 
 }  // namespace sim

@@ -1,10 +1,12 @@
 #include "sim/QuickGameProfile.h"
 
-#include <fstream>
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
 #include <stdexcept>
+
+#include "engine/codec/Json.h"
+#include "sim/ProfileFile.h"
 
 namespace sim {
 
@@ -29,8 +31,19 @@ class Reader {
     return j.get<std::string>();
   }
   int32_t Int(const json& j, const std::string& key) const {
-    if (!j.is_number_integer()) Fault("\"" + key + "\" must be a whole number");
-    return j.get<int32_t>();
+    const bool fits = j.is_number_unsigned() ? j.get<uint64_t>() <= uint64_t{INT32_MAX}
+                      : j.is_number_integer()
+                          ? j.get<int64_t>() >= INT32_MIN && j.get<int64_t>() <= INT32_MAX
+                          : false;
+    if (!fits) Fault("\"" + key + "\" must be a whole number from -2147483648 to 2147483647");
+    return static_cast<int32_t>(j.get<int64_t>());
+  }
+  std::vector<std::string> Texts(const json& j, const std::string& key) const {
+    if (!j.is_array()) Fault("\"" + key + "\" must be a list of texts");
+    std::vector<std::string> out;
+    for (size_t i = 0; i < j.size(); ++i)
+      out.push_back(Text(j[i], key + "[" + std::to_string(i) + "]"));
+    return out;
   }
   double Seconds(const json& j, const std::string& key) const {
     if (!j.is_number() || j.get<double>() < 0 || j.get<double>() > 3600)
@@ -82,16 +95,71 @@ class Reader {
 
 engine::QuickGameNativeAdItem Item(const Reader& in, const json& j, const std::string& key) {
   in.Object(j, key);
-  static const std::set<std::string> known = {
-      "adId",         "title",      "desc",    "source",      "icon",         "imgUrlList",
-      "videoUrlList", "videoRatio", "logoUrl", "clickBtnTxt", "creativeType", "interactionType"};
-  for (auto& [k, v] : j.items())
-    if (!known.count(k)) in.Fault("unknown setting \"" + key + "." + k + "\"");
-  try {
-    return j.get<engine::QuickGameNativeAdItem>();
-  } catch (const json::exception& e) {
-    in.Fault("\"" + key + "\": " + e.what());
+  engine::QuickGameNativeAdItem item;
+  using Item = engine::QuickGameNativeAdItem;
+  static const std::pair<const char*, std::string Item::*> texts[] = {
+      {"adId", &Item::adId},
+      {"title", &Item::title},
+      {"desc", &Item::desc},
+      {"source", &Item::source},
+      {"icon", &Item::icon},
+      {"logoUrl", &Item::logoUrl},
+      {"clickBtnTxt", &Item::clickBtnTxt}};
+  static const std::pair<const char*, std::vector<std::string> Item::*> lists[] = {
+      {"imgUrlList", &Item::imgUrlList},
+      {"videoUrlList", &Item::videoUrlList},
+      {"videoRatio", &Item::videoRatio}};
+  static const std::pair<const char*, int32_t Item::*> numbers[] = {
+      {"creativeType", &Item::creativeType}, {"interactionType", &Item::interactionType}};
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    const std::string& k = it.key();
+    const json& v = it.value();
+    const std::string name = key + "." + k;
+    bool known = false;
+    auto read = [&](const auto& fields, auto reader) {
+      for (auto& [field, member] : fields)
+        if (k == field) {
+          item.*member = reader(v, name);
+          known = true;
+        }
+    };
+    read(texts, [&](const json& x, const std::string& n) { return in.Text(x, n); });
+    read(lists, [&](const json& x, const std::string& n) { return in.Texts(x, n); });
+    read(numbers, [&](const json& x, const std::string& n) { return in.Int(x, n); });
+    if (!known) in.Fault("unknown setting \"" + name + "\"");
   }
+  return item;
+}
+
+QuickGameProfile::Picture ReadPicture(const Reader& in, const json& j, const std::string& where) {
+  in.Object(j, where);
+  QuickGameProfile::Picture pic;
+  for (auto& [k, x] : j.items()) {
+    const std::string name = where + "." + k;
+    if (k == "width" || k == "height") {
+      (k == "width" ? pic.width : pic.height) = in.Int(x, name);
+    } else if (k == "colors") {
+      if (!x.is_array() || x.size() != 2) in.Fault("\"" + name + "\" must be two colours");
+      pic.from = in.Colour(x[0], name);
+      pic.to = in.Colour(x[1], name);
+    } else if (k == "bits") {
+      pic.bits = in.Int(x, name);
+      if (pic.bits != 1 && pic.bits != 8) in.Fault("\"" + name + "\" must be 1 or 8");
+    } else if (k == "format") {
+      pic.format = in.OneOf(x, name, {"png", "jpeg"});
+    } else if (k == "fault") {
+      pic.fault = in.OneOf(x, name, {"truncated", "wrong-type"});
+    } else {
+      in.Fault("unknown setting \"" + name + "\"");
+    }
+  }
+  const int most = pic.bits ? QuickGameProfile::kMaxBlankSide : QuickGameProfile::kMaxDrawnSide;
+  for (auto [k, n] : {std::pair{"width", pic.width}, {"height", pic.height}})
+    if (n < 1 || n > most)
+      in.Fault("\"" + where + "." + k + "\" must be 1 to " + std::to_string(most) +
+               (pic.bits ? "" : " (a blank picture, with \"bits\", may be larger)"));
+  if (pic.bits && pic.format != "png") in.Fault("\"" + where + "\": a blank picture is a PNG");
+  return pic;
 }
 
 }  // namespace
@@ -119,22 +187,19 @@ QuickGameProfile QuickGameProfile::Default() {
 }
 
 QuickGameProfile QuickGameProfile::Load(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) Fault(file.string(), "cannot be read");
-  std::ostringstream s;
-  s << in.rdbuf();
-  return Parse(s.str(), file.string());
+  std::string error;
+  const std::optional<std::string> text = ReadProfileFile(file, error);
+  if (!text) Fault(file.string(), error);
+  return Parse(*text, file.string());
 }
 
 QuickGameProfile QuickGameProfile::Parse(const std::string& text, const std::string& source) {
   const Reader in(source);
-  json j;
-  try {
-    j = json::parse(text);
-  } catch (const json::parse_error& e) {
-    in.Fault(std::string("not JSON: ") + e.what());
-  }
-  in.Object(j, "the profile");
+  std::string error;
+  const std::optional<json> parsed = engine::codec::ParseJson(text, error);
+  if (!parsed) in.Fault(error);
+  const json& j = *parsed;
+  if (!j.is_object()) in.Fault("must be a JSON object {\"setting\": value, ...}");
   QuickGameProfile p = Default();
   for (auto& [key, v] : j.items()) {
     if (key == "answerSeconds") {
@@ -201,23 +266,7 @@ QuickGameProfile QuickGameProfile::Parse(const std::string& text, const std::str
         const std::string where = "pictures." + name;
         if (name.empty() || name.find_first_of("/\\?#") != std::string::npos)
           in.Fault("\"" + where + "\": a picture name is one path segment");
-        in.Object(w, where);
-        Picture pic;
-        for (auto& [k, x] : w.items()) {
-          if (k == "width" || k == "height") {
-            int32_t n = in.Int(x, where + "." + k);
-            if (n < 1 || n > 2048) in.Fault("\"" + where + "." + k + "\" must be 1 to 2048");
-            (k == "width" ? pic.width : pic.height) = n;
-          } else if (k == "colors") {
-            if (!x.is_array() || x.size() != 2)
-              in.Fault("\"" + where + ".colors\" must be two colours");
-            pic.from = in.Colour(x[0], where + ".colors");
-            pic.to = in.Colour(x[1], where + ".colors");
-          } else {
-            in.Fault("unknown setting \"" + where + "." + k + "\"");
-          }
-        }
-        p.pictures[name] = pic;
+        p.pictures[name] = ReadPicture(in, w, where);
       }
     } else if (key == "ads") {
       p.ads = in.OneOf(v, key, {"show", "log"});

@@ -2,10 +2,13 @@
 //  - a frame of the quick-game shell while its native ad shows (the manager, its panels and
 //    the engine under them, headless): time and heap allocations per frame;
 //  - a 512 x 512 picture of a native ad: decoded from its PNG bytes, and uploaded to the GPU in
-//    the window (Mesa's software renderer under a virtual display when there is no display).
+//    the window (Mesa's software renderer under a virtual display when there is no display);
+//  - the largest picture the manager takes, 4096 x 4096: its decode, and the longest frame of
+//    the game while it is fetched over loopback and decoded.
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <random>
 #include <thread>
@@ -18,6 +21,7 @@
 #include "engine/core/Scene.h"
 #include "engine/host/QuickGame.h"
 #include "engine/image/PictureCodec.h"
+#include "engine/net/WebRequest.h"
 #include "engine/store/PlayerPrefs.h"
 #include "engine/store/SettingsStore.h"
 #include "quickgame/Zelk_RPK_ADManager.h"
@@ -106,7 +110,48 @@ void DecodeAndUpload512(benchmark::State& state) {
   state.counters["uploads"] = static_cast<double>(cache.textureUploads());
 }
 
+// A drawn poster of the largest size taken.
+std::string LargestPng() {
+  sim::QuickGameProfile::Picture p;
+  p.width = p.height = 4096;
+  return *engine::EncodePng(*sim::PictureServer::Draw("poster", p));
+}
+
+void DecodeLargest(benchmark::State& state) {
+  const std::string png = LargestPng();
+  for (auto _ : state) benchmark::DoNotOptimize(engine::DecodePicture(png, "poster"));
+  state.counters["png_kB"] = static_cast<double>(png.size()) / 1024;
+}
+
+// The time of each iteration is the longest frame between the request and its texture.
+void LargestPictureFrames(benchmark::State& state) {
+  engine::Engine e;
+  sim::PictureServer server;
+  sim::QuickGameProfile::Picture p;
+  p.width = p.height = 4096;
+  server.Serve({{"poster.png", p}});
+  int frames = 0;
+  for (auto _ : state) {
+    auto request = engine::WebRequest::GetTexture(server.Url("poster.png"));
+    double longest = 0;
+    while (!request->isDone()) {
+      const auto start = std::chrono::steady_clock::now();
+      e.Step();
+      longest = std::max(
+          longest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+      ++frames;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (!request->succeeded()) state.SkipWithError(request->error().c_str());
+    state.SetIterationTime(longest);
+  }
+  state.counters["frames"] =
+      benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
+}
+
 BENCHMARK(NativeAdShowing)->Iterations(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(DecodeLargest)->Unit(benchmark::kMillisecond);
+BENCHMARK(LargestPictureFrames)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(Decode512)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(DecodeAndUpload512)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -36,6 +36,7 @@ engine::Scrollbar* SizeBar(GameObject* parent, const std::string& name, ui::Plac
   bar->SetHandleRect(static_cast<engine::RectTransform*>(handle->transform()));
   bar->SetTargetGraphic(handle->GetComponent<engine::Image>());
   bar->SetInteractable(false);
+  bar->SetDisabledColor(engine::Color::White());  // it shows a value; nobody drags it
   bar->SetValue(0);
   bar->SetSize(0);
   return bar;

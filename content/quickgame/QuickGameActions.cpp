@@ -1,7 +1,6 @@
 #include "content/quickgame/QuickGameActions.h"
 
-#include "engine/core/Log.h"
-#include "progress/ProtectedPrefs.h"
+#include "engine/host/QuickGame.h"
 #include "quickgame/Zelk_RPK_ADManager.h"
 
 namespace content {
@@ -12,15 +11,16 @@ const char* Caption(bool loggedIn) { return loggedIn ? "已登录" : "账号登�
 
 void QuickGameActions::Login() { Zelk_RPK_ADManager::RPK_Login(nullptr); }
 
-void QuickGameActions::WatchVideo() {
-  Zelk_RPK_ADManager::ShowVideo([] {
-    const int lamps = ProtectedPrefs::GetInt("mLamp") + kLampsPerVideo;
-    ProtectedPrefs::SetInt("mLamp", lamps);
-    engine::Log::Info("神灯 +" + std::to_string(kLampsPerVideo) + "，共 " + std::to_string(lamps));
-  });
-}
-
 void QuickGameActions::ShowNativeAd() { Zelk_RPK_ADManager::ShowADOnSetting(); }
+
+void QuickGameActions::Quit() {
+  if (engine::QuickGame::runtime()) {
+    Zelk_RPK_ADManager::print("退出游戏");
+    Zelk_RPK_ADManager::ExitApplication();
+  } else {
+    Zelk_RPK_ADManager::VespExit();
+  }
+}
 
 void QuickGameActions::Update() {
   if (Zelk_RPK_ADManager::IsLogined == shownLoggedIn_) return;

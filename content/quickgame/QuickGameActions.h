@@ -1,6 +1,6 @@
 #pragma once
-// What the menu's quick-game buttons ask of the quick-game manager: a login, a video for lamps
-// and a native ad. The login button shows whether the player is logged in.
+// What the menu's quick-game buttons ask of the quick-game manager: a login, a native ad and
+// leaving the game. The login button shows whether the player is logged in.
 #include "engine/core/GameObject.h"
 #include "engine/ui/Text.h"
 
@@ -8,14 +8,15 @@ namespace content {
 
 class QuickGameActions : public engine::Behaviour {
  public:
-  static constexpr int kLampsPerVideo = 10;  // as the menu's own lamp video pays
   engine::Ref<engine::Text> loginCaption;
 
   void Login();
-  void WatchVideo();
   void ShowNativeAd();
+  // The menu's quit button: the platform's runtime ends a quick game; a build without the
+  // runtime ends itself.
+  void Quit();
   void Update() override;
-  LANERUNNER_OPERATIONS(QuickGameActions, Login, WatchVideo, ShowNativeAd)
+  LANERUNNER_OPERATIONS(QuickGameActions, Login, ShowNativeAd, Quit)
 
  private:
   bool shownLoggedIn_ = false;

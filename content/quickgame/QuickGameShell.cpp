@@ -6,10 +6,16 @@
 #include "content/quickgame/TipPop.h"
 #include "content/shell/MenuShell.h"
 #include "content/ui/Widgets.h"
+#include "engine/core/Engine.h"
+#include "engine/core/RectTransform.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Shadow.h"
 #include "engine/ui/Toggle.h"
+#include "mail/MailSettings.h"
+#include "progress/Buygift.h"
+#include "progress/Menu.h"
+#include "progress/Shops.h"
 #include "quickgame/RPKButton.h"
 #include "quickgame/RPK_CleanPackageData.h"
 #include "quickgame/RPK_PrivacyPolicy.h"
@@ -91,8 +97,12 @@ void BuildSplash(GameObject* root, Zelk_RPK_ADManager& m) {
 }
 
 void BuildNativePanel(GameObject* root, Zelk_RPK_ADManager& m) {
+  // The panel is the whole screen, dimmed around the ad: while it is up it takes every press,
+  // so that nothing under it (the menu's play button, say) reacts.
+  GameObject* modal = ui::Panel(root, "NativeADPanel", ui::Fill(), {0, 0, 0, 0.55f});
+  m.WhiteList.push_back(modal);
   GameObject* panel =
-      ui::Panel(root, "NativeADPanel", {{0.5f, 0.5f}, {0, 0}, {660, 460}}, Color::White());
+      ui::Panel(modal, "NativeADBox", {{0.5f, 0.5f}, {0, 0}, {660, 460}}, Color::White());
   ui::Label(panel, "AdMark", {{0, 1}, {14, -10}, {60, 30}}, "广告", 20);
   m.DarkList.push_back(
       Button(panel, "CloseButton", {{1, 1}, {-12, -10}, {90, 42}}, "关闭", &m, "OnNativeClosed", 22)
@@ -111,7 +121,17 @@ void BuildNativePanel(GameObject* root, Zelk_RPK_ADManager& m) {
   m.LightList.push_back(download->gameObject());
   m.NativeButtonText = download->GetComponentInChildren<engine::Text>(true);
   m.NativeButtonText->gameObject()->SetName("NativeButtonText");
-  m.NativeADPanel = panel;
+  m.NativeADPanel = modal;
+}
+
+// A publisher's mailbox is a name at the build's mail domain: each mailbox placeholder of the
+// policy takes the domain along, so the player reads an address to write to.
+std::string MailboxesWithDomain(std::string policy) {
+  const std::string placeholder = "公司邮箱", domain = MailSettings::Current().mailDomainSuffix;
+  for (size_t at = policy.find(placeholder); at != std::string::npos;
+       at = policy.find(placeholder, at + placeholder.size() + domain.size()))
+    policy.insert(at + placeholder.size(), domain);
+  return policy;
 }
 
 void BuildPrivacyPanel(GameObject* root, Zelk_RPK_ADManager& m) {
@@ -126,7 +146,8 @@ void BuildPrivacyPanel(GameObject* root, Zelk_RPK_ADManager& m) {
   text->SetVerticalOverflow(engine::VerticalWrapMode::Truncate);
   text->SetLineSpacing(1.3f);
   m.PrivacyText = text;
-  m.PrivacyTextAsset = engine::Resources::LoadText("quickgame/privacy");
+  if (std::optional<std::string> policy = engine::Resources::LoadText("quickgame/privacy"))
+    m.PrivacyTextAsset = MailboxesWithDomain(std::move(*policy));
 
   GameObject* toggleObject = Group(box, "ReadingFinishToggle", {{0.5f, 0}, {0, 96}, {560, 40}});
   auto* toggle = toggleObject->AddComponent<engine::Toggle>();
@@ -186,11 +207,13 @@ GameObject* BuildShell() {
   return root;
 }
 
-// The quick-game buttons of the menu, on a canvas of their own along its lower edge.
+// The quick-game buttons of the menu, along the lower edge of its home panel: under every panel
+// the menu opens over it.
 GameObject* BuildMenuBar() {
-  GameObject* bar = ui::Canvas(kMenuBar, 5);
+  GameObject* bar = GameObject::CreateUI(kMenuBar);
+  static_cast<engine::RectTransform*>(bar->transform())->Stretch();
   auto* actions = bar->AddComponent<QuickGameActions>();
-  const Color blue{0.18f, 0.45f, 0.78f, 1}, green{0.2f, 0.66f, 0.3f, 1};
+  const Color blue{0.18f, 0.45f, 0.78f, 1};
   auto place = [](float anchorX, float x, float width) {
     return Place{{anchorX, 0}, {x, 14}, {width, 52}};
   };
@@ -198,9 +221,7 @@ GameObject* BuildMenuBar() {
       ui::MakeButton(bar, "RPK_LoginButton", place(0, 20, 120), "账号登录", blue);
   login->onClick.AddPersistentCall(actions, "Login");
   actions->loginCaption = login->GetComponentInChildren<engine::Text>(true);
-  ui::MakeButton(bar, "RPK_VideoButton", place(0, 150, 170), "看视频领神灯", green)
-      ->onClick.AddPersistentCall(actions, "WatchVideo");
-  ui::MakeButton(bar, "RPK_NativeButton", place(0, 330, 120), "原生广告", blue)
+  ui::MakeButton(bar, "RPK_NativeButton", place(0, 150, 120), "原生广告", blue)
       ->onClick.AddPersistentCall(actions, "ShowNativeAd");
 
   GameObject* privacy = ui::Panel(bar, "PrivacyButton", place(1, -20, 120), blue);
@@ -213,13 +234,42 @@ GameObject* BuildMenuBar() {
   return bar;
 }
 
-// A copy of a template in the scene that has just loaded. The template is inactive, so the
-// copy wakes only once it carries the template's name, which the runtime's answers address.
-void Place(const char* name) {
-  GameObject* copy = engine::Instantiate(engine::Resources::LoadTemplate(name));
-  if (!copy) return;
+// A copy of a template in the scene that has just loaded (under parent, when given). The
+// template is inactive, so the copy wakes only once it carries the template's name, which the
+// runtime's answers address.
+GameObject* Place(const char* name, engine::Transform* parent = nullptr) {
+  GameObject* copy = engine::Instantiate(engine::Resources::LoadTemplate(name), parent);
+  if (!copy) return nullptr;
   copy->SetName(name);
   copy->SetActive(true);
+  return copy;
+}
+
+// The menu's and the run's controls that the host application pays for are paid by the
+// runtime's rewarded video instead: the stock buttons, the shop's buy button, the gift pack.
+void PayByRewardedVideo() {
+  const RewardedVideo video = &Zelk_RPK_ADManager::ShowVideo;
+  for (GameObject* go : engine::Engine::Get().AllSceneObjects()) {
+    if (auto* menu = go->GetComponent<Menu>()) menu->rewardedVideo = video;
+    if (auto* shops = go->GetComponent<Shops>()) shops->rewardedVideo = video;
+    if (auto* gift = go->GetComponent<Buygift>()) gift->rewardedVideo = video;
+  }
+}
+
+// The menu's own controls in this build: the bar over the home panel, quitting through the
+// runtime, and no feedback form (the host application names its mailbox and sends its mail).
+void FitMenu() {
+  GameObject* home = GameObject::Find("HomePanel");
+  if (!home) return;
+  GameObject* bar = Place(kMenuBar, home->transform());
+  if (!bar) return;
+  if (engine::Transform* quit = home->transform()->Find("QuitButton"))
+    if (auto* button = quit->gameObject()->GetComponent<engine::Button>()) {
+      button->onClick.RemovePersistentCalls();
+      button->onClick.AddPersistentCall(bar->GetComponent<QuickGameActions>(), "Quit");
+    }
+  if (engine::Transform* feedback = home->transform()->Find("FeedbackButton"))
+    feedback->gameObject()->SetActive(false);
 }
 
 }  // namespace
@@ -230,8 +280,9 @@ void RegisterQuickGame() {
   engine::Resources::RegisterTemplate(kMenuBar, BuildMenuBar);
   engine::SceneManager::sceneLoaded().Add([](engine::Scene* scene) {
     Place(kShell);
+    PayByRewardedVideo();
     if (scene->name() != "menu") return;
-    Place(kMenuBar);
+    FitMenu();
     HideHostServices();
   });
 }

@@ -1,5 +1,6 @@
 #include "content/shell/MenuShell.h"
 
+#include "content/art/ActiveLink.h"
 #include "content/menu/MenuWidgets.h"
 #include "content/ui/FormWidgets.h"
 #include "engine/core/Engine.h"
@@ -63,21 +64,25 @@ void BuildServices(GameObject* drawer) {
       ->AddComponent<CleanPackageData>()
       ->EditorDefaults();
 
-  // The mail label sits in the corner of a row of its own.
-  GameObject* mailRow =
-      ui::Panel(drawer, "ServiceMailRow", InDrawer({15, -205}, {400, 38}), kMailStrip);
+  // The mail label sits in the corner of a strip of its own, which goes when the label does
+  // (the host offers no mailbox).
+  GameObject* mailRow = ui::Holder(drawer, "ServiceMailRow", InDrawer({15, -205}, {400, 38}));
+  GameObject* strip = ui::Panel(mailRow, "ServiceMailStrip", ui::Fill(), kMailStrip);
   GameObject* mail = GameObject::CreateUI("EmailLabel", mailRow->transform());
   ui::Label(mail, "Text", {{0, 1}, {0, 0}, {390, 30}}, "", 20, kGrey, TextAnchor::UpperLeft);
   mail->AddComponent<EmailManager>()->EditorDefaults();
+  mail->AddComponent<art::ActiveLink>()->Link(strip);
 
-  // The plain mailbox text, hidden until the host names a mailbox.
+  // The plain mailbox text, hidden until the host names a mailbox; its caption shows with it.
   GameObject* number = GameObject::CreateUI("ServiceNumberRow", drawer->transform());
   static_cast<engine::RectTransform*>(number->transform())->Stretch();
-  ui::Label(number, "ServiceNumberCaption", InDrawer({20, -262}, {130, 36}), "客服编号：", 22,
-            colour::kText, TextAnchor::MiddleLeft);
+  GameObject* caption = ui::Label(number, "ServiceNumberCaption", InDrawer({20, -262}, {130, 36}),
+                                  "客服编号：", 22, colour::kText, TextAnchor::MiddleLeft)
+                            ->gameObject();
   engine::Text* value = ui::Label(number, "ServiceNumber", InDrawer({150, -262}, {260, 36}), "", 22,
                                   colour::kGold, TextAnchor::MiddleLeft);
   value->gameObject()->SetActive(false);
+  value->gameObject()->AddComponent<art::ActiveLink>()->Link(caption);
   number->AddComponent<EmailWork>()->EmailText = value;
 }
 

@@ -90,6 +90,8 @@ engine::Slider* SliderBar(engine::GameObject* parent, const std::string& name, P
     slider->SetTargetGraphic(handle);
   }
   slider->SetInteractable(interactive);
+  // A bar that only shows a value (a load's progress) is no locked control.
+  if (!interactive) slider->SetDisabledColor(engine::Color::White());
   return slider;
 }
 

@@ -31,10 +31,15 @@ engine::GameObject* Canvas(const std::string& name, int sortingOrder) {
   return go;
 }
 
-engine::GameObject* Panel(engine::GameObject* parent, const std::string& name, Place place,
-                          engine::Color color) {
+engine::GameObject* Holder(engine::GameObject* parent, const std::string& name, Place place) {
   engine::GameObject* go = engine::GameObject::CreateUI(name, parent->transform());
   Apply(go, place);
+  return go;
+}
+
+engine::GameObject* Panel(engine::GameObject* parent, const std::string& name, Place place,
+                          engine::Color color) {
+  engine::GameObject* go = Holder(parent, name, place);
   go->AddComponent<engine::Image>()->SetColor(color);
   return go;
 }

@@ -22,6 +22,8 @@ struct Place {
 inline Place Fill() { return {{0.5f, 0.5f}, {0, 0}, {-1, -1}}; }  // size -1: stretch
 
 engine::GameObject* Canvas(const std::string& name, int sortingOrder);
+// A place with nothing drawn, for the parts it holds.
+engine::GameObject* Holder(engine::GameObject* parent, const std::string& name, Place place);
 engine::GameObject* Panel(engine::GameObject* parent, const std::string& name, Place place,
                           engine::Color color);
 engine::Text* Label(engine::GameObject* parent, const std::string& name, Place place,

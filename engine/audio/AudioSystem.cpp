@@ -27,7 +27,7 @@ void AudioSystem::SetBackend(std::unique_ptr<AudioBackend> backend) {
   listenerSent_ = true;
   for (const Voice& v : voices_) {
     backend_->StartVoice(v.id, ParamsOf(v));
-    if (v.paused) backend_->SetVoicePaused(v.id, true);
+    if (v.paused || heldByHost_) backend_->SetVoicePaused(v.id, true);
   }
 }
 
@@ -62,6 +62,7 @@ VoiceId AudioSystem::Start(AudioSource& source, std::shared_ptr<const AudioClip>
   v.startFrame = Time::frameCount();
   v.position = source.transform()->position();
   backend_->StartVoice(v.id, ParamsOf(v));
+  if (heldByHost_) backend_->SetVoicePaused(v.id, true);
   return v.id;
 }
 
@@ -89,8 +90,16 @@ void AudioSystem::PauseAll(const AudioSource& source, bool paused) {
   for (Voice& v : voices_) {
     if (v.source != &source || v.paused == paused) continue;
     v.paused = paused;
-    backend_->SetVoicePaused(v.id, paused);
+    // Under the host's cover the backend holds it anyway; it is let go when the game comes back.
+    if (!heldByHost_) backend_->SetVoicePaused(v.id, paused);
   }
+}
+
+void AudioSystem::OnApplicationPause(bool paused) {
+  if (paused == heldByHost_) return;
+  heldByHost_ = paused;
+  for (const Voice& v : voices_)
+    if (!v.paused) backend_->SetVoicePaused(v.id, paused);
 }
 
 void AudioSystem::SourceVolumeChanged(const AudioSource& source) {
@@ -182,7 +191,7 @@ void AudioSystem::EndOfFrame() {
       backend_->StopVoice(id);
       continue;
     }
-    const bool held = v.paused || (listenerPaused_ && !source->ignoreListenerPause_);
+    const bool held = v.paused || heldByHost_ || (listenerPaused_ && !source->ignoreListenerPause_);
     if (!held && v.startFrame != frame) v.cursor += static_cast<double>(dt) * source->pitch_;
     double length = v.clip->length();
     if (v.cursor >= length) {

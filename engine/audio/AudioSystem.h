@@ -39,6 +39,11 @@ class AudioSystem : public EngineModule {
   static constexpr size_t kVoicesRoom = 64;
 
   void EndOfFrame() override;
+  // Under the host's cover the game's sound stops with it, as a phone's does with the game's
+  // activity: every voice holds where it is and goes on when the game is given back (a voice
+  // its source paused meanwhile stays paused).
+  void OnApplicationPause(bool paused) override;
+  bool heldByHost() const { return heldByHost_; }
 
  private:
   friend class AudioSource;
@@ -85,6 +90,7 @@ class AudioSystem : public EngineModule {
   bool listenerPaused_ = false;
   ListenerState listener_;
   bool listenerSent_ = false;
+  bool heldByHost_ = false;
 };
 
 }  // namespace engine

@@ -54,9 +54,11 @@ std::string Shown(std::string_view text) {
   return out;
 }
 
-std::string Fault(const Reader& r) {
+std::string Fault(const Reader& r, FaultQuote quote) {
   // 406: a number beyond what a double holds.
-  if (r.id_ == 406) return fmt::format("the number {} is out of range", Shown(r.token_));
+  if (r.id_ == 406)
+    return quote == FaultQuote::Near ? fmt::format("the number {} is out of range", Shown(r.token_))
+                                     : "a number is out of range";
   // The library's explanation follows its prefixes: "...: syntax error while parsing X - why".
   std::string why = r.what_;
   if (const size_t dash = why.find(" - "); dash != std::string::npos)
@@ -64,14 +66,17 @@ std::string Fault(const Reader& r) {
   else if (const size_t colon = why.rfind(": "); colon != std::string::npos)
     why = why.substr(colon + 2);
   if (const size_t last = why.find("; last read: "); last != std::string::npos)
-    why = fmt::format("{} (near {})", why.substr(0, last),
-                      r.token_.size() > 16 ? r.token_.substr(r.token_.size() - 16) : r.token_);
+    why =
+        quote == FaultQuote::None
+            ? why.substr(0, last)
+            : fmt::format("{} (near {})", why.substr(0, last),
+                          r.token_.size() > 16 ? r.token_.substr(r.token_.size() - 16) : r.token_);
   return "not valid JSON: " + Shown(why);
 }
 
 }  // namespace
 
-std::optional<json> ParseJson(std::string_view text, std::string& error) {
+std::optional<json> ParseJson(std::string_view text, std::string& error, FaultQuote quote) {
   json out;
   Reader reader(out);
   json::sax_parse(text, &reader, json::input_format_t::json, true);
@@ -87,7 +92,7 @@ std::optional<json> ParseJson(std::string_view text, std::string& error) {
       ++column;
     }
   }
-  error = fmt::format("line {}, column {}: {}", line, column, Fault(reader));
+  error = fmt::format("line {}, column {}: {}", line, column, Fault(reader, quote));
   return std::nullopt;
 }
 

@@ -9,8 +9,13 @@
 
 namespace engine::codec {
 
+// Whether a fault's words may quote the text near it: not for a peer's answer, which may carry
+// what the log should not (a player's sign-in, say).
+enum class FaultQuote { Near, None };
+
 // The document, or nullopt with `error` set to "line L, column C: <the fault>".
-std::optional<nlohmann::json> ParseJson(std::string_view text, std::string& error);
+std::optional<nlohmann::json> ParseJson(std::string_view text, std::string& error,
+                                        FaultQuote quote = FaultQuote::Near);
 
 // The text as a JSON line for output: bytes that are not UTF-8 show as U+FFFD instead of
 // stopping the output.

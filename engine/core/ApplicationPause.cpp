@@ -1,4 +1,5 @@
-// The application-pause event: every behaviour of an active object hears it once per change.
+// The application-pause event: every module, then every behaviour of an active object, hears it
+// once per change.
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -10,6 +11,8 @@ namespace engine {
 
 void Engine::ApplyApplicationPause() {
   applicationPaused_ = pauseRequested_;
+  for (size_t i = 0; i < moduleOrder_.size(); ++i)
+    moduleOrder_[i]->OnApplicationPause(applicationPaused_);
   // Gathered first: a behaviour may make or destroy objects when it hears it.
   std::vector<Ref<Behaviour>> listeners;
   for (GameObject* go : internals_->objects) {

@@ -48,6 +48,8 @@ class EngineModule {
   virtual void AfterRoutines() {}  // animation sampling, network polling
   virtual void Render() {}
   virtual void EndOfFrame() {}
+  // The host covered the game (true) or gave it back (false); heard before the behaviours.
+  virtual void OnApplicationPause(bool /*paused*/) {}
   // An object is about to be destroyed or to leave its scene (modules drop what they hold).
   virtual void OnObjectDestroyed(GameObject&) {}
   // Lower runs first within a hook.
@@ -96,9 +98,9 @@ class Engine {
   bool quitRequested() const { return quitRequested_; }
 
   // The host covers the game (a full-screen ad, another activity) and pauses it, as a phone
-  // pauses the game's activity. From the next frame on every active behaviour is told
-  // (OnApplicationPause), and until it comes back the game's time stands still: a frame then
-  // only reads input, runs the modules' pointer events, renders and runs the modules' end of
+  // pauses the game's activity. From the next frame on every module and every active behaviour
+  // is told (OnApplicationPause), and until it comes back the game's time stands still: a frame
+  // then only reads input, runs the modules' pointer events, renders and runs the modules' end of
   // frame, which is where the host's own covers live. Host messages wait for the game.
   void SetApplicationPaused(bool paused) { pauseRequested_ = paused; }
   bool applicationPaused() const { return applicationPaused_; }

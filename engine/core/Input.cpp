@@ -156,6 +156,14 @@ void InputState::KeyPressed(KeyCode key) {
   textEvents_.push_back(std::move(t));
 }
 
+void InputState::HoldGameInput(const void* owner) {
+  if (std::find(gameInputHolders_.begin(), gameInputHolders_.end(), owner) ==
+      gameInputHolders_.end())
+    gameInputHolders_.push_back(owner);
+}
+
+void InputState::ReleaseGameInput(const void* owner) { std::erase(gameInputHolders_, owner); }
+
 bool InputState::anyKey() const {
   return mouseHeld_ || std::any_of(held_.begin(), held_.end(), [](bool b) { return b; });
 }
@@ -166,22 +174,52 @@ InputState& I() {
   Engine* e = Engine::current();
   return e ? e->input() : fallback;
 }
+// What the game may read: nothing while a stopping panel holds its input.
+const InputState* Game() {
+  const InputState& s = I();
+  return s.gameInputHeld() ? nullptr : &s;
+}
 }  // namespace
 
-bool Input::GetMouseButton(int button) { return button == 0 && I().mouseButton(); }
-bool Input::GetMouseButtonDown(int button) { return button == 0 && I().mouseButtonDown(); }
-bool Input::GetMouseButtonUp(int button) { return button == 0 && I().mouseButtonUp(); }
+bool Input::GetMouseButton(int button) {
+  const InputState* s = Game();
+  return button == 0 && s && s->mouseButton();
+}
+bool Input::GetMouseButtonDown(int button) {
+  const InputState* s = Game();
+  return button == 0 && s && s->mouseButtonDown();
+}
+bool Input::GetMouseButtonUp(int button) {
+  const InputState* s = Game();
+  return button == 0 && s && s->mouseButtonUp();
+}
 Vector3 Input::mousePosition() {
   Vector2 p = I().mousePosition();
   return {p.x, p.y, 0};
 }
-int Input::touchCount() { return static_cast<int>(I().touches().size()); }
-Touch Input::GetTouch(int index) { return I().touches().at(static_cast<size_t>(index)); }
-const std::vector<Touch>& Input::touches() { return I().touches(); }
-bool Input::GetKey(KeyCode key) { return I().key(key); }
-bool Input::GetKeyDown(KeyCode key) { return I().keyDown(key); }
-bool Input::GetKeyUp(KeyCode key) { return I().keyUp(key); }
-bool Input::anyKey() { return I().anyKey(); }
+int Input::touchCount() { return static_cast<int>(touches().size()); }
+Touch Input::GetTouch(int index) { return touches().at(static_cast<size_t>(index)); }
+const std::vector<Touch>& Input::touches() {
+  static const std::vector<Touch> none;
+  const InputState* s = Game();
+  return s ? s->touches() : none;
+}
+bool Input::GetKey(KeyCode key) {
+  const InputState* s = Game();
+  return s && s->key(key);
+}
+bool Input::GetKeyDown(KeyCode key) {
+  const InputState* s = Game();
+  return s && s->keyDown(key);
+}
+bool Input::GetKeyUp(KeyCode key) {
+  const InputState* s = Game();
+  return s && s->keyUp(key);
+}
+bool Input::anyKey() {
+  const InputState* s = Game();
+  return s && s->anyKey();
+}
 
 namespace {
 struct ClipboardBackend {

@@ -121,6 +121,13 @@ class InputState {
   const void* textInputOwner() const { return textOwner_; }
   TextInputArea textInputArea() const { return textArea_; }
 
+  // A panel that stops the game (a blocking notice over everything) holds the game's input:
+  // while anyone holds it, the game's view (Input) reads no press, touch or key. The UI's
+  // event system reads this state itself, so the panel's own buttons still take presses.
+  void HoldGameInput(const void* owner);
+  void ReleaseGameInput(const void* owner);
+  bool gameInputHeld() const { return !gameInputHolders_.empty(); }
+
  private:
   static size_t Index(KeyCode k) { return static_cast<size_t>(k); }
   void TouchEvent(int finger, TouchPhase phase, Vector2 position);
@@ -137,9 +144,12 @@ class InputState {
   std::vector<TextEvent> textEvents_;
   const void* textOwner_ = nullptr;
   TextInputArea textArea_;
+  std::vector<const void*> gameInputHolders_;
 };
 
 // The game's view of input: the primary pointer is the first touch or the left mouse button.
+// While the game's input is held (InputState::HoldGameInput) no button, touch or key reads as
+// down; the pointer's position still follows the pointer.
 class Input {
  public:
   static bool GetMouseButton(int button);

@@ -25,6 +25,8 @@ struct Color {
   static constexpr Color Grey() { return {0.5f, 0.5f, 0.5f, 1}; }
   static constexpr Color Clear() { return {0, 0, 0, 0}; }
   Vector4 vec() const { return {r, g, b, a}; }
+  // Component by component: one colour tinting another.
+  constexpr Color operator*(const Color& o) const { return {r * o.r, g * o.g, b * o.b, a * o.a}; }
 };
 
 namespace math {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "engine/codec/Json.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -12,18 +13,38 @@ void LogMalformedAnswer(std::string_view what, std::string_view why) {
                "); read as its defaults");
 }
 
-void NullOutOfRangeNumbers(nlohmann::json& j) {
-  if (j.is_object() || j.is_array()) {
-    for (nlohmann::json& v : j) NullOutOfRangeNumbers(v);
-  } else if (j.is_number_float()) {
-    const double v = j.get<double>();
-    if (!(v >= INT32_MIN && v < 2147483648.0)) j = nullptr;
-  } else if (j.is_number_unsigned()) {
-    if (j.get<uint64_t>() > static_cast<uint64_t>(INT32_MAX)) j = nullptr;
-  } else if (j.is_number_integer()) {
-    const int64_t v = j.get<int64_t>();
-    if (v < INT32_MIN || v > INT32_MAX) j = nullptr;
-  }
+void NotA(const std::string& key, const char* kind) {
+  throw MalformedAnswer{"\"" + key + "\" is not " + kind};
+}
+
+void ReadValue(const nlohmann::json& j, const std::string& key, std::string& out) {
+  if (!j.is_string()) NotA(key, "a text");
+  out = j.get<std::string>();
+}
+
+void ReadValue(const nlohmann::json& j, const std::string& key, int32_t& out) {
+  const bool fits =
+      j.is_number_unsigned()  ? j.get<uint64_t>() <= uint64_t{INT32_MAX}
+      : j.is_number_integer() ? j.get<int64_t>() >= INT32_MIN && j.get<int64_t>() <= INT32_MAX
+      : j.is_number_float()   ? j.get<double>() >= INT32_MIN && j.get<double>() < 2147483648.0
+                              : false;
+  if (!fits) NotA(key, "a number from -2147483648 to 2147483647");
+  // A fraction reads as its whole part.
+  out = j.is_number_float() ? static_cast<int32_t>(j.get<double>())
+                            : static_cast<int32_t>(j.get<int64_t>());
+}
+
+void ReadValue(const nlohmann::json& j, const std::string& key, bool& out) {
+  if (!j.is_boolean()) NotA(key, "true or false");
+  out = j.get<bool>();
+}
+
+nlohmann::json AnswerObject(std::string_view text) {
+  std::string error;
+  std::optional<nlohmann::json> j = codec::ParseJson(text, error, codec::FaultQuote::None);
+  if (!j) throw MalformedAnswer{error};
+  if (!j->is_object()) throw MalformedAnswer{"not a JSON object"};
+  return std::move(*j);
 }
 }  // namespace detail
 
@@ -126,7 +147,7 @@ void QuickGame::NativeAd::Load() {
 
 bool QuickGame::Call(std::string_view entryPoint, const std::vector<std::string>& args) {
   if (!g_runtime || !g_runtime->HasEntryPoint(entryPoint)) return false;
-  g_runtime->CallEntryPoint(entryPoint, args);
+  if (QuickGameRuntime* r = Ready(entryPoint)) r->CallEntryPoint(entryPoint, args);
   return true;
 }
 

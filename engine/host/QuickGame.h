@@ -93,7 +93,8 @@ class QuickGame {
                                                   Done complete);
 
   // An entry point by name. False, without a log line, when there is no runtime or it has no
-  // such entry point: what a build without it does is the caller's to say.
+  // such entry point: what a build without it does is the caller's to say. Before the runtime's
+  // initialisation and after its teardown it only logs "please call init()", like every call.
   static bool Call(std::string_view entryPoint, const std::vector<std::string>& args = {});
 };
 

@@ -2,10 +2,13 @@
 // A web GET of a text, or of a picture decoded into a texture. The engine's network module
 // drives every request through libcurl's multi interface once a frame, after the routines, so
 // no frame ever blocks on the network and a routine waiting for a request resumes on the main
-// thread. A picture is decoded on the main thread in the frame its last byte arrives.
+// thread. A picture's header is read in the frame its last byte arrives; a picture larger than
+// the request takes or the renderer can hold fails there, before any pixel is decoded. A small
+// one is decoded at once, any other on a thread of its own, so that no frame waits for it; the
+// request finishes on the main thread, between frames, once the texture is ready.
 // A request that cannot be made or answered (no engine, a bad URL, no answer, an error status,
-// a body too long, bytes that are no picture) ends with a failed result and its reason, never a
-// throw.
+// a body too long, bytes that are no picture or a picture too large) ends with a failed result
+// and its reason, never a throw.
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -27,6 +30,9 @@ class WebRequest {
   struct Options {
     double timeoutSeconds = 10;         // for the whole request, connecting included
     size_t maxBytes = size_t{8} << 20;  // a longer body fails the request
+    // A picture with a longer side fails the request (as does one beyond the renderer's own
+    // limit, when that is lower): its decoded texture would take side x side x 4 bytes.
+    int maxPictureSide = 4096;
   };
 
   // Starts a GET of an http or https URL on the current engine. Without an engine the request

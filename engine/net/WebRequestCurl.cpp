@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
-#include "engine/image/PictureCodec.h"
 
 namespace engine {
 
@@ -61,6 +60,8 @@ class NetworkModule : public EngineModule {
     std::vector<std::shared_ptr<WebRequest>> left;
     left.swap(active_);
     for (auto& r : left) End(*r, WebRequest::Result::ConnectionError, "the engine stopped");
+    // Each decode still running is waited for: it reads the request's bytes.
+    pictures_.reset();
     if (multi_) curl_multi_cleanup(multi_);
   }
 
@@ -96,6 +97,7 @@ class NetworkModule : public EngineModule {
   }
 
   void Cancel(WebRequest& r, const std::string& why) {
+    pictures_->Cancel(r, why);
     auto it = std::find_if(active_.begin(), active_.end(),
                            [&](const std::shared_ptr<WebRequest>& a) { return a.get() == &r; });
     if (it == active_.end()) return;
@@ -105,6 +107,7 @@ class NetworkModule : public EngineModule {
   }
 
   void AfterRoutines() override {
+    if (!pictures_->empty()) pictures_->Collect();
     if (active_.empty()) return;
     int running = 0;
     curl_multi_perform(multi_, &running);
@@ -118,26 +121,21 @@ class NetworkModule : public EngineModule {
       if (it == active_.end()) continue;
       std::shared_ptr<WebRequest> done = *it;
       active_.erase(it);
-      Complete(*done, msg->data.result);
+      Complete(done, msg->data.result);
     }
   }
 
  private:
-  void Complete(WebRequest& r, CURLcode code) {
+  void Complete(const std::shared_ptr<WebRequest>& request, CURLcode code) {
+    WebRequest& r = *request;
     long status = 0;
     curl_easy_getinfo(Of(r)->easy, CURLINFO_RESPONSE_CODE, &status);
     r.SetResponseCode(status);
     if (code == CURLE_OK && status >= 200 && status < 300) {
-      if (!r.wantsTexture()) {
-        End(r, WebRequest::Result::Success, "");
-        return;
-      }
-      std::string why;
-      r.SetTexture(DecodePicture(r.text(), r.url(), &why));
-      if (r.texture())
+      if (!r.wantsTexture())
         End(r, WebRequest::Result::Success, "");
       else
-        End(r, WebRequest::Result::DataProcessingError, why);
+        pictures_->Start(request, [this](WebRequest& req) { ReleaseTransfer(req); });
     } else if (code == CURLE_OK) {
       End(r, WebRequest::Result::ProtocolError, "HTTP " + std::to_string(status));
     } else if (Of(r)->tooLong) {
@@ -149,17 +147,25 @@ class NetworkModule : public EngineModule {
     }
   }
 
-  void End(WebRequest& r, WebRequest::Result result, std::string error) {
+  void ReleaseTransfer(WebRequest& r) {
     if (CurlTransfer* t = Of(r); t && t->easy) {
       if (multi_) curl_multi_remove_handle(multi_, t->easy);
       curl_easy_cleanup(t->easy);
       t->easy = nullptr;
     }
+  }
+
+  void End(WebRequest& r, WebRequest::Result result, std::string error) {
+    ReleaseTransfer(r);
     r.Finish(result, std::move(error));
   }
 
   CURLM* multi_ = nullptr;
   std::vector<std::shared_ptr<WebRequest>> active_;
+  std::unique_ptr<PictureDecoding> pictures_ = std::make_unique<PictureDecoding>(
+      [this](WebRequest& r, WebRequest::Result result, std::string error) {
+        End(r, result, std::move(error));
+      });
 };
 
 }  // namespace

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
-#include "engine/image/PictureCodec.h"
 #include "engine/net/WebRequest.h"
 #include "engine/net/WebTransport.h"
 
@@ -75,6 +74,7 @@ class NetworkModule : public EngineModule {
   }
 
   void Cancel(WebRequest& r, const std::string& why) {
+    pictures_.Cancel(r, why);
     auto it = std::find_if(active_.begin(), active_.end(),
                            [&](const std::shared_ptr<WebRequest>& a) { return a.get() == &r; });
     if (it == active_.end()) return;
@@ -84,6 +84,7 @@ class NetworkModule : public EngineModule {
   }
 
   void AfterRoutines() override {
+    if (!pictures_.empty()) pictures_.Collect();
     for (size_t i = 0; i < active_.size();) {
       FetchTransfer* t = Of(*active_[i]);
       if (!t->answered && !t->tooLong) {
@@ -92,7 +93,7 @@ class NetworkModule : public EngineModule {
       }
       std::shared_ptr<WebRequest> done = active_[i];
       active_.erase(active_.begin() + static_cast<std::ptrdiff_t>(i));
-      Complete(*done);
+      Complete(done);
     }
   }
 
@@ -110,7 +111,8 @@ class NetworkModule : public EngineModule {
       if (Of(*r) && Of(*r)->fetch == fetch) Of(*r)->tooLong = true;
   }
 
-  void Complete(WebRequest& r) {
+  void Complete(const std::shared_ptr<WebRequest>& request) {
+    WebRequest& r = *request;
     emscripten_fetch_t* f = Of(r)->fetch;
     const long status = f->status;
     const std::string tooLong =
@@ -122,16 +124,10 @@ class NetworkModule : public EngineModule {
     r.SetResponseCode(status);
     if (f->data && f->numBytes > 0) r.body().assign(f->data, static_cast<size_t>(f->numBytes));
     if (status >= 200 && status < 300) {
-      if (!r.wantsTexture()) {
-        End(r, WebRequest::Result::Success, "");
-        return;
-      }
-      std::string why;
-      r.SetTexture(DecodePicture(r.text(), r.url(), &why));
-      if (r.texture())
+      if (!r.wantsTexture())
         End(r, WebRequest::Result::Success, "");
       else
-        End(r, WebRequest::Result::DataProcessingError, why);
+        pictures_.Start(request, [this](WebRequest& req) { Release(req); });
     } else if (status != 0) {
       End(r, WebRequest::Result::ProtocolError, "HTTP " + std::to_string(status));
     } else {
@@ -142,15 +138,22 @@ class NetworkModule : public EngineModule {
     }
   }
 
-  void End(WebRequest& r, WebRequest::Result result, std::string error) {
+  void Release(WebRequest& r) {
     if (FetchTransfer* t = Of(r); t && t->fetch) {
       emscripten_fetch_close(t->fetch);  // aborts it when still under way
       t->fetch = nullptr;
     }
+  }
+
+  void End(WebRequest& r, WebRequest::Result result, std::string error) {
+    Release(r);
     r.Finish(result, std::move(error));
   }
 
   std::vector<std::shared_ptr<WebRequest>> active_;
+  PictureDecoding pictures_{[this](WebRequest& r, WebRequest::Result result, std::string error) {
+    End(r, result, std::move(error));
+  }};
 };
 
 }  // namespace

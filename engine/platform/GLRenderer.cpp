@@ -137,6 +137,9 @@ GLRenderer::GLRenderer() {
     glUniform1i(p.mainTex, 0);
   }
   glGenBuffers(1, &instanceBuffer_);
+  GLint side = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &side);
+  maxTextureSide_ = side;
   ui_ = std::make_unique<UIRenderer>(*cache_);
 }
 

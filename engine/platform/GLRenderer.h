@@ -48,6 +48,8 @@ class GLRenderer : public FrameRenderer {
   // Uploads the renderers' meshes and textures and draws each of their materials once into one
   // pixel (cleared again): the driver builds the shader variant of each material's state then.
   void Prepare(const std::vector<const MeshRenderer*>& renderers) override;
+  // The driver's GL_MAX_TEXTURE_SIZE: a larger texture would draw black.
+  int maxTextureSide() const override { return maxTextureSide_; }
 
   struct Stats {
     int drawCalls = 0;  // of the scene, all cameras
@@ -91,6 +93,7 @@ class GLRenderer : public FrameRenderer {
   std::unique_ptr<UIRenderer> ui_;
   Program programs_[3];
   GLuint instanceBuffer_ = 0;
+  int maxTextureSide_ = 0;
   GLsizeiptr instanceCapacity_ = 0;
   struct Batch {
     size_t begin, end;  // in items_

@@ -172,16 +172,17 @@ void UIRenderer::Rebuild(const ui::DrawItem& item, Entry& entry) {
   if (entry.key.effectCount > 0) ui::ApplyMeshEffects(*g, entry.mesh, item.placement.scale);
 }
 
-void UIRenderer::Append(const UIMesh& mesh, GLuint texture) {
+void UIRenderer::Append(const UIMesh& mesh, GLuint texture, Color tint) {
   if (mesh.empty()) return;
   auto base = static_cast<uint32_t>(vertices_.size());
-  for (const UIVertex& v : mesh.vertices)
-    vertices_.push_back(
-        {v.position.x,
-         v.position.y,
-         v.uv.x,
-         v.uv.y,
-         {ToByte(v.color.r), ToByte(v.color.g), ToByte(v.color.b), ToByte(v.color.a)}});
+  for (const UIVertex& v : mesh.vertices) {
+    const Color c = v.color * tint;
+    vertices_.push_back({v.position.x,
+                         v.position.y,
+                         v.uv.x,
+                         v.uv.y,
+                         {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}});
+  }
   auto first = static_cast<GLsizei>(indices_.size());
   for (uint32_t i : mesh.indices) indices_.push_back(base + i);
   auto count = static_cast<GLsizei>(mesh.indices.size());
@@ -228,7 +229,7 @@ int UIRenderer::Draw(int screenWidth, int screenHeight) {
         Rebuild(item, entry);
       }
       entry.lastFrame = frame_;
-      Append(entry.mesh, key.kind == 3 ? text_.atlas() : texture);
+      Append(entry.mesh, key.kind == 3 ? text_.atlas() : texture, item.tint);
     }
     // Texts drawn before the atlas started again point at glyphs that are gone.
     if (text_.generation() == generation) break;

@@ -85,7 +85,9 @@ class UIRenderer {
   // False for graphics the renderer does not know how to draw.
   bool MakeKey(const ui::DrawItem& item, Key& key, GLuint& texture);
   void Rebuild(const ui::DrawItem& item, Entry& entry);
-  void Append(const UIMesh& mesh, GLuint texture);
+  // `tint` multiplies every vertex colour (a control's disabled look), leaving the mesh as it
+  // was built.
+  void Append(const UIMesh& mesh, GLuint texture, Color tint);
 
   GLResourceCache& cache_;
   TextRenderer text_;

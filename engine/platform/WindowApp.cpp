@@ -80,6 +80,8 @@ struct WindowApp::Impl {
   int refreshRate = 60;
   int drawableW = 0, drawableH = 0;
   bool imageReady = false;
+  int frameRate = -1;   // >= 0: the pace asked for, over the game's settings
+  bool closed = false;  // the window was closed
 #ifdef __EMSCRIPTEN__
   FramePacer::Clock::time_point due{};  // the browser's calls before it skip the frame
 #endif
@@ -105,12 +107,64 @@ struct WindowApp::Impl {
     return m;
   }
 
+  // The vertical sync in force: none when a pace is asked for, which the pacer keeps itself.
+  int VSync() const { return frameRate >= 0 ? 0 : Time::vSyncCount(); }
+
   void ApplySwapInterval() {
-    int vsync = Time::vSyncCount();
+    int vsync = VSync();
     if (vsync == appliedVSync) return;
     appliedVSync = vsync;
     swapIntervalHonoured =
         SDL_GL_SetSwapInterval(vsync > 0 ? std::min(vsync, 4) : 0) == 0 && vsync > 0;
+  }
+
+  // SDL's pending events; with `takeInput` false what a person does goes nowhere.
+  void Pump(bool takeInput) {
+    UpdateSize();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      switch (e.type) {
+        case SDL_QUIT:
+          Close();
+          break;
+        case SDL_WINDOWEVENT:
+          if (e.window.event == SDL_WINDOWEVENT_CLOSE) Close();
+          if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+              e.window.event == SDL_WINDOWEVENT_RESIZED)
+            UpdateSize();
+          if (takeInput && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+            input.ReleaseAll(engine.input());
+          break;
+        default:
+          if (takeInput) input.Translate(e, Metrics(), engine.input());
+          break;
+      }
+    }
+    if (takeInput) input.SyncTextInput(engine.input(), Metrics());
+  }
+
+  void Close() {
+    closed = true;
+    engine.RequestQuit();
+  }
+
+  // The step, which draws; the present, which also lets the driver finish the frame's work
+  // and free what it held for it; then the wait the pace asks for.
+  void StepAndPresent() {
+    ApplySwapInterval();
+    SDL_GL_MakeCurrent(window, context);
+    engine.Step();
+    SDL_GL_SwapWindow(window);
+    FramePacer::Settings settings{frameRate >= 0 ? frameRate : Time::targetFrameRate(), VSync(),
+                                  swapIntervalHonoured, refreshRate};
+    auto interval = FramePacer::Interval(settings);
+    auto now = FramePacer::Clock::now();
+    auto next = pacer.Next(now, interval);
+#ifdef __EMSCRIPTEN__  // a page must not block
+    due = next;
+#else
+    if (next > now) std::this_thread::sleep_until(next);
+#endif
   }
 };
 
@@ -204,29 +258,7 @@ WindowApp::~WindowApp() {
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
-void WindowApp::PumpEvents() {
-  Impl& s = *impl_;
-  s.UpdateSize();
-  SDL_Event e;
-  while (SDL_PollEvent(&e)) {
-    switch (e.type) {
-      case SDL_QUIT:
-        s.engine.RequestQuit();
-        break;
-      case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_CLOSE) s.engine.RequestQuit();
-        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-            e.window.event == SDL_WINDOWEVENT_RESIZED)
-          s.UpdateSize();
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) s.input.ReleaseAll(s.engine.input());
-        break;
-      default:
-        s.input.Translate(e, s.Metrics(), s.engine.input());
-        break;
-    }
-  }
-  s.input.SyncTextInput(s.engine.input(), s.Metrics());
-}
+void WindowApp::PumpEvents() { impl_->Pump(true); }
 
 bool WindowApp::RunFrame(bool input) {
   Impl& s = *impl_;
@@ -236,24 +268,24 @@ bool WindowApp::RunFrame(bool input) {
   if (FramePacer::Clock::now() + std::chrono::milliseconds(2) < s.due)
     return !s.engine.quitRequested();
 #endif
-  if (input) PumpEvents();
+  if (input) s.Pump(true);
   if (s.engine.quitRequested()) return false;
-  s.ApplySwapInterval();
-  SDL_GL_MakeCurrent(s.window, s.context);
-  s.engine.Step();
-  SDL_GL_SwapWindow(s.window);
-  FramePacer::Settings settings{Time::targetFrameRate(), Time::vSyncCount(), s.swapIntervalHonoured,
-                                s.refreshRate};
-  auto interval = FramePacer::Interval(settings);
-  auto now = FramePacer::Clock::now();
-  auto next = s.pacer.Next(now, interval);
-#ifdef __EMSCRIPTEN__  // a page must not block
-  s.due = next;
-#else
-  if (next > now) std::this_thread::sleep_until(next);
-#endif
+  s.StepAndPresent();
   return !s.engine.quitRequested();
 }
+
+bool WindowApp::RunScriptedFrame() {
+  Impl& s = *impl_;
+  s.Pump(false);
+  if (s.closed) return false;
+  s.StepAndPresent();
+  return !s.closed;
+}
+
+void WindowApp::SetFrameRate(int framesPerSecond) {
+  impl_->frameRate = std::max(-1, framesPerSecond);
+}
+int WindowApp::frameRate() const { return impl_->frameRate; }
 
 #ifdef __EMSCRIPTEN__
 void WindowApp::Run(int64_t maxFrames) {

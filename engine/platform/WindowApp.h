@@ -55,9 +55,19 @@ class WindowApp {
   // With `input` false the window's events wait for the next frame (a recording starts after
   // the frame that loads the first scene, as its playback does).
   bool RunFrame(bool input = true);
+  // A frame of a scenario, which plays in the window as it does headless: the window's events
+  // are handled but what a person does in it goes nowhere, then the step, the present and the
+  // wait. The game's own wish to quit (the host's exit) does not stop it, as it does not
+  // headless; false, with no step, once the window was closed.
+  bool RunScriptedFrame();
   // Frames until the game asks to quit, or maxFrames of them when maxFrames >= 0. In a web page
   // it returns at once and the browser runs the frames, one per animation frame.
   void Run(int64_t maxFrames = -1);
+  // Paces frames at this rate whatever the game asks (its target frame rate and vertical
+  // sync), so that frames of the virtual clock come at its own rate; 0: as fast as they can be
+  // drawn. A negative rate gives the pacing back to the game's settings (the default).
+  void SetFrameRate(int framesPerSecond);
+  int frameRate() const;
 
   // Draws the current state again and writes it as a PNG. False (reason in *error) on failure.
   bool SaveScreenshot(const std::string& path, std::string* error = nullptr);

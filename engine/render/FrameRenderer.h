@@ -28,6 +28,8 @@ class FrameRenderer {
   // materials draw with), so that the frame in which one first shows costs no more than the
   // others. Called in the render step, before drawing; the renderers may be inactive.
   virtual void Prepare(const std::vector<const MeshRenderer*>& renderers) { (void)renderers; }
+  // The longest side of a texture it can hold; 0 when any size will do (nothing is uploaded).
+  virtual int maxTextureSide() const { return 0; }
 };
 
 // Draws nothing; counts the frames it was asked for.

@@ -173,6 +173,43 @@ void ScenarioRunner::Register(const std::string& name, std::string usage, Handle
   commands_[name] = {std::move(usage), std::move(handler)};
 }
 
+void ScenarioRunner::StepFrame() {
+  if (!runFrame_) {
+    Engine::Get().Step();
+    return;
+  }
+  if (!runFrame_()) throw ScenarioError("the window was closed");
+}
+
+void ScenarioRunner::RunFrames(int64_t frames) {
+  for (int64_t i = 0; i < frames; ++i) StepFrame();
+}
+
+void ScenarioRunner::RunGameSeconds(double seconds) {
+  // Game time may stop for a while (a loading screen's last two seconds) and go on; stopped for
+  // a minute of real time it waits for a press (a pause panel, the play-time guard), which the
+  // wait itself will never make. Nor does a wait go on for ever at a time scale near 0.
+  constexpr double kStillSeconds = 60;
+  constexpr int64_t kMaxStepped = 10'000'000;
+  const double start = Time::time(), end = start + seconds - 1e-9;
+  double still = start, stillSince = Time::realtimeSinceStartup();
+  for (int64_t i = 0; Time::time() < end; ++i) {
+    if (i == kMaxStepped)
+      throw ScenarioError(fmt::format("game time moved on only {:.3f} of {} s in {} frames",
+                                      Time::time() - start, seconds, kMaxStepped));
+    StepFrame();
+    if (Time::time() != still) {
+      still = Time::time();
+      stillSince = Time::realtimeSinceStartup();
+    } else if (Time::realtimeSinceStartup() - stillSince >= kStillSeconds) {
+      throw ScenarioError(fmt::format(
+          "game time stood still at {:.3f} s for {} s of real time (time scale {}), {:.3f} s "
+          "short of the wait; use frames",
+          still, kStillSeconds, Time::timeScale(), end - still));
+    }
+  }
+}
+
 ScenarioRunner::Args ScenarioRunner::Split(const std::string& line) {
   Args out;
   std::string cur;
@@ -299,7 +336,7 @@ bool ScenarioRunner::RunLine(const std::string& raw, int lineNumber) {
 }
 
 void ScenarioRunner::RegisterBuiltins() {
-  auto step = [] { Engine::Get().Step(); };
+  auto step = [this] { StepFrame(); };
   auto pointer = [step](InputEvent::Kind kind, const Args& args, const char* usage) {
     Require(args, 2, 2, usage);
     InputEvent e{kind};
@@ -318,24 +355,24 @@ void ScenarioRunner::RegisterBuiltins() {
     Scene* s = SceneManager::GetActiveScene();
     return nlohmann::json{{"scene", s ? s->name() : ""}, {"frame", Time::frameCount()}};
   });
-  Register("frames", "frames N", [](const Args& a, const std::string&) {
+  Register("frames", "frames N", [this](const Args& a, const std::string&) {
     Require(a, 1, 1, "frames N");
-    Engine::Get().RunFrames(ParseCount(a[0], "N", kMaxFrames));
+    RunFrames(ParseCount(a[0], "N", kMaxFrames));
     return nlohmann::json{{"frame", Time::frameCount()}, {"time", Time::time()}};
   });
-  Register("seconds", "seconds S", [](const Args& a, const std::string&) {
+  Register("seconds", "seconds S", [this](const Args& a, const std::string&) {
     Require(a, 1, 1, "seconds S");
     float s = ParseNumberIn(a[0], "S", 0, kMaxSeconds, "seconds of game time");
     if (s > 0 && Time::timeScale() <= 0)
       throw ScenarioError("game time stands still (time scale 0); use frames");
-    Engine::Get().RunGameSeconds(s);
+    RunGameSeconds(s);
     return nlohmann::json{{"frame", Time::frameCount()}, {"time", Time::time()}};
   });
   // Runs frames until an object's world position passes a value (or a timeout in game
   // seconds runs out, which fails the script).
   static constexpr const char* kUntil =
       "until OBJECT x|y|z >=|<= VALUE [TIMEOUT] | until OBJECT active [TIMEOUT]";
-  Register("until", kUntil, [](const Args& a, const std::string&) {
+  Register("until", kUntil, [step](const Args& a, const std::string&) {
     const std::string usage = std::string("usage: ") + kUntil;
     if (a.size() >= 2 && a[1] == "active") {
       if (a.size() > 3) throw ScenarioError(usage);
@@ -348,7 +385,7 @@ void ScenarioRunner::RegisterBuiltins() {
         if (Time::time() >= end || frames > static_cast<int64_t>(timeout * 240) + 600)
           throw ScenarioError("\"" + a[0] + "\" is not active after " + std::to_string(timeout) +
                               " s");
-        Engine::Get().Step();
+        step();
       }
     }
     if (a.size() < 4 || a.size() > 5) throw ScenarioError(usage);
@@ -366,7 +403,7 @@ void ScenarioRunner::RegisterBuiltins() {
       if (Time::time() >= end || frames > static_cast<int64_t>(timeout * 240) + 600)
         throw ScenarioError(a[0] + "." + a[1] + " is " + std::to_string(v) + " after " +
                             std::to_string(timeout) + " s, not " + a[2] + " " + a[3]);
-      Engine::Get().Step();
+      step();
     }
   });
   Register("press", "press X Y", [pointer](const Args& a, const std::string&) {
@@ -464,7 +501,7 @@ void ScenarioRunner::RegisterBuiltins() {
     return nlohmann::json{{"screen", here}};
   });
   // "at F EVENT" applies the event in frame F; "at F" runs until frame F has run.
-  Register("at", "at FRAME [EVENT]", [](const Args& a, const std::string&) {
+  Register("at", "at FRAME [EVENT]", [this](const Args& a, const std::string&) {
     if (a.empty()) throw ScenarioError("usage: at FRAME [EVENT]");
     const int64_t frame = ParseCount(a[0], "FRAME", kMaxFrames);
     const bool event = a.size() > 1;
@@ -473,7 +510,7 @@ void ScenarioRunner::RegisterBuiltins() {
     if (Time::frameCount() > until)
       throw ScenarioError(fmt::format("frame {} has already run (the game is at frame {})", frame,
                                       Time::frameCount()));
-    Engine::Get().RunFrames(until - Time::frameCount());
+    RunFrames(until - Time::frameCount());
     if (event) Engine::Get().input().Queue(e);
     return nlohmann::json{{"frame", Time::frameCount()}};
   });

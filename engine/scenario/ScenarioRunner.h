@@ -1,8 +1,9 @@
 #pragma once
 // Runs scenario scripts: one command a line, "#" starts a comment. Every command echoes one
 // JSON line with its result; a failing command says why and stops the script.
-// It drives the engine itself, between frames on the main thread: "frames", "seconds" and "until"
-// step it. Not used by the shipped game unless --script names a file.
+// It drives the game itself, between frames on the main thread: "frames", "seconds" and "until"
+// run frames, each through the frame runner (the engine's step, or a window's whole frame). Not
+// used by the shipped game unless --script names a file.
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
@@ -37,6 +38,14 @@ class ScenarioRunner {
   ~ScenarioRunner();
 
   void Register(const std::string& name, std::string usage, Handler handler);
+  // Runs one frame of the game: by default the engine's step; in a window the window's frame
+  // (its events, the step, the present, the pace). False ends the scenario: the session is over
+  // (its window was closed).
+  using FrameRunner = std::function<bool()>;
+  void SetFrameRunner(FrameRunner run) { runFrame_ = std::move(run); }
+  // One frame through the frame runner, for the commands; throws ScenarioError when it ends the
+  // scenario.
+  void StepFrame();
   // Adds a target to "print WHAT ...": the handler gets the words after WHAT.
   void RegisterPrint(const std::string& what, std::function<nlohmann::json(const Args& args)> fn);
   // Adds a named part to the state "print hash" digests (the objects and the clock are always
@@ -66,7 +75,11 @@ class ScenarioRunner {
 
  private:
   void RegisterBuiltins();
+  void RunFrames(int64_t frames);
+  // Frames until game time has moved on by `seconds`.
+  void RunGameSeconds(double seconds);
   std::ostream& out_;
+  FrameRunner runFrame_;
   struct Command {
     std::string usage;
     Handler handler;

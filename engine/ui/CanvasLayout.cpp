@@ -7,6 +7,7 @@
 #include "engine/core/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Selectable.h"
 
 namespace engine::ui {
 
@@ -57,25 +58,37 @@ bool HiddenByCanvasAbove(const Canvas* c) {
   return false;
 }
 
+// The disabled look of the controls on the object alone.
+Color OwnDisabledTint(const GameObject* go) {
+  Color tint = Color::White();
+  for (Component* comp : go->components())
+    if (auto* s = dynamic_cast<const Selectable*>(comp);
+        s && !s->IsInteractable() && s->isActiveAndEnabled())
+      tint = tint * s->disabledColor();
+  return tint;
+}
+
 struct Group {
   Canvas* canvas;
   int sortingOrder;
   std::vector<int> key;
 };
 
-void Collect(GameObject* go, const RectPlacement& placement, const Group& group, bool groupRoot,
-             std::vector<DrawItem>& out) {
+void Collect(GameObject* go, const RectPlacement& placement, Color tint, const Group& group,
+             bool groupRoot, std::vector<DrawItem>& out) {
   if (!go->activeInHierarchy() || go->destroyPending()) return;
   // A disabled canvas hides its subtree; an overriding one is drawn as a group of its own.
   if (!groupRoot && HasCanvasWhere(go, DisabledOrOverriding)) return;
+  tint = tint * OwnDisabledTint(go);
   for (Component* comp : go->components()) {
     auto* g = dynamic_cast<Graphic*>(comp);
     if (g && g->isActiveAndEnabled())
-      out.push_back({g, group.canvas, group.sortingOrder, placement});
+      out.push_back({g, group.canvas, group.sortingOrder, placement, tint});
   }
   for (Transform* child : go->transform()->children()) {
     auto* rect = dynamic_cast<RectTransform*>(child);
-    Collect(child->gameObject(), rect ? placement.Child(*rect) : placement, group, false, out);
+    Collect(child->gameObject(), rect ? placement.Child(*rect) : placement, tint, group, false,
+            out);
   }
 }
 
@@ -120,6 +133,13 @@ RectPlacement PlacementOf(const Transform* t) {
   return parent;
 }
 
+Color DisabledTint(const GameObject& object) {
+  Color tint = Color::White();
+  for (const Transform* t = object.transform(); t; t = t->parent())
+    tint = tint * OwnDisabledTint(t->gameObject());
+  return tint;
+}
+
 Rect ScreenRect(const RectTransform* rt) { return PlacementOf(rt).screenRect(); }
 
 Vector2 RectSize(const RectTransform* rt) { return PlacementOf(rt).size; }
@@ -156,8 +176,11 @@ void DrawOrder(std::vector<DrawItem>& out) {
     return a.key < b.key;
   });
   out.clear();
-  for (auto g = groups.begin(); g != live; ++g)
-    Collect(g->canvas->gameObject(), PlacementOf(g->canvas->transform()), *g, true, out);
+  for (auto g = groups.begin(); g != live; ++g) {
+    const Transform* above = g->canvas->transform()->parent();
+    Collect(g->canvas->gameObject(), PlacementOf(g->canvas->transform()),
+            above ? DisabledTint(*above->gameObject()) : Color::White(), *g, true, out);
+  }
 }
 
 std::vector<DrawItem> DrawOrder() {

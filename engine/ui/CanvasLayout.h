@@ -50,10 +50,14 @@ struct DrawItem {
   Canvas* canvas;  // the canvas whose sorting the graphic is drawn with
   int sortingOrder;
   RectPlacement placement;
+  Color tint = Color::White();  // DisabledTint of the graphic's object
 };
-// Every active and enabled graphic on an enabled canvas, back to front: canvases by ascending
-// sortingOrder (equal orders by hierarchy order), and within one, parents before children and
-// earlier siblings before later ones. A disabled canvas hides everything below it.
+// The tint a graphic on the object is drawn with over its own colour: the disabled colours of
+// the controls on the object and above it that cannot be used now; white when there is none.
+Color DisabledTint(const GameObject& object);
+// Every active and enabled graphic on an enabled canvas, back to front, with its tint: canvases by
+// ascending sortingOrder (equal orders by hierarchy order), and within one, parents before children
+// and earlier siblings before later ones. A disabled canvas hides everything below it.
 std::vector<DrawItem> DrawOrder();
 // The same into `out`, reusing its storage: no allocation once the UI stops growing.
 void DrawOrder(std::vector<DrawItem>& out);

@@ -22,6 +22,12 @@ class Selectable : public Behaviour {
   Graphic* targetGraphic() const { return targetGraphic_.get(); }
   void SetTargetGraphic(Graphic* graphic) { targetGraphic_ = graphic; }
   bool isPointerDown() const { return pointerDown_; }
+  // While the control cannot be used, it and what it holds (its caption) are drawn tinted by
+  // this colour, dimmed by default, so a locked button does not look like a live one. White:
+  // no such look (a bar that only shows a value).
+  static constexpr Color kDimmed{0.5f, 0.5f, 0.5f, 0.75f};
+  Color disabledColor() const { return disabledColor_; }
+  void SetDisabledColor(Color c) { disabledColor_ = c; }
 
   void Awake() override;
   void OnDisable() override;
@@ -38,12 +44,14 @@ class Selectable : public Behaviour {
   Selectable(const Selectable& other)
       : Behaviour(other),
         interactable_(other.interactable_),
-        targetGraphic_(other.targetGraphic_) {}
+        targetGraphic_(other.targetGraphic_),
+        disabledColor_(other.disabledColor_) {}
 
  private:
   bool interactable_ = true;
   Ref<Graphic> targetGraphic_;
   bool pointerDown_ = false;
+  Color disabledColor_ = kDimmed;
 };
 
 }  // namespace engine

@@ -86,6 +86,8 @@ class UIEvent {
     persistent_.push_back(
         {std::move(target), std::move(operation), PersistentCall::Argument::Dynamic, {}});
   }
+  // The authored calls go: a build that binds the control to another operation.
+  void RemovePersistentCalls() { persistent_.clear(); }
   int GetPersistentEventCount() const { return static_cast<int>(persistent_.size()); }
   const PersistentCall& GetPersistentCall(int index) const {
     return persistent_.at(static_cast<size_t>(index));

@@ -14,8 +14,15 @@ void Zelk_CanvasController::EditorDefaults() {
 void Zelk_CanvasController::Start() {
   closeToken_ = ALL_Zelk_Panel_Close.Add([this] { closeallPanel(); });
   pauseToken_ = ShowPausePanel.Add([this](const std::string& info) { ShowPauseInfo(info); });
+  const engine::Scene* own = gameObject()->scene();
+  homeScene_ = own ? own->name() : "";
   // A later copy goes with its object and leaves the kept canvas as it is.
   if (!engine::KeepFirstAcrossLoads(instance, this)) return;
+  // A session that goes to another scene by another way than the start button (a scenario, a
+  // check's --scene) would otherwise play under the start screen and press its lamp.
+  sceneLoaded_ = engine::SceneManager::sceneLoaded().Add([this](engine::Scene* scene) {
+    if (scene && scene->name() != homeScene_ && HomePanel) HomePanel->SetActive(false);
+  });
   if (LoadingSlider) LoadingSlider->SetInteractable(false);
   ALL_Zelk_Panel_Close.Raise();
   if (StartButton) StartButton->onClick.AddListener([this] { StartGame(); });
@@ -23,6 +30,7 @@ void Zelk_CanvasController::Start() {
 }
 
 void Zelk_CanvasController::OnDestroy() {
+  if (sceneLoaded_) engine::SceneManager::sceneLoaded().Remove(sceneLoaded_);
   ALL_Zelk_Panel_Close.Remove(closeToken_);
   ShowPausePanel.Remove(pauseToken_);
   if (instance.get() == this) instance = nullptr;

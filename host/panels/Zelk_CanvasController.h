@@ -2,7 +2,8 @@
 // The start canvas "Zelk_Canvas", kept across scene loads: a home panel with a start button that
 // loads scene number 1 of the build in the background, a loading panel whose bar follows the
 // load and stays up for at least MINI_LOADING_TIME seconds, and an info panel any component can
-// open through ShowPausePanel (it calls the two store ads). Main thread; the store-ad failures
+// open through ShowPausePanel (it calls the two store ads). The home panel belongs to the scene
+// the canvas came with: any other scene that loads closes it. Main thread; the store-ad failures
 // are logged by ZelkADManager.
 #include <memory>
 #include <string>
@@ -55,5 +56,6 @@ class Zelk_CanvasController : public engine::Behaviour {
 
  private:
   engine::Routine LoadFirstScene();
-  engine::EventToken closeToken_, pauseToken_;
+  engine::EventToken closeToken_, pauseToken_, sceneLoaded_;
+  std::string homeScene_;
 };

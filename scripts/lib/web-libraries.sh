@@ -73,6 +73,22 @@ build_libpng() {
     -DZLIB_LIBRARY="$zlib/lib/libz.a"
 }
 
+# The libjpeg 6.2 interface, as Debian's libjpeg-dev; no SIMD in WebAssembly here. CMake's type
+# sizes read wrong from a wasm object file: wasm32's are given.
+build_libjpeg_turbo() {
+  web_cmake "$1" "$2" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF \
+    -DWITH_JAVA=OFF -DCMAKE_INSTALL_LIBDIR="$2/lib" -DHAVE_SIZE_T=TRUE -DSIZE_T=4 \
+    -DHAVE_UNSIGNED_LONG=TRUE -DUNSIGNED_LONG=4
+}
+
+# The decoder is all the game uses; none of the tools.
+build_libwebp() {
+  web_cmake "$1" "$2" -DWEBP_ENABLE_SIMD=OFF -DWEBP_BUILD_ANIM_UTILS=OFF -DWEBP_BUILD_CWEBP=OFF \
+    -DWEBP_BUILD_DWEBP=OFF -DWEBP_BUILD_GIF2WEBP=OFF -DWEBP_BUILD_IMG2WEBP=OFF \
+    -DWEBP_BUILD_VWEBP=OFF -DWEBP_BUILD_WEBPINFO=OFF -DWEBP_BUILD_WEBPMUX=OFF \
+    -DWEBP_BUILD_EXTRAS=OFF -DCMAKE_INSTALL_LIBDIR=lib
+}
+
 build_freetype() {
   local zlib
   zlib="$(web_prefix zlib)"
@@ -161,6 +177,8 @@ build_openssl() {
 web_libraries() {
   web_library zlib build_zlib
   web_library libpng1.6 build_libpng
+  web_library libjpeg-turbo build_libjpeg_turbo
+  web_library libwebp build_libwebp
   web_library freetype build_freetype
   web_library libsdl2 build_sdl2
   web_library libsdl2-image build_sdl2_image

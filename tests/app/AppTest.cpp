@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -579,6 +580,41 @@ TEST(Game, TheDeveloperToolsSceneShowsTheBlanketBindersCountersAndTestPanel) {
       << "the panel shown by the click calls the end-of-run ad";
 }
 
+// The start screen is the start scene's: a session that goes on to another scene by another
+// way than its start button (a check's --scene, a scenario's scene or start) plays without it,
+// and a press at the middle of the screen never reaches its lamp (three presses: the store ads).
+TEST(Game, ASessionPastTheStartSceneHasNoStartScreenOverItsScenes) {
+  const std::string presses =
+      "press 640 400\nrelease 640 400\npress 640 400\nrelease 640 400\n"
+      "press 640 400\nrelease 640 400\nframes 2\nhost-calls\n";
+  struct Case {
+    const char* what;
+    std::string args, script;
+    int showOV;
+  } cases[] = {
+      {"the start screen itself", "", "frames 3\nhost-calls\n" + presses, 1},
+      {"--scene testtrack", "--scene testtrack", "frames 3\nhost-calls\n" + presses, 0},
+      {"scene main after the start scene", "",
+       "scene main\nexpect object StartHomePanel activeSelf false\nhost-calls\n" + presses, 0},
+      {"scene menu after the start scene", "",
+       "scene menu\nexpect object StartHomePanel activeSelf false\nhost-calls\n" + presses, 0},
+      {"start menu", "", "start menu\nframes 3\nhost-calls\n" + presses, 0},
+  };
+  const std::string dir = apptest::FreshDir("lanerunner-start-canvas");
+  std::filesystem::create_directories(dir);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string file = dir + "/scenario.txt";
+    std::ofstream(file) << c.script;
+    const Result r = RunGame("--headless --quiet " + c.args + " --script " + file);
+    ASSERT_EQ(r.status, 0) << r.output;
+    const auto calls = HostCallMethods(r.stdoutOnly);
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(std::count(calls[1].begin(), calls[1].end(), "ShowOV"), c.showOV) << r.stdoutOnly;
+  }
+  std::filesystem::remove_all(dir);
+}
+
 TEST(Game, TheShippedWordListAnswersTheFiltersQueries) {
   Result r = RunGame("--headless --quiet --script " + Scenario("badword_shipped.txt"));
   EXPECT_EQ(r.status, 0) << r.output;
@@ -597,7 +633,7 @@ TEST(Game, HeadlessAndWindowedRunsOfASeededScenarioEndTheSame) {
   // gone a leak report cannot tell them from ours by library name; the headless run above is
   // leak-checked on the same scenario.
   std::string cmd = "env SDL_AUDIODRIVER=dummy LSAN_OPTIONS=detect_leaks=0 " +
-                    std::string(LANERUNNER_BINARY) + " --data-dir " + dir + script;
+                    std::string(LANERUNNER_BINARY) + " --fps 0 --data-dir " + dir + script;
   if (!std::getenv("DISPLAY"))
     cmd = "xvfb-run -n " + std::to_string(2000 + ::getpid() % 5000) +
           " -s '-screen 0 1280x720x24' " + cmd;

@@ -1,6 +1,6 @@
 // The real game, headless and in this process, with the desktop host as a window shows it:
-// its full-screen ads cover the run and pause it, one game over comes per death, and after a
-// revive one music plays.
+// its full-screen ads cover the game and pause it, sound and all, one game over comes per
+// death, and after a revive one music plays.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,6 +9,8 @@
 
 #include "app/App.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/NullAudioBackend.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -25,7 +27,7 @@ using engine::GameObject;
 
 class HostedRun : public ::testing::Test {
  protected:
-  void Open(int lamps) {
+  void Open(int lamps, const char* scene = "main") {
     dir_ = testing::TempDir() + "lanerunner-hosted-" + std::to_string(::getpid());
     std::filesystem::remove_all(dir_);
     app::Options o;
@@ -36,7 +38,7 @@ class HostedRun : public ::testing::Test {
     session_ = std::make_unique<app::Session>(o);
     session_->host()->ShowAdsInWindow(true);  // as in a window: the ads cover the game
     ProtectedPrefs::SetInt("mLamp", lamps);
-    engine::SceneManager::LoadScene("main");
+    engine::SceneManager::LoadScene(scene);
     engine().RunFrames(3);
   }
   void TearDown() override {
@@ -114,6 +116,25 @@ TEST_F(HostedRun, AfterTwoRevivesOneMusicPlays) {
     EXPECT_EQ(PlayingMusic(), 1) << "the newest music only";
     engine().RunGameSeconds(4);  // past the shield
   }
+}
+
+TEST_F(HostedRun, TheMenusMusicStopsUnderTheHostsCoverAndGoesOnAfterIt) {
+  Open(0, "start");  // the shell's music is the start screen's, kept for the menu
+  engine::SceneManager::LoadScene("menu");
+  engine().RunGameSeconds(1);
+  ASSERT_FALSE(overlay().showing());
+  auto* music = GameObject::Find("Zelk_BGM Manager")->GetComponent<engine::AudioSource>();
+  auto& mixer = *engine().module<engine::AudioSystem>().backendAs<engine::NullAudioBackend>();
+  ASSERT_FALSE(mixer.ClipsPlayingOn(*music).empty()) << "the menu's music plays";
+  Calls("ShowADOnAnyWhere");
+  ASSERT_EQ(engine::ui::Click(GameObject::Find("ShopButton")), "");
+  ASSERT_EQ(Calls("ShowADOnAnyWhere"), 1);
+  ASSERT_TRUE(overlay().showing()) << "the shop's interstitial covers the menu";
+  engine().RunFrames(120);
+  EXPECT_TRUE(mixer.ClipsPlayingOn(*music).empty()) << "the music plays on under the cover";
+  overlay().Close();
+  engine().RunFrames(2);
+  EXPECT_FALSE(mixer.ClipsPlayingOn(*music).empty()) << "and goes on after it";
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 // The quick-game build as its integrators drive it: scenarios against the desktop runtime.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "mail/MailSettings.h"
 #include "tests/app/RunGame.h"
 
 namespace {
@@ -37,6 +39,10 @@ TEST(QuickGame, GoesFromThePrivacyPanelToAPaidRewardThroughTheDesktopRuntime) {
   ASSERT_EQ(r.status, 0) << r.output;
   EXPECT_NE(r.stderrOnly.find("公司名称：远帆数字娱乐有限公司公司邮箱：1478520369"),
             std::string::npos);
+  EXPECT_NE(
+      r.stdoutOnly.find("请发送邮件至1478520369" + MailSettings::Current().mailDomainSuffix + "，"),
+      std::string::npos)
+      << "the policy names a mailbox to write to";
   auto calls = RuntimeCalls(r.stdoutOnly);
   ASSERT_EQ(calls.size(), 2u);
   using V = std::vector<std::string>;
@@ -47,7 +53,7 @@ TEST(QuickGame, GoesFromThePrivacyPanelToAPaidRewardThroughTheDesktopRuntime) {
   for (const char* m : {"RTOnRewardLoad", "RTOnNativeShow", "RTOnNativeDownload", "nativeAd.load",
                         "RTOnRewardDisplay"})
     EXPECT_NE(std::find(calls[1].begin(), calls[1].end(), m), calls[1].end()) << m;
-  EXPECT_EQ(Count(r.stderrOnly, "神灯 +10"), 1u) << "paid once";
+  EXPECT_EQ(Count(r.stderrOnly, "用户观看完整视频，准备发放奖励。"), 1u) << "paid once";
 }
 
 TEST(QuickGame, PaysNothingForAVideoClosedEarlyAndLogsWhatThePlatformRefused) {
@@ -59,7 +65,7 @@ TEST(QuickGame, PaysNothingForAVideoClosedEarlyAndLogsWhatThePlatformRefused) {
                                 " --script " + Scenario("quickgame_refused.txt"));
   std::filesystem::remove_all(dir);
   ASSERT_EQ(r.status, 0) << r.output;
-  EXPECT_EQ(Count(r.stderrOnly, "神灯 +10"), 0u);
+  EXPECT_EQ(Count(r.stderrOnly, "用户观看完整视频，准备发放奖励。"), 0u);
   EXPECT_NE(r.stderrOnly.find("登录 : 展示 : 失败\n错误码 : 2001\n错误信息 : 用户取消了登录"),
             std::string::npos);
   EXPECT_NE(r.stderrOnly.find("missing.png: HTTP 404"), std::string::npos) << r.stderrOnly;
@@ -78,16 +84,80 @@ TEST(QuickGame, ABuildWithoutTheRuntimeSaysSoAndPlaysOn) {
   RuntimeCalls(r.stdoutOnly);
 }
 
-TEST(QuickGame, RefusesABadRuntimeProfileNamingTheFile) {
-  std::string file = apptest::FreshDir("bad-runtime") + ".json";
-  std::ofstream(file) << R"({"login": {"answer": "later"}})";
-  Result r = RunQuickGame("--runtime-profile " + file + " --frames 1");
-  std::filesystem::remove(file);
-  EXPECT_NE(r.status, 0);
-  EXPECT_NE(
-      r.output.find("quick-game runtime profile " + file + ": \"login.answer\" must be one of"),
-      std::string::npos)
-      << r.output;
+TEST(QuickGame, RefusesABadRuntimeProfileNamingTheFileAndTheFaultInWords) {
+  struct Case {
+    const char* text;
+    const char* fault;
+  } cases[] = {
+      {R"({"login": {"answer": "later"}})", "\"login.answer\" must be one of"},
+      {"{\"answerSeconds\": 1e400}", "line 1, column 23: the number 1e400 is out of range"},
+      {R"({"nativeAd": {"ads": [{"title": ["a"]}]}})", "\"nativeAd.ads[0].title\" must be a text"},
+  };
+  for (auto& c : cases) {
+    std::string file = apptest::FreshDir("bad-runtime") + ".json";
+    std::ofstream(file) << c.text;
+    Result r = RunQuickGame("--runtime-profile " + file + " --frames 1");
+    std::filesystem::remove(file);
+    EXPECT_NE(r.status, 0) << c.text;
+    EXPECT_NE(r.output.find("quick-game runtime profile " + file + ": " + c.fault),
+              std::string::npos)
+        << r.output;
+    EXPECT_EQ(r.output.find("json.exception"), std::string::npos) << r.output;
+  }
+}
+
+TEST(QuickGame, TheNativeAdPanelTakesEveryPressWhileItIsUpAndASwipeOverItIsNoClick) {
+  Result r = RunQuickGame("--script " + Scenario("quickgame_ad_panel.txt"));
+  ASSERT_EQ(r.status, 0) << r.output;
+  auto calls = RuntimeCalls(r.stdoutOnly);
+  ASSERT_EQ(calls.size(), 4u);
+  EXPECT_EQ(std::count(calls[0].begin(), calls[0].end(), "RTOnNativeShow"), 1);
+  EXPECT_EQ(calls[1], std::vector<std::string>{})
+      << "no run, no login, no advertiser for a swipe, no second report of the ad on show";
+  EXPECT_EQ(calls[2], std::vector<std::string>{"RTOnNativeClick"}) << "a tap opens it";
+  EXPECT_EQ(calls[3], std::vector<std::string>{"nativeAd.load"}) << "closed by the new scene";
+}
+
+TEST(QuickGame, EveryMenuControlWorksOverTheRuntimeOrIsHidden) {
+  Result r = RunQuickGame("--script " + Scenario("quickgame_menu_controls.txt"));
+  ASSERT_EQ(r.status, 0) << r.output;
+  auto calls = RuntimeCalls(r.stdoutOnly);
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(std::count(calls[0].begin(), calls[0].end(), "RTOnRewardDisplay"), 6)
+      << "four stocks, the gift pack, a character";
+  EXPECT_EQ(calls[1], (std::vector<std::string>{"exitApplication", "teardown"}));
+  // No video, sale or exit is asked of the host application, which this build has not.
+  std::istringstream log(r.stderrOnly);
+  for (std::string line; std::getline(log, line);)
+    for (const char* host : {"ShowVideo", "charSelect", "BagGift", "adQuit", "Quit"})
+      EXPECT_FALSE(line.find(host) != std::string::npos &&
+                   (line.find("没有实现") != std::string::npos ||
+                    line.find("no host activity") != std::string::npos))
+          << line;
+}
+
+TEST(QuickGame, AfterALogOutWhoseExitSucceededNoCallReachesTheRuntime) {
+  Result r = RunQuickGame("--script " + Scenario("quickgame_teardown.txt"));
+  ASSERT_EQ(r.status, 0) << r.output;
+  auto calls = RuntimeCalls(r.stdoutOnly);
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[1], std::vector<std::string>{});
+  EXPECT_EQ(Count(r.stderrOnly, "please call init()\n"), 3u) << "the login, the video, the ad";
+}
+
+TEST(QuickGame, PicturesTooLargeCutShortOrLyingFailLikeLostOnesWithinAMemoryBound) {
+  // The same game with its own pictures only, for the memory it needs anyway.
+  Result plain = RunQuickGame("--script " + Scenario("quickgame_ad_panel.txt"));
+  ASSERT_EQ(plain.status, 0) << plain.output;
+  Result r = RunQuickGame("--runtime-profile " + Scenario("quickgame-pictures.json") +
+                          " --script " + Scenario("quickgame_pictures.txt"));
+  ASSERT_EQ(r.status, 0) << r.output;
+  // The close of the last ad preloads the first again, which may come before the end.
+  for (const char* url : {"bomb-1bit.png", "bomb-8bit.png", "cut.png", "lying.png"})
+    EXPECT_GE(Count(r.stderrOnly, std::string(url) + "\n获取失败"), 1u) << url;
+  // The largest picture taken, 4096 x 4096, is a 64 MB texture; nothing else comes near it.
+  EXPECT_LT(r.peakKb, plain.peakKb + 160 * 1024)
+      << "peak " << r.peakKb / 1024 << " MB against " << plain.peakKb / 1024 << " MB";
 }
 
 }  // namespace

@@ -5,16 +5,20 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "app/App.h"
 #include "app/QuickGame.h"
+#include "engine/core/Log.h"
 #include "engine/core/RectTransform.h"
 #include "engine/core/Scene.h"
+#include "engine/host/QuickGame.h"
 #include "engine/store/PlayerPrefs.h"
 #include "engine/ui/CanvasLayout.h"
 #include "engine/ui/Interaction.h"
 #include "quickgame/Zelk_RPK_ADManager.h"
+#include "sim/DesktopQuickGame.h"
 #include "tests/engine/platform/WindowFixture.h"
 
 namespace {
@@ -25,6 +29,24 @@ using windowtest::Rgb;
 Rgb ToRgb(engine::Color c) {
   auto byte = [](float v) { return static_cast<int>(v * 255 + 0.5f); };
   return {byte(c.r), byte(c.g), byte(c.b)};
+}
+
+// The mean colour of a rectangle of pixels.
+Rgb Mean(const engine::Texture2D& t, int x0, int y0, int x1, int y1) {
+  long sum[3] = {0, 0, 0}, n = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x, ++n) {
+      Rgb c = At(t, x, y);
+      sum[0] += c.r;
+      sum[1] += c.g;
+      sum[2] += c.b;
+    }
+  return n ? Rgb{int(sum[0] / n), int(sum[1] / n), int(sum[2] / n)} : Rgb{};
+}
+
+// The mean colour of a rectangle on screen, a pixel in from its edges.
+Rgb MeanIn(const engine::Texture2D& frame, engine::ui::Rect r) {
+  return Mean(frame, int(r.x) + 1, int(r.y) + 1, int(r.x + r.width) - 1, int(r.y + r.height) - 1);
 }
 
 class QuickGameWindow : public ::testing::Test {
@@ -60,6 +82,33 @@ class QuickGameWindow : public ::testing::Test {
     return engine::ui::ScreenRect(static_cast<engine::RectTransform*>(go->transform()));
   }
   static Zelk_RPK_ADManager& Manager() { return *Zelk_RPK_ADManager::instance.get(); }
+  static sim::DesktopQuickGame& Runtime() {
+    return *std::dynamic_pointer_cast<sim::DesktopQuickGame>(engine::QuickGame::runtime());
+  }
+  // Consent given and the splash's five seconds over: the menu as the player then has it.
+  void Agree() {
+    ASSERT_EQ(engine::ui::Click(engine::GameObject::Find("ReadingFinishToggle")), "");
+    ASSERT_EQ(engine::ui::Click(engine::GameObject::Find("AgreeButton")), "");
+    Frames(60 * 5 + 20);
+  }
+  // Frames with real time between them, for the picture server, until the condition holds.
+  bool Until(const std::function<bool()>& done) {
+    auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done() && std::chrono::steady_clock::now() < giveUp) {
+      Frames(1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return done();
+  }
+  // A press and release of the left mouse button on the middle of the object, through SDL.
+  void Tap(const char* name) {
+    const engine::ui::Rect r = RectOf(name);
+    const engine::Vector2 centre{r.x + r.width / 2, r.y + r.height / 2};
+    windowtest::PushMouse(session_->window()->windowId(), SDL_MOUSEBUTTONDOWN, centre);
+    Frames(1);
+    windowtest::PushMouse(session_->window()->windowId(), SDL_MOUSEBUTTONUP, centre);
+    Frames(2);
+  }
 
   std::string dir_;
   std::unique_ptr<app::Session> session_;
@@ -92,6 +141,51 @@ TEST_F(QuickGameWindow, ThePrivacyPanelInItsColoursDimsTheSplashUntilThePlayerAg
       << "the panel is gone";
 }
 
+TEST_F(QuickGameWindow, TheButtonRowLiesUnderTheGiftPanelDrawnAndPressed) {
+  Agree();
+  const engine::ui::Rect login = RectOf("RPK_LoginButton");
+  const Rgb shown = MeanIn(*Frame(), login);
+  Tap("GiftPackButton");
+  ASSERT_TRUE(engine::GameObject::Find("GiftPanel"));
+  EXPECT_LT(MeanIn(*Frame(), login).brightness(), shown.brightness() * 3 / 4)
+      << "dimmed under the panel";
+  Runtime().TakeCalls();
+  Tap("RPK_LoginButton");
+  Frames(30);
+  EXPECT_TRUE(Runtime().TakeCalls().empty()) << "the panel took the press";
+  EXPECT_FALSE(Zelk_RPK_ADManager::IsLogined);
+}
+
+TEST_F(QuickGameWindow, APictureLargerThanTheGpuHoldsIsRefusedAndTheAdStillDraws) {
+  const int gpu = session_->window()->renderer().maxTextureSide();
+  ASSERT_GT(gpu, 0);
+  ASSERT_LT(gpu, sim::QuickGameProfile::kMaxBlankSide) << "no picture the runtime serves is larger";
+  Agree();
+  // The scene's limit would take it: only the renderer cannot hold it.
+  Manager().MaxPictureSide = sim::QuickGameProfile::kMaxBlankSide;
+  sim::QuickGameProfile p = Runtime().profile();
+  sim::QuickGameProfile::Picture wide{gpu + 1, 8};
+  wide.bits = 1;
+  p.pictures["wide.png"] = wide;
+  for (auto& ad : p.nativeAds) ad.icon = "wide.png";
+  Runtime().SetProfile(p);
+  engine::ScopedLogCapture log;
+  Manager().OnNativeClosed();  // the preload brings an ad with the new icon
+  Zelk_RPK_ADManager::ShowADOnSetting();
+  ASSERT_TRUE(Until([] {
+    return Manager().NativeADPanel->activeSelf() && Manager().NativeADImage->sprite() &&
+           Zelk_RPK_ADManager::NativeImageWorkeIsPrepared;
+  }));
+  EXPECT_TRUE(log.Contains("wide.png: the picture is " + std::to_string(gpu + 1) +
+                           " x 8 pixels, larger than the " + std::to_string(gpu) +
+                           " a side the renderer can hold"));
+  EXPECT_EQ(Manager().NativeADIcon->sprite(), nullptr);
+  Frames(2);
+  const Rgb icon =
+      MeanIn(*Frame(), engine::ui::ScreenRect(Manager().NativeADIcon->rectTransform()));
+  EXPECT_GT(icon.brightness(), 600) << "an empty slot in its own colour, not a black texture";
+}
+
 TEST_F(QuickGameWindow, TheNativeAdIsDrawnWithThePicturesItDownloaded) {
   ASSERT_EQ(engine::ui::Click(engine::GameObject::Find("ReadingFinishToggle")), "");
   ASSERT_EQ(engine::ui::Click(engine::GameObject::Find("AgreeButton")), "");
@@ -113,21 +207,8 @@ TEST_F(QuickGameWindow, TheNativeAdIsDrawnWithThePicturesItDownloaded) {
   // the mean colour of the downloaded picture.
   for (engine::Image* image : {Manager().NativeADImage.get(), Manager().NativeADIcon.get()}) {
     const engine::Texture2D& picture = *image->sprite()->texture;
-    const engine::ui::Rect r = engine::ui::ScreenRect(image->rectTransform());
-    auto mean = [](const engine::Texture2D& t, int x0, int y0, int x1, int y1) {
-      long sum[3] = {0, 0, 0}, n = 0;
-      for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x, ++n) {
-          Rgb c = At(t, x, y);
-          sum[0] += c.r;
-          sum[1] += c.g;
-          sum[2] += c.b;
-        }
-      return Rgb{int(sum[0] / n), int(sum[1] / n), int(sum[2] / n)};
-    };
-    const Rgb onScreen =
-        mean(*frame, int(r.x) + 1, int(r.y) + 1, int(r.x + r.width) - 1, int(r.y + r.height) - 1);
-    const Rgb drawn = mean(picture, 0, 0, picture.width(), picture.height());
+    const Rgb onScreen = MeanIn(*frame, engine::ui::ScreenRect(image->rectTransform()));
+    const Rgb drawn = Mean(picture, 0, 0, picture.width(), picture.height());
     EXPECT_TRUE(windowtest::Near(onScreen, drawn, 8)) << picture.name();
   }
 }

@@ -2,6 +2,7 @@
 // Runs one of the game's executables as a player or a tool would start it, with its data in a
 // folder the test names, and collects what it printed.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@ struct Result {
   std::string output;  // stdout and stderr together
   std::string stdoutOnly;
   std::string stderrOnly;  // the log, unless --quiet
+  long peakKb = 0;         // the game's peak resident memory
 };
 
 inline std::string ReadAll(FILE* f) {
@@ -31,12 +33,28 @@ inline Result RunIn(const std::string& binary, const std::string& dir, const std
   Result r;
   std::filesystem::create_directories(dir);
   std::string errFile = dir + "/stderr.txt";
-  std::string cmd = binary + " --data-dir " + dir + " " + args + " 2>" + errFile;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
+  // exec: the shell becomes the game, so that its resource use is the game's.
+  std::string cmd = "exec " + binary + " --data-dir " + dir + " " + args + " 2>" + errFile;
+  int out[2];
+  if (::pipe(out) != 0) return r;
+  const pid_t pid = ::fork();
+  if (pid < 0) return r;
+  if (pid == 0) {
+    ::dup2(out[1], STDOUT_FILENO);
+    ::close(out[0]);
+    ::close(out[1]);
+    ::execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(out[1]);
+  FILE* p = ::fdopen(out[0], "r");
   r.stdoutOnly = ReadAll(p);
-  int st = pclose(p);
+  fclose(p);
+  int st = 0;
+  rusage usage{};
+  ::wait4(pid, &st, 0, &usage);
   r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  r.peakKb = usage.ru_maxrss;
   if (FILE* e = fopen(errFile.c_str(), "r")) {
     r.stderrOnly = ReadAll(e);
     fclose(e);

@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
@@ -21,13 +23,17 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/RectTransform.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scenario/ScenarioRunner.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/CanvasLayout.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/Interaction.h"
 #include "engine/ui/Text.h"
+#include "host/panels/Zelk_PausePanelManager.h"
 #include "mail/MailSettings.h"
 #include "mail/SendEmail.h"
 #include "run/Controller.h"
@@ -93,24 +99,8 @@ class WindowedGame : public ::testing::Test {
                             static_cast<int>(r.x + r.width), static_cast<int>(r.y + r.height));
   }
 
-  // The engine's screen has y up from the bottom row; SDL's window has y down from the top.
   void Mouse(Uint32 type, engine::Vector2 at) {
-    SDL_Event e{};
-    e.type = type;
-    int x = static_cast<int>(at.x), y = engine::Screen::height() - 1 - static_cast<int>(at.y);
-    if (type == SDL_MOUSEMOTION) {
-      e.motion.windowID = session_->window()->windowId();
-      e.motion.x = x;
-      e.motion.y = y;
-      e.motion.state = SDL_BUTTON_LMASK;
-    } else {
-      e.button.windowID = session_->window()->windowId();
-      e.button.button = SDL_BUTTON_LEFT;
-      e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-      e.button.x = x;
-      e.button.y = y;
-    }
-    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    windowtest::PushMouse(session_->window()->windowId(), type, at);
   }
 
   // A tap of the left mouse button on the middle of the object, as a player's click.
@@ -304,6 +294,39 @@ TEST_F(WindowedGame, TheStartScreenLoadsTheMenuAndEachClickReachesTheHostAsItsRo
   }
 }
 
+// The pause panel's 继续游戏 takes no press in its first two seconds, and looks it: dimmed, then
+// as bright as the live button it becomes.
+TEST_F(WindowedGame, ThePausePanelsContinueButtonLooksLockedUntilItCanBePressed) {
+  Open("start", 5);
+  Open("menu", 5);
+  session_->engine().PostHostMessage({"Zelk_PausePanelManager", "ShowTip", "记得休息"});
+  Frames(2);
+  Zelk_PausePanelManager* manager = Zelk_PausePanelManager::instance.get();
+  ASSERT_NE(manager, nullptr);
+  ASSERT_EQ(
+      engine::ui::Click(manager->TipPanel->GetComponentInChildren<engine::Button>()->gameObject()),
+      "");
+  Frames(2);
+  engine::Button* cont = manager->PausePanel->GetComponentInChildren<engine::Button>();
+  ASSERT_TRUE(cont && cont->isActiveAndEnabled());
+  const engine::ui::Rect r =
+      engine::ui::ScreenRect(static_cast<engine::RectTransform*>(cont->transform()));
+  auto brightness = [&] {
+    std::shared_ptr<engine::Texture2D> frame = Frame();
+    const Ink all = InkIn(*frame, r, [](Rgb) { return true; });
+    double sum = 0;
+    for (int y = all.minY; y <= all.maxY; ++y)
+      for (int x = all.minX; x <= all.maxX; ++x) sum += At(*frame, x, y).brightness();
+    return sum / all.count;
+  };
+  ASSERT_FALSE(cont->IsInteractable());
+  const double locked = brightness();
+  Frames(130);  // past its two seconds
+  ASSERT_TRUE(cont->IsInteractable());
+  const double live = brightness();
+  EXPECT_LT(locked, live * 0.7) << "locked " << locked << ", live " << live;
+}
+
 TEST_F(WindowedGame, AMouseDragIsASwipe) {
   Open("main", 30);
   GameObject* player = GameObject::FindWithTag("Player");
@@ -398,6 +421,102 @@ TEST_F(WindowedGame, ARecordedSessionReplaysHeadlessToTheSameStateHash) {
   EXPECT_NE(output.find("\"hash\":\"" + hash + "\""), std::string::npos)
       << "window: " << hash << "\n"
       << output.substr(output.size() > 2000 ? output.size() - 2000 : 0);
+}
+
+// The game's peak resident memory, in MB, over a launch with these arguments (in a window of
+// the test's display, with a data folder of its own); the exit status in *status.
+long PeakMegabytes(const std::string& args, int* status) {
+  const std::string dir = testing::TempDir() + "lanerunner-peak-" + std::to_string(::getpid());
+  std::filesystem::remove_all(dir);
+  // Sound plays nowhere; the software driver's leftovers at exit are not what this measures.
+  const std::string cmd = "SDL_AUDIODRIVER=dummy LSAN_OPTIONS=detect_leaks=0 exec " +
+                          std::string(LANERUNNER_BINARY) + " --quiet --host-ads log --data-dir " +
+                          dir + " " + args + " >/dev/null 2>&1";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int st = 0;
+  rusage usage{};
+  wait4(pid, &st, 0, &usage);
+  std::filesystem::remove_all(dir);
+  *status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return usage.ru_maxrss / 1024;
+}
+
+// A scenario in the window is a session of the window: it draws and shows every frame, so the
+// driver lets go of what each frame held, as it does for a player's session of as many frames.
+TEST(WindowScenarios, TakeNoMoreMemoryThanASessionOfAsManyFrames) {
+  windowtest::RequireDisplay();
+  if (testing::Test::IsSkipped() || testing::Test::HasFailure()) return;
+  const std::string script =
+      testing::TempDir() + "lanerunner-frames-" + std::to_string(::getpid()) + ".txt";
+  std::ofstream(script) << "frames 900\n";
+  int sessionStatus = -1, scenarioStatus = -1;
+  const long session = PeakMegabytes("--fps 0 --frames 900", &sessionStatus);
+  const long scenario = PeakMegabytes("--fps 0 --script " + script, &scenarioStatus);
+  std::filesystem::remove(script);
+  ASSERT_EQ(sessionStatus, 0);
+  ASSERT_EQ(scenarioStatus, 0);
+  EXPECT_LE(scenario, session + 16) << "a session of 900 frames: " << session << " MB";
+}
+
+// Frames of a scenario in the window come as its virtual clock's do, 60 a second, unless a pace
+// is asked for; the window's events are read, but what a person does in it goes nowhere, and
+// closing it ends the scenario.
+TEST(WindowScenarios, ArePacedAtTheClocksRateReadTheWindowsEventsAndEndWhenItCloses) {
+  windowtest::RequireDisplay();
+  if (testing::Test::IsSkipped() || testing::Test::HasFailure()) return;
+  const std::string dir =
+      testing::TempDir() + "lanerunner-window-script-" + std::to_string(::getpid());
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const std::string script = dir + "/start.txt";
+  std::ofstream(script) << "frames 20\n"
+                           "expect object StartHomePanel activeSelf true\n"
+                           "expect object StartLoadingPanel activeSelf false\n";
+  struct Case {
+    const char* what;
+    int fps;  // -1: not asked
+    std::function<void(engine::platform::WindowApp&)> meanwhile;
+    int status, rate;
+  } cases[] = {
+      {"a click on the start button", -1,
+       [](engine::platform::WindowApp& w) {
+         for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+           SDL_Event e{};
+           e.type = type;
+           e.button.windowID = w.windowId();
+           e.button.button = SDL_BUTTON_LEFT;
+           e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+           e.button.x = 640;
+           e.button.y = 719 - 150;
+           SDL_PushEvent(&e);
+         }
+       },
+       0, 60},
+      {"as fast as it can, the window closed", 0,
+       [](engine::platform::WindowApp&) {
+         SDL_Event e{};
+         e.type = SDL_QUIT;
+         SDL_PushEvent(&e);
+       },
+       1, 0},
+  };
+  for (const Case& c : cases) {
+    app::Options o;
+    o.dataDir = dir + "/data";
+    o.quiet = true;
+    o.script = script;
+    o.fps = c.fps;
+    app::Session session(o, true);
+    EXPECT_EQ(session.window()->frameRate(), c.rate) << c.what;
+    c.meanwhile(*session.window());
+    EXPECT_EQ(session.Run(), c.status) << c.what;
+    EXPECT_EQ(engine::Time::frameCount(), c.status == 0 ? 21 : 0) << c.what;
+  }
+  std::filesystem::remove_all(dir);
 }
 
 // What --screenshot and the scenario command write: the last frame, whole, as PNG.

@@ -9,6 +9,7 @@
 #include "content/compliance/ComplianceGuards.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -48,9 +49,10 @@ class PlayTimeGuard : public simtest::HostedTest {
     engine->RunFrames(3);  // the scene loads, the guard starts and asks, the answer arrives
   }
 
+  // A minute of frames: of game time too, until a panel stops the game.
   void PlayMinute() {
     engine::Clock::Advance(minutes{1});
-    engine->RunGameSeconds(60);
+    engine->RunFrames(240);
   }
 
   bool Shown(engine::Ref<GameObject> Anti_addiction::*panel) const {
@@ -151,6 +153,25 @@ TEST_F(PlayTimeGuard, OnlyAnAnswerOfTheHostRestrictsAndAnUnverifiedPlayerIsStopp
                        (c.without ? std::string(", without ") + c.without : "");
     EXPECT_EQ(Unverified(), c.unverified) << what;
     EXPECT_FALSE(Blocked()) << what;
+  }
+}
+
+TEST_F(PlayTimeGuard, EitherPanelStopsTheGameAndKeepsItsInputFromIt) {
+  struct Case {
+    const char* answer;
+    bool blocked;
+  } cases[] = {{"notRealName", true}, {"notAdult", true}, {"none", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    Launch("2026-06-10T10:30:00", c.answer);  // a Wednesday morning: a minor is blocked
+    engine->input().Queue({engine::InputEvent::Kind::KeyDown, {}, 0, engine::KeyCode::Escape});
+    engine->RunFrames(2);
+    EXPECT_EQ(engine::Time::timeScale(), c.blocked ? 0.f : 1.f);
+    EXPECT_EQ(engine->input().gameInputHeld(), c.blocked);
+    EXPECT_EQ(engine::Input::GetKey(engine::KeyCode::Escape), !c.blocked) << "the back key";
+    engine::Time::SetTimeScale(1);  // as the pause panel's continue would
+    engine->RunFrames(1);
+    EXPECT_EQ(engine::Time::timeScale(), c.blocked ? 0.f : 1.f) << "the game went on";
   }
 }
 

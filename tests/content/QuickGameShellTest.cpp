@@ -1,6 +1,7 @@
 // The quick-game build's shell as its content places it in the game's scenes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -8,15 +9,21 @@
 #include "content/Content.h"
 #include "content/quickgame/QuickGameContent.h"
 #include "engine/core/Engine.h"
+#include "engine/core/RectTransform.h"
 #include "engine/core/Scene.h"
 #include "engine/host/QuickGame.h"
 #include "engine/store/PlayerPrefs.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/ui/AuthoredCalls.h"
+#include "engine/ui/CanvasLayout.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Interaction.h"
+#include "progress/ProtectedPrefs.h"
 #include "quickgame/RPKButton.h"
 #include "quickgame/Zelk_RPK_ADManager.h"
 #include "run/ResetRunState.h"
 #include "sim/DesktopQuickGame.h"
+#include "tests/quickgame/QuickGameFixture.h"
 
 namespace {
 
@@ -28,14 +35,14 @@ class QuickGameShell : public ::testing::Test {
   QuickGameShell() {
     engine::PlayerPrefs::SetStore(engine::SettingsStore::InMemory());
     ResetRunState();
-    M::instance = nullptr;
+    qgtest::ResetManagerState();
     engine::QuickGame::SetRuntime(runtime);
     content::RegisterAll();
     content::RegisterQuickGame();
   }
   ~QuickGameShell() override {
     engine::QuickGame::SetRuntime(nullptr);
-    M::NativeAD = nullptr;
+    qgtest::ResetManagerState();
     ResetRunState();
   }
   void Load(const char* scene) {
@@ -79,7 +86,7 @@ TEST_F(QuickGameShell, EveryButtonOfTheShellAndTheMenuRowReachesItsOperation) {
        {"Zelk_RPK_ADManager.OnPrivacy_Confirm", "Zelk_RPK_ADManager.OnPrivacy_Reject",
         "Zelk_RPK_ADManager.OnNativeClosed", "Zelk_RPK_ADManager.OnNativeADClicked",
         "Zelk_RPK_ADManager.OnNativeDownloadButton", "QuickGameActions.Login",
-        "QuickGameActions.WatchVideo", "QuickGameActions.ShowNativeAd"})
+        "QuickGameActions.ShowNativeAd"})
     EXPECT_TRUE(reached.count(op)) << op;
   // The host build's clean-data button of the menu's settings shares the name; this build
   // hides it, so the row's is the one shown.
@@ -87,8 +94,17 @@ TEST_F(QuickGameShell, EveryButtonOfTheShellAndTheMenuRowReachesItsOperation) {
     std::vector<GameObject*> shown = Named(name);
     std::erase_if(shown, [](GameObject* go) { return !go->activeInHierarchy(); });
     ASSERT_EQ(shown.size(), 1u) << name;
-    EXPECT_EQ(shown.front()->transform()->root()->gameObject()->name(), "RPK_MenuBar") << name;
+    EXPECT_EQ(shown.front()->transform()->parent()->gameObject()->name(), "RPK_MenuBar") << name;
   }
+}
+
+// What a press at the centre of the object would land on: the object that takes it.
+GameObject* PressedAt(const char* name) {
+  GameObject* go = GameObject::Find(name);
+  if (!go) return nullptr;
+  const auto rect = engine::ui::ScreenRect(static_cast<engine::RectTransform*>(go->transform()));
+  return engine::EventSystem::FindPointerHandler(
+      engine::ui::Raycast(rect.center()).gameObject.get());
 }
 
 TEST_F(QuickGameShell, TheFirstManagerStaysThroughEverySceneAndTheMenuRowComesWithTheMenu) {
@@ -101,6 +117,101 @@ TEST_F(QuickGameShell, TheFirstManagerStaysThroughEverySceneAndTheMenuRowComesWi
     EXPECT_EQ(Named("Zelk_RPK_ADManager").size(), 1u) << scene;
     EXPECT_EQ(Named("RPK_MenuBar").size(), std::string(scene) == "menu" ? 1u : 0u) << scene;
   }
+}
+
+// The menu with the runtime answering, its privacy panel agreed to.
+class QuickGameMenu : public QuickGameShell {
+ protected:
+  QuickGameMenu() {
+    engine.module<sim::DesktopQuickGameClock>().SetRuntime(runtime);
+    Load("menu");
+    engine::ui::Click(GameObject::Find("ReadingFinishToggle"));
+    engine::ui::Click(GameObject::Find("AgreeButton"));
+    engine.RunFrames(320);  // the rewarded ad is created, the splash is over
+    runtime->TakeCalls();
+    EXPECT_EQ(PressedAt("PlayButton"), GameObject::Find("PlayButton")) << "nothing over the menu";
+  }
+  std::vector<std::string> Calls() {
+    std::vector<std::string> out;
+    for (auto& c : runtime->TakeCalls()) out.push_back(c.method);
+    return out;
+  }
+  void Click(const char* name) { ASSERT_EQ(engine::ui::Click(GameObject::Find(name)), "") << name; }
+};
+
+TEST_F(QuickGameMenu, TheButtonRowLiesUnderEveryPanelTheMenuOpensOverIt) {
+  ASSERT_EQ(PressedAt("RPK_LoginButton"), GameObject::Find("RPK_LoginButton"));
+  for (const char* opener : {"GiftPackButton", "MissionsButton"}) {
+    ASSERT_EQ(engine::ui::Click(GameObject::Find(opener)), "") << opener;
+    engine.Step();
+    // Hidden with the home panel, or covered by the panel, which takes the press.
+    if (GameObject* login = GameObject::Find("RPK_LoginButton")) {
+      EXPECT_NE(PressedAt("RPK_LoginButton"), login) << opener;
+    }
+    Load("menu");
+  }
+}
+
+TEST_F(QuickGameMenu, TheStockButtonsPayThroughTheRuntimesRewardedVideo) {
+  const struct {
+    const char* button;
+    const char* key;
+    int units;
+  } stocks[] = {{"MagnetButton", "m_LvL", 5},
+                {"ShoesButton", "b_LvL", 5},
+                {"CoverButton", "k_LvL", 5},
+                {"LampButton", "mLamp", 10}};
+  for (auto& s : stocks) {
+    Click(s.button);
+    engine.RunFrames(150);  // loaded, shown, watched to the end
+    EXPECT_EQ(ProtectedPrefs::GetInt(s.key), s.units) << s.button;
+    const std::vector<std::string> calls = Calls();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "RTOnRewardDisplay"), calls.end()) << s.button;
+  }
+  EXPECT_EQ(GameObject::Find("MagnetCount")->GetComponent<engine::Text>()->text(), "拥有数量:5");
+}
+
+TEST_F(QuickGameMenu, TheShopAndTheGiftPackSellForAVideoWatchedToTheEnd) {
+  Click("ShopButton");
+  Click("CharButton");
+  Click("RightArrow");
+  engine.Step();
+  Click("BuyButton");
+  engine.RunFrames(150);
+  EXPECT_EQ(ProtectedPrefs::GetInt("Character2"), 1) << "the second character, bought";
+  Load("menu");
+  Click("GiftPackButton");
+  Click("BuyGiftButton");
+  EXPECT_TRUE(GameObject::Find("GiftPanel")) << "up until the video has paid";
+  engine.RunFrames(150);
+  for (const char* key : {"mLamp", "m_LvL", "b_LvL", "k_LvL"})
+    EXPECT_EQ(ProtectedPrefs::GetInt(key), 5) << key;
+  EXPECT_FALSE(GameObject::Find("GiftPanel"));
+}
+
+TEST_F(QuickGameMenu, QuitAsksTheRuntimeToEndTheGameAndTheHostsOwnControlsAreHidden) {
+  Click("QuitButton");
+  EXPECT_EQ(Calls(), std::vector<std::string>{"exitApplication"});
+  engine.RunFrames(30);
+  EXPECT_TRUE(engine.quitRequested()) << "the platform ends a game that asked to leave";
+  for (const char* name : {"FeedbackButton", "MoreGameButton", "SettingPanel"})
+    EXPECT_EQ(GameObject::Find(name), nullptr) << name << " is shown";
+}
+
+TEST_F(QuickGameMenu, TheNativeAdTakesEveryPressWhileItIsUpAndASceneChangeClosesIt) {
+  Click("RPK_NativeButton");
+  engine.RunFrames(60);
+  ASSERT_TRUE(GameObject::Find("NativeADPanel"));
+  for (const char* under : {"PlayButton", "RPK_LoginButton", "QuitButton", "ShopButton"})
+    EXPECT_EQ(PressedAt(under), nullptr) << under << " takes a press through the ad";
+  std::vector<std::string> calls = Calls();
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "RTOnNativeShow"), 1);
+  for (int i = 0; i < 3; ++i) Click("RPK_NativeButton");
+  calls = Calls();
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "RTOnNativeShow"), 0)
+      << "the ad on show is reported once";
+  Load("main");
+  EXPECT_FALSE(GameObject::Find("NativeADPanel")) << "not over the run";
 }
 
 }  // namespace

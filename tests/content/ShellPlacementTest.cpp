@@ -77,6 +77,39 @@ TEST_F(ShellPlacement, TheShellsMusicIsTheMenusAndPausesForTheRunsOwn) {
   EXPECT_FALSE(music->isPlaying()) << "switched off stays off after a run";
 }
 
+// The settings drawer's mail rows as the host's answer leaves them: a row goes with the control
+// it was made for, so no empty strip and no caption without its number stay behind.
+TEST_F(ShellPlacement, TheDrawersMailRowsGoWithTheirControls) {
+  struct Case {
+    const char* host;
+    std::string setEmail;  // empty: the host lacks SetEmail
+    bool mail, number;     // what the rows show
+  } cases[] = {{"a mailbox", "10086", true, true},
+               {"no mailbox (\"-1\")", "-1", false, false},
+               {"without SetEmail (the label keeps its authored text)", "", true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.host);
+    sim::HostProfile profile = sim::HostProfile::Default();
+    if (c.setEmail.empty())
+      profile.methods.erase("SetEmail");
+    else
+      profile.setEmail = c.setEmail;
+    host->SetProfile(profile);
+    Load("menu");
+    engine.RunFrames(3);  // the host's answers arrive
+    auto shown = [](const char* name) {
+      for (GameObject* go : engine::Engine::Get().AllSceneObjects())
+        if (go->name() == name) return go->activeInHierarchy();
+      ADD_FAILURE() << "no " << name;
+      return false;
+    };
+    EXPECT_EQ(shown("Zelk_EmailManager"), c.mail);
+    EXPECT_EQ(shown("ServiceMailStrip"), c.mail) << "the strip behind the mail label";
+    EXPECT_EQ(shown("ServiceNumber"), c.number);
+    EXPECT_EQ(shown("ServiceNumberCaption"), c.number) << "客服编号：";
+  }
+}
+
 TEST_F(ShellPlacement, TheShippedRegistryNamesOnlyControlsOfTheGame) {
   std::set<std::string> controls;
   auto collect = [&] {

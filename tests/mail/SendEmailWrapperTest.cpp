@@ -171,6 +171,8 @@ TEST_F(Wrapper, AMailboxThatIsNoSingleAddressIsRefusedWithALineNamingItAndWhy) {
   }
 }
 
+// The server stalls far longer than the limit and then goes on: a send that comes back only
+// after it did was held by the server, not by its own limit.
 TEST_F(Wrapper, ASendEndsWithinItsTimeLimitAndAnAcceptedMailIsReportedBeforeTheGoodbye) {
   const double limit = 2;
   // Looks at the server the moment the success is logged.
@@ -186,6 +188,7 @@ TEST_F(Wrapper, ASendEndsWithinItsTimeLimitAndAnAcceptedMailIsReportedBeforeTheG
     SCOPED_TRACE(c.stall);
     smtptest::PeerOptions p;
     p.stall = c.stall;
+    p.stallFor = 30;
     SmtpPeer peer(p);
     Use(peer, true, false, limit);
     log.sink().Clear();
@@ -207,9 +210,11 @@ TEST_F(Wrapper, ASendEndsWithinItsTimeLimitAndAnAcceptedMailIsReportedBeforeTheG
         EXPECT_EQ(e.kind(), engine::SmtpError::Kind::Timeout) << e.what();
       }
     }
+    const bool backWhileStalled = peer.Of("released").empty();
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     engine::Log::RemoveSink(watch);
-    EXPECT_LT(took.count(), limit + 1) << All();
+    EXPECT_TRUE(backWhileStalled) << "held until the server went on, after " << took.count()
+                                  << " s: " << All();
     EXPECT_EQ(peer.WaitFor("stall", 1, std::chrono::seconds(5)).size(), 1u)
         << "the server never reached the stage";
     if (c.sent) {

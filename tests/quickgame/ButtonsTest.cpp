@@ -1,4 +1,7 @@
 // The quick-game buttons, clicked as a player would.
+#include "engine/core/RectTransform.h"
+#include "engine/ui/CanvasLayout.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Interaction.h"
 #include "quickgame/RPKButton.h"
 #include "quickgame/RPK_CleanPackageData.h"
@@ -83,6 +86,43 @@ TEST_F(QuickGameTest, AnRPKButtonRunsItsActionsInOrderAndNoneWhenItHasNone) {
   ASSERT_EQ(engine::ui::Click(engine::GameObject::Find("Configured")), "");
   ASSERT_EQ(engine::ui::Click(engine::GameObject::Find("Empty")), "");
   EXPECT_EQ(recorder->calls, (std::vector<std::string>{"B", "A"}));
+}
+
+TEST_F(QuickGameTest, APressThatMovesIsASwipeNotAClickOfAnRPKButton) {
+  Start();
+  auto* recorder = shell.root->AddComponent<Recorder>();
+  auto* button = Clickable<RPKButton>(shell.root.get(), "Ad");
+  button->OnClick.AddPersistentCall(recorder, "A");
+  static_cast<engine::RectTransform*>(button->transform())->SetSizeDelta({300, 200});
+  engine::EventSystem::Ensure();
+  const engine::Vector2 at =
+      engine::ui::ScreenRect(static_cast<engine::RectTransform*>(button->transform())).center();
+  // Moves in pixels, every one of them ending over the button.
+  struct Case {
+    const char* name;
+    std::vector<engine::Vector2> moves;
+    bool clicks;
+  } cases[] = {
+      {"a tap", {}, true},
+      {"a finger that trembles", {{3, -2}, {5, 1}}, true},
+      {"a swipe across", {{40, 0}, {90, 0}}, false},
+      {"a swipe up and back", {{0, 60}, {0, 2}}, false},
+  };
+  for (auto& c : cases) {
+    recorder->calls.clear();
+    auto& input = engine.input();
+    input.Queue({engine::InputEvent::Kind::PointerDown, at});
+    engine.Step();
+    engine::Vector2 last = at;
+    for (engine::Vector2 by : c.moves) {
+      last = at + by;
+      input.Queue({engine::InputEvent::Kind::PointerMove, last});
+      engine.Step();
+    }
+    input.Queue({engine::InputEvent::Kind::PointerUp, last});
+    engine.Step();
+    EXPECT_EQ(recorder->calls.size(), c.clicks ? 1u : 0u) << c.name;
+  }
 }
 
 }  // namespace

@@ -105,6 +105,26 @@ TEST_F(QuickGameTest, AnUnansweredLoginLeavesThePlayerLoggedOutAndNothingWaiting
   EXPECT_FALSE(LoggedEntry("\n登录 : 展示 : 完成"));
 }
 
+TEST_F(QuickGameTest, AfterALogOutWhoseExitSucceededNoCallReachesTheRuntime) {
+  Start();
+  Frames(2);
+  M::RPK_LogOut();
+  Frames(1);  // the exit succeeds: the runtime is torn down
+  ASSERT_TRUE(Logged("on ExitApplication: success"));
+  Calls();
+  log.sink().Clear();
+  M::RPK_Login({});
+  M::LoadReward();
+  M::ShowADOnPause();
+  M::ShowVideo([] {});
+  Frames(2);
+  EXPECT_EQ(Calls(), std::vector<std::string>{});
+  size_t asked = 0;
+  for (const std::string& line : log.Lines()) asked += line == "please call init()";
+  // The login, the video's load (by itself and for the video), the native ad's show.
+  EXPECT_EQ(asked, 4u);
+}
+
 TEST_F(QuickGameTest, VespExitSaysSoAndEndsTheGame) {
   Start();
   M::VespExit();

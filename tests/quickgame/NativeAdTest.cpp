@@ -1,5 +1,8 @@
 // The native ad: shown in the manager's own panel with the pictures the game downloads from the
 // runtime's picture server (a real loopback HTTP server), closed, and loaded again.
+#include <atomic>
+
+#include "engine/image/PictureCodec.h"
 #include "tests/engine/net/HttpPeer.h"
 #include "tests/quickgame/QuickGameFixture.h"
 
@@ -176,6 +179,130 @@ TEST_F(NativeAd, ThePanelsAdAreaAndDownloadButtonReportTheAdOnShow) {
                                                "RTOnNativeDownload(\"ad-1\")"}));
   EXPECT_TRUE(LoggedEntry("点击了原生广告，此时应当跳转"));
   EXPECT_TRUE(LoggedEntry("点击了下载按钮，此时应当下载"));
+}
+
+TEST_F(NativeAd, AnAdOnShowIsReportedOnceHoweverOftenItIsAskedFor) {
+  Start();
+  ASSERT_TRUE(Until([&] { return PicturesReady(); }));
+  Calls();
+  for (int i = 0; i < 3; ++i) M::ShowADOnSetting();
+  EXPECT_EQ(Calls(), std::vector<std::string>{"RTOnNativeShow(\"ad-1\")"});
+  EXPECT_EQ(Mgr().NativeADIcon->sprite() != nullptr, true) << "its pictures stay";
+  for (const std::string& r : Mgr().RunningRoutines()) EXPECT_NE(r, "DisplayADImage");
+  // Closed, the next ad is reported once again.
+  Mgr().OnNativeClosed();
+  ASSERT_TRUE(Until([&] { return bool(M::NativeADResult); }));
+  Calls();
+  M::ShowADOnSetting();
+  M::ShowADOnSetting();
+  EXPECT_EQ(Calls(), std::vector<std::string>{"RTOnNativeShow(\"ad-2\")"});
+}
+
+TEST_F(NativeAd, EachLoadedAdsPicturesAreFetchedOnceAlsoWhenTheShowWaitedForIt) {
+  std::atomic<int> gets{0};
+  const std::string png = *engine::EncodePng(*sim::PictureServer::Draw("p", {64, 64}));
+  nettest::HttpPeer peer([&](nettest::HttpPeer&, httplib::Server& s) {
+    s.Get(R"(/(.+))", [&](const httplib::Request&, httplib::Response& res) {
+      ++gets;
+      res.set_content(png, "image/png");
+    });
+  });
+  Profile([&](sim::QuickGameProfile& p) {
+    p.nativeAds = {Ad("ad-1", "第一条", peer.Url("/icon.png"), {peer.Url("/poster.png")})};
+  });
+  Start();
+  M::ShowADOnSetting();  // waits for a load
+  ASSERT_TRUE(Until([&] {
+    if (!Mgr().NativeADPanel->activeSelf() || !PicturesReady()) return false;
+    for (const std::string& r : Mgr().RunningRoutines())
+      if (r == "DisplayADImage") return false;
+    return true;
+  }));
+  size_t loads = 0;
+  for (const std::string& line : log.Lines()) loads += line == Entry("\n原生广告 : 加载 : 成功");
+  ASSERT_GE(loads, 1u);
+  EXPECT_EQ(gets.load(), static_cast<int>(2 * loads)) << "an icon and a poster for each load";
+}
+
+TEST_F(NativeAd, ASceneChangeClosesTheAdOnShowAndForgetsAShowThatWaits) {
+  engine::SceneManager::Register("next", 1, [] { engine::GameObject::Create("Ground"); });
+  Start();
+  ASSERT_TRUE(Until([&] { return PicturesReady(); }));
+  M::ShowADOnSetting();
+  ASSERT_TRUE(Mgr().NativeADPanel->activeSelf());
+  Calls();
+  engine::SceneManager::LoadScene("next");
+  Frames(1);  // loaded at its end
+  EXPECT_FALSE(Mgr().NativeADPanel->activeSelf());
+  EXPECT_FALSE(M::NativeADResult) << "closed as by its close button";
+  EXPECT_EQ(Calls(), std::vector<std::string>{"nativeAd.load(\"testu7m3hc4gvm\")"}) << "preload";
+  // A show that waits for its load when the scene changes is not made over the next one.
+  ASSERT_TRUE(Until([&] { return bool(M::NativeADResult); }));
+  Mgr().OnNativeClosed();
+  M::ShowADOnSetting();
+  ASSERT_TRUE(M::NeedDisPlayNativeAD);
+  engine::SceneManager::LoadScene("next");
+  Frames(10);
+  EXPECT_TRUE(M::NativeADResult) << "the ad has loaded";
+  EXPECT_FALSE(Mgr().NativeADPanel->activeSelf());
+}
+
+TEST_F(NativeAd, AFailedCreationIsTriedAgainAtTheNextShow) {
+  Profile([](sim::QuickGameProfile& p) { p.nativeCreate = {"fail", 40003, "广告位不存在"}; });
+  Start();
+  Frames(2);
+  Profile([](sim::QuickGameProfile& p) { p.nativeCreate = {"success"}; });
+  Calls();
+  M::ShowADOnStart();
+  const std::vector<std::string> calls = Calls();
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(calls.front(), "createNativeAd(\"testu7m3hc4gvm\")");
+  ASSERT_TRUE(Until([&] { return Mgr().NativeADPanel->activeSelf(); }));
+  EXPECT_EQ(Mgr().NativeADTitle->text(), "第一条");
+}
+
+TEST_F(NativeAd, APictureTooLargeCutShortOrMislabelledFailsLikeALostOneAndTheAdStillShows) {
+  auto blank = [](int side, int bits) {
+    sim::QuickGameProfile::Picture p{side, side};
+    p.bits = bits;
+    return p;
+  };
+  auto broken = [](const char* fault, const char* format) {
+    sim::QuickGameProfile::Picture p{64, 64};
+    p.fault = fault;
+    p.format = format;
+    return p;
+  };
+  struct Case {
+    const char* name;
+    sim::QuickGameProfile::Picture picture;
+    int maxSide;
+    const char* reason;
+  } cases[] = {
+      // 522 kB of one-bit rows: it crashed the old decoder.
+      {"65,535 a side", blank(65535, 1), 4096, "65535 x 65535 pixels, larger than the 4096"},
+      {"over the scene's own limit", {300, 150}, 200, "300 x 150 pixels, larger than the 200"},
+      {"cut short", broken("truncated", "png"), 4096, "not a readable PNG"},
+      {"a PNG that says JPEG", broken("wrong-type", "png"), 4096, "not a readable JPEG"},
+      {"a JPEG that says PNG", broken("wrong-type", "jpeg"), 4096, "not a readable PNG"},
+  };
+  for (auto& c : cases) {
+    Profile([&](sim::QuickGameProfile& p) {
+      p.nativeAds = {Ad("ad-1", c.name, "bad.png", {"poster.png"})};
+      p.pictures = {{"bad.png", c.picture}, {"poster.png", {100, 50}}};
+    });
+    Restart([&](Zelk_RPK_ADManager& m, qgtest::Shell&) { m.MaxPictureSide = c.maxSide; });
+    ASSERT_TRUE(Until([&] { return PicturesReady(); })) << c.name;
+    const std::string url = runtime->PictureUrl("bad.png");
+    EXPECT_TRUE(LoggedEntry("网络图片：" + url + "\n获取失败")) << c.name;
+    EXPECT_TRUE(Logged(url + ": ")) << c.name;
+    EXPECT_TRUE(Logged(c.reason)) << c.name;
+    EXPECT_EQ(Mgr().NativeADIcon->sprite(), nullptr) << c.name;
+    EXPECT_EQ(Size(Mgr().NativeADImage.get()), (std::pair{100, 50})) << c.name;
+    M::ShowTestNative();
+    EXPECT_TRUE(Mgr().NativeADPanel->activeSelf()) << c.name;
+    EXPECT_EQ(Mgr().NativeADTitle->text(), c.name);
+  }
 }
 
 TEST_F(QuickGameTest, AShowBeforeAnyManagerOnlySaysTheManagerIsNotReady) {

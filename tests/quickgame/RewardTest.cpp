@@ -77,6 +77,44 @@ TEST_F(Reward, TwoRequestsBeforeTheCloseKeepOnlyTheSecondReward) {
   EXPECT_EQ(paid, std::vector<int>{2});
 }
 
+TEST_F(Reward, RequestsBeforeTheVideoClosesShareOneLoadAndOneDisplayAndOnlyTheLastIsPaid) {
+  StartConfirmed();
+  std::vector<int> paid;
+  M::ShowVideo([&] { paid.push_back(1); });
+  M::ShowVideo([&] { paid.push_back(2); });  // before the video has loaded
+  Frames(2);                                 // loaded and on show
+  M::ShowVideo([&] { paid.push_back(3); });  // while it plays
+  Frames(60);
+  EXPECT_EQ(paid, std::vector<int>{3});
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"RTOnRewardLoad()", "RTOnRewardDisplay()",
+                                               "RTOnRewardLoad()"}))
+      << "one load, one display, then the preload of the next";
+  size_t closes = 0;
+  for (const std::string& line : log.Lines()) closes += line == Entry("\n激励广告 : 展示 : 完成");
+  EXPECT_EQ(closes, 1u);
+  EXPECT_EQ(Mgr().TipText->text(), "奖励已发放!");
+}
+
+TEST_F(Reward, AVideoWatchedWithNoRewardAskedForClaimsNone) {
+  StartConfirmed();
+  M::RewardADIsLoaded = true;
+  Close(R"({"isEnded":true})");
+  EXPECT_TRUE(LoggedEntry("用户观看完整视频，准备发放奖励。"));
+  EXPECT_FALSE(Mgr().TipPanel->activeSelf()) << Mgr().TipText->text();
+}
+
+TEST_F(Reward, AFailedDisplayIsForgottenSoALaterLoadPlaysNothing) {
+  Profile([](sim::QuickGameProfile& p) { p.rewardDisplay = {"error", 3002, "播放失败"}; });
+  StartConfirmed();
+  M::ShowVideo([] {});
+  Frames(4);
+  ASSERT_TRUE(LoggedEntry("\n激励广告 : 展示 : 失败\n错误码 : 3002\n错误信息 : 播放失败"));
+  Calls();
+  M::LoadReward();  // as a login's preload does
+  Frames(4);
+  EXPECT_EQ(Calls(), std::vector<std::string>{"RTOnRewardLoad()"}) << "no video nobody asked for";
+}
+
 TEST_F(Reward, ALoadAnswerWithoutAPendingShowOnlyMarksTheVideoLoaded) {
   StartConfirmed();
   M::LoadReward();

@@ -179,6 +179,48 @@ TEST_F(AudioTest, ListenerPauseHoldsEveryClockButTheIgnoringSourcesAndReleasesTh
   EXPECT_NEAR(src->time(), 1, kNear);
 }
 
+// As on a phone, whose game's sound stops with its activity: under the host's cover nothing of
+// the game is heard, music behind a paused game included, and it all goes on where it was.
+TEST_F(AudioTest, UnderTheHostsCoverEverySoundHoldsAndGoesOnWhenTheGameComesBack) {
+  AudioSource* music_ = Source("Music", music);
+  music_->SetLoop(true);
+  music_->SetIgnoreListenerPause(true);
+  AudioSource* sfx = Source("Sfx", nullptr);
+  AudioSource* paused = Source("Paused", music);
+  AudioSource* resumed = Source("Resumed", music);
+  AudioSource* late = Source("Late", jump);
+  for (AudioSource* s : {music_, paused, resumed}) s->Play();
+  sfx->PlayOneShot(jump);
+  paused->Pause();
+  resumed->Pause();
+  engine.RunFrames(6);
+  const float at = music_->time();
+
+  engine.SetApplicationPaused(true);
+  engine.Step();
+  ASSERT_TRUE(engine.applicationPaused());
+  for (const NullAudioBackend::Voice& v : mixer.voices())
+    EXPECT_TRUE(v.paused) << v.params.sourceName << " is heard under the cover";
+  // What the game asks meanwhile (a host's own code may run) waits for the cover to go.
+  resumed->UnPause();
+  late->Play();
+  engine.RunFrames(60);
+  for (const NullAudioBackend::Voice& v : mixer.voices())
+    EXPECT_TRUE(v.paused) << v.params.sourceName << " is heard under the cover";
+  EXPECT_NEAR(music_->time(), at, kNear) << "its clock stood still";
+  EXPECT_TRUE(music_->isPlaying()) << "for the game it still plays";
+
+  engine.SetApplicationPaused(false);
+  engine.Step();
+  EXPECT_EQ(mixer.ClipsPlayingOn(*music_), Strings{"music"});
+  EXPECT_EQ(mixer.ClipsPlayingOn(*sfx), Strings{"jump"});
+  EXPECT_EQ(mixer.ClipsPlayingOn(*resumed), Strings{"music"});
+  EXPECT_EQ(mixer.ClipsPlayingOn(*late), Strings{"jump"});
+  EXPECT_TRUE(mixer.ClipsPlayingOn(*paused).empty()) << "the game's own pause outlasts the cover";
+  engine.RunFrames(6);
+  EXPECT_NEAR(music_->time(), at + 7.f / 60, kNear) << "from where it was";
+}
+
 TEST_F(AudioTest, OneShotsMixOverTheClipFollowTheSourceAndEndOnTheirOwn) {
   AudioSource* src = Source("Speaker", music);
   src->transform()->SetPosition({1, 0, 0});

@@ -86,12 +86,14 @@ TEST_F(QuickGameBridge, BeforeInitAndAfterTeardownCallsOnlyAskForInit) {
   runtime->calls.clear();
   log.sink().Clear();
   CallEverything();
-  EXPECT_TRUE(runtime->calls.empty()) << "torn down";
-  EXPECT_EQ(log.Lines(), std::vector<std::string>(4, "please call init()"));
-  // Entry points are no runtime operations: they do not wait for init.
-  EXPECT_TRUE(QuickGame::Call("RTOnBannerLoad"));
+  // Entry points too reach a runtime only while it is initialised.
+  EXPECT_TRUE(QuickGame::Call("RTOnBannerLoad")) << "the runtime has it";
   EXPECT_FALSE(QuickGame::Call("RTOnRewardLoad")) << "one the runtime lacks";
-  EXPECT_EQ(runtime->calls, std::vector<std::string>{"RTOnBannerLoad"});
+  EXPECT_TRUE(runtime->calls.empty()) << "torn down";
+  EXPECT_EQ(log.Lines(), std::vector<std::string>(5, "please call init()"));
+  QuickGame::Init();
+  EXPECT_TRUE(QuickGame::Call("RTOnBannerLoad"));
+  EXPECT_EQ(runtime->calls, (std::vector<std::string>{"init", "RTOnBannerLoad"}));
 }
 
 TEST_F(QuickGameBridge, AnswersAreReadIntoRecordsAndAMalformedOneIsLoggedAndReadAsDefaults) {
@@ -100,21 +102,30 @@ TEST_F(QuickGameBridge, AnswersAreReadIntoRecordsAndAMalformedOneIsLoggedAndRead
     std::string json;
     std::string playerId;
     int32_t level;
-    bool malformed;
+    std::string fault;  // empty: read
   } cases[] = {
-      {"all keys", R"({"playerId":"p-1","playerLevel":3,"_callbackType":0})", "p-1", 3, false},
-      {"missing keys keep their defaults", R"({"displayName":"玩家"})", "", 0, false},
-      {"unknown keys are passed over", R"({"playerId":"p-2","vip":true})", "p-2", 0, false},
-      {"not JSON", "success", "", 0, true},
-      {"not an object", R"(["p-1"])", "", 0, true},
-      {"a key of the wrong type", R"({"playerId":"p-1","playerLevel":"three"})", "", 0, true},
-      {"empty", "", "", 0, true},
+      {"all keys", R"({"playerId":"p-1","playerLevel":3,"_callbackType":0})", "p-1", 3, ""},
+      {"missing keys keep their defaults", R"({"displayName":"玩家"})", "", 0, ""},
+      {"unknown keys are passed over", R"({"playerId":"p-2","vip":true})", "p-2", 0, ""},
+      {"a fraction reads as its whole part", R"({"playerId":"p-4","playerLevel":3.7})", "p-4", 3,
+       ""},
+      {"not JSON", "success", "", 0, "line 1, column 1: not valid JSON: invalid literal"},
+      {"not an object", R"(["p-1"])", "", 0, "not a JSON object"},
+      {"a key of the wrong type", R"({"playerId":"p-1","playerLevel":"three"})", "", 0,
+       "\"playerLevel\" is not a number from -2147483648 to 2147483647"},
+      {"null for a text", R"({"playerId":null})", "", 0, "\"playerId\" is not a text"},
+      {"empty", "", "", 0,
+       "line 1, column 1: not valid JSON: unexpected end of input; expected '[', '{', or a "
+       "literal"},
       // Numbers no field can hold (found by fuzzing: converting them was undefined).
       {"a number beyond 32 bits", R"({"playerId":"p-1","playerLevel":88888888888888888888883})", "",
-       0, true},
-      {"a fraction beyond 32 bits", R"({"playerId":"p-1","playerLevel":-3.5e12})", "", 0, true},
+       0, "\"playerLevel\" is not a number from -2147483648 to 2147483647"},
+      {"a fraction beyond 32 bits", R"({"playerId":"p-1","playerLevel":-3.5e12})", "", 0,
+       "\"playerLevel\" is not a number from -2147483648 to 2147483647"},
+      {"a number beyond a double", R"({"playerId":"p-1","playerLevel":1e400})", "", 0,
+       "line 1, column 37: a number is out of range"},
       {"an unread key may hold any number", R"({"playerId":"p-3","ms":1700000000000})", "p-3", 0,
-       false},
+       ""},
   };
   auto runtime = std::make_shared<Recording>();
   QuickGame::SetRuntime(runtime);
@@ -127,9 +138,32 @@ TEST_F(QuickGameBridge, AnswersAreReadIntoRecordsAndAMalformedOneIsLoggedAndRead
     QuickGame::GameLogin(1, "app", [&](const engine::QuickGameLoginResult& r) { got = r; }, {}, {});
     EXPECT_EQ(got.playerId, c.playerId) << c.name;
     EXPECT_EQ(got.playerLevel, c.level) << c.name;
-    EXPECT_EQ(log.Contains("quick-game answer gameLogin success is malformed"), c.malformed)
+    const std::vector<std::string> lines = log.Lines();
+    if (c.fault.empty()) {
+      EXPECT_TRUE(lines.empty()) << c.name << ": " << (lines.empty() ? "" : lines[0]);
+      continue;
+    }
+    ASSERT_EQ(lines.size(), 1u) << c.name;
+    EXPECT_EQ(lines[0], "quick-game answer gameLogin success is malformed (" + c.fault +
+                            "); read as its defaults")
         << c.name;
+    // The player's sign-in is not repeated into the log, nor is the library's own text.
+    EXPECT_EQ(lines[0].find("p-1"), std::string::npos) << c.name;
+    EXPECT_EQ(lines[0].find("json.exception"), std::string::npos) << c.name;
   }
+}
+
+TEST(QuickGameRecords, AFaultWithinTheListOfAdsNamesItsPlace) {
+  engine::ScopedLogCapture log;
+  engine::QuickGameNativeAdResult r;
+  EXPECT_FALSE(engine::DecodeQuickGameAnswer(
+      R"({"adList":[{"adId":"a"},{"adId":"b","imgUrlList":["http://x/1.png",7]}]})", "load", r));
+  EXPECT_TRUE(r.adList.empty()) << "read as its defaults";
+  EXPECT_TRUE(log.Contains("(\"adList[1].imgUrlList[1]\" is not a text)"));
+  EXPECT_FALSE(engine::DecodeQuickGameAnswer(R"({"adList":{"adId":"a"}})", "load", r));
+  EXPECT_TRUE(log.Contains("(\"adList\" is not a list)"));
+  EXPECT_FALSE(engine::DecodeQuickGameAnswer(R"({"adList":["a"]})", "load", r));
+  EXPECT_TRUE(log.Contains("(\"adList[0]\" is not an object)"));
 }
 
 TEST(QuickGameRecords, ANativeAdLoadReadsItsListOfAds) {

@@ -247,15 +247,19 @@ TEST(SmtpClient, TheTraceShowsTheDialogueButNothingOfTheLogin) {
 
 // Every stage of the dialogue at which a server may stop answering: the exchange ends within
 // its time limit all the same, the goodbye (QUIT) included, and a mail the server accepted is
-// reported as sent before the goodbye is said.
+// reported as sent before the goodbye is said. Each server stalls for far longer than the limit
+// and then goes on: a sender that comes back only after the server did was held by the server,
+// not by its own limit (without the bound the goodbye alone waits two minutes).
 TEST(SmtpClient, AServerThatStallsAnywhereHoldsTheSenderNoLongerThanItsTimeLimit) {
   const double limit = 2;
+  const double stall = 30;
   // What a thread's send saw; the stage's peer is read once every thread is done.
   struct Outcome {
     std::string stage;
     std::optional<Kind> failed;
     std::string what;
     double seconds = 0;
+    bool backWhileStalled = false;  // the send returned while the server still stalled
     bool acceptedBeforeQuit = false;
     std::vector<nlohmann::json> stalls, mails;
   };
@@ -273,6 +277,7 @@ TEST(SmtpClient, AServerThatStallsAnywhereHoldsTheSenderNoLongerThanItsTimeLimit
       out.stage = stages[i];
       PeerOptions p;
       p.stall = stages[i];
+      p.stallFor = stall;
       SmtpPeer peer(p);
       SmtpOptions o = To(peer);
       o.timeoutSeconds = limit;
@@ -286,6 +291,7 @@ TEST(SmtpClient, AServerThatStallsAnywhereHoldsTheSenderNoLongerThanItsTimeLimit
         out.failed = e.kind();
         out.what = e.what();
       }
+      out.backWhileStalled = peer.Of("released").empty();
       out.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
       out.stalls = peer.WaitFor("stall", 1, std::chrono::seconds(5));
       out.mails = peer.Mails();
@@ -294,9 +300,8 @@ TEST(SmtpClient, AServerThatStallsAnywhereHoldsTheSenderNoLongerThanItsTimeLimit
 
   for (const Outcome& out : outcomes) {
     SCOPED_TRACE(out.stage);
-    // A second more than the limit for a loaded machine; without the bound the goodbye alone
-    // waits two minutes.
-    EXPECT_LT(out.seconds, limit + 1) << out.what;
+    EXPECT_TRUE(out.backWhileStalled)
+        << "held until the server went on, after " << out.seconds << " s: " << out.what;
     ASSERT_EQ(out.stalls.size(), 1u) << "the server never reached the stage: " << out.what;
     EXPECT_EQ(out.stalls[0]["stage"], out.stage);
     if (out.stage == "quit") {

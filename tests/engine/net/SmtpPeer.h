@@ -93,6 +93,7 @@ struct PeerOptions {
   bool starttls = true;
   bool silent = false;                 // takes connections and never answers
   std::string stall;                   // the stage it stops answering at (local-smtp --stall)
+  double stallFor = 0;                 // how long the stall lasts, in seconds (0: a day)
   bool smtputf8 = false;               // offers SMTPUTF8
   std::vector<std::string> reject;     // refuses recipients containing one of these
   std::string password = "peer-code";  // what a login must give
@@ -120,6 +121,8 @@ class SmtpPeer {
     if (!options_.starttls) args.push_back("--no-starttls");
     if (options_.silent) args.push_back("--silent");
     if (!options_.stall.empty()) args.insert(args.end(), {"--stall", options_.stall});
+    if (options_.stallFor > 0)
+      args.insert(args.end(), {"--stall-for", std::to_string(options_.stallFor)});
     if (options_.smtputf8) args.push_back("--smtputf8");
     for (const std::string& r : options_.reject) args.insert(args.end(), {"--reject", r});
     std::vector<char*> argv;

@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/image/PictureCodec.h"
 #include "engine/net/HttpDate.h"
+#include "engine/render/RenderSystem.h"
 #include "tests/engine/net/HttpPeer.h"
 
 namespace {
@@ -36,9 +37,27 @@ std::string SamplePng() {
   return *engine::EncodePng(t);
 }
 
+// A picture big enough to be decoded on a thread of its own: a gradient from red at the bottom
+// to blue at the top.
+std::string LargePng() {
+  engine::Texture2D t("large", 700, 500);
+  for (int y = 0; y < 500; ++y)
+    for (int x = 0; x < 700; ++x) t.SetPixel(x, y, engine::Color{1 - y / 499.f, 0, y / 499.f, 1});
+  return *engine::EncodePng(t);
+}
+
 void Routes(nettest::HttpPeer& peer, httplib::Server& s) {
   s.Get("/picture.png", [](const httplib::Request&, httplib::Response& res) {
     res.set_content(SamplePng(), "image/png");
+  });
+  s.Get("/large.png", [](const httplib::Request&, httplib::Response& res) {
+    static const std::string png = LargePng();
+    res.set_content(png, "image/png");
+  });
+  // 20,000 x 20,000 pixels (1.6 GB as a texture) in a file of 50 kB.
+  s.Get("/bomb.png", [](const httplib::Request&, httplib::Response& res) {
+    static const std::string png = *engine::EncodeBlankPng(20000, 20000, 1);
+    res.set_content(png, "image/png");
   });
   s.Get("/time", [](const httplib::Request&, httplib::Response& res) {
     res.set_content("Tue, 22 Dec 2026 23:59:00 GMT", "text/plain");
@@ -169,6 +188,74 @@ TEST_F(Web, APictureThatDoesNotComeIsAFailureWithoutTexture) {
     EXPECT_EQ(r->texture(), nullptr) << c.name;
     EXPECT_NE(r->error().find(c.reason), std::string::npos) << c.name << ": " << r->error();
   }
+}
+
+TEST_F(Web, ALargePictureIsDecodedAwayFromTheFramesAndArrivesWhole) {
+  auto r = WebRequest::GetTexture(peer.Url("/large.png"));
+  RunUntilDone(engine, r);
+  ASSERT_EQ(r->result(), Result::Success) << r->error();
+  ASSERT_NE(r->texture(), nullptr);
+  EXPECT_EQ(r->texture()->width(), 700);
+  EXPECT_EQ(r->texture()->height(), 500);
+  EXPECT_EQ(r->texture()->GetPixel(0, 0), (engine::Color{1, 0, 0, 1}));
+  EXPECT_EQ(r->texture()->GetPixel(699, 499), (engine::Color{0, 0, 1, 1}));
+}
+
+// A renderer that holds textures of at most `side` pixels a side.
+class SmallRenderer : public engine::NullFrameRenderer {
+ public:
+  explicit SmallRenderer(int side) : side_(side) {}
+  int maxTextureSide() const override { return side_; }
+
+ private:
+  int side_;
+};
+
+TEST_F(Web, APictureLargerThanTheRequestOrTheRendererTakesFailsAtItsHeader) {
+  SmallRenderer renderer(600);
+  struct Case {
+    const char* name;
+    const char* path;
+    int maxSide;
+    engine::FrameRenderer* renderer;
+    std::string reason;
+  } cases[] = {
+      {"a bomb", "/bomb.png", 4096, nullptr,
+       "the picture is 20000 x 20000 pixels, larger than the 4096 a side the request takes"},
+      {"the request's own limit", "/large.png", 699, nullptr,
+       "the picture is 700 x 500 pixels, larger than the 699 a side the request takes"},
+      {"the renderer's", "/large.png", 4096, &renderer,
+       "the picture is 700 x 500 pixels, larger than the 600 a side the renderer can hold"},
+      {"the lower of the two", "/large.png", 500, &renderer,
+       "the picture is 700 x 500 pixels, larger than the 500 a side the request takes"},
+  };
+  auto& render = engine.module<engine::RenderSystem>();
+  for (auto& c : cases) {
+    if (c.renderer) render.SetRenderer(c.renderer);
+    auto r = WebRequest::GetTexture(peer.Url(c.path), {.maxPictureSide = c.maxSide});
+    RunUntilDone(engine, r);
+    render.SetRenderer(nullptr);
+    EXPECT_EQ(r->result(), Result::DataProcessingError) << c.name;
+    EXPECT_EQ(r->texture(), nullptr) << c.name;
+    EXPECT_EQ(r->error(), c.reason) << c.name;
+  }
+}
+
+TEST_F(Web, APictureAbortedWhileItDecodesStaysFailed) {
+  auto r = WebRequest::GetTexture(peer.Url("/large.png"));
+  auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  // The status is kept once the last byte has come; a picture this large is then decoding.
+  while (r->responseCode() == 0 && std::chrono::steady_clock::now() < giveUp) {
+    engine.Step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_FALSE(r->isDone()) << "decoded at once: " << r->error();
+  r->Abort();
+  EXPECT_EQ(r->result(), Result::ConnectionError);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  for (int i = 0; i < 5; ++i) engine.Step();
+  EXPECT_EQ(r->error(), "aborted");
+  EXPECT_EQ(r->texture(), nullptr);
 }
 
 TEST_F(Web, ATextRequestForAPictureKeepsItsBytesAndMakesNoTexture) {

@@ -1,10 +1,12 @@
 #include "WindowFixture.h"
 #include "engine/core/RectTransform.h"
 #include "engine/platform/UIRenderer.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Shadow.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 
 namespace {
@@ -93,6 +95,38 @@ TEST_F(UIRender, CanvasScalerAndSortingOrderDecidePlaceAndOverlap) {
   front->SetSortingOrder(-1);
   frame = Frame();
   EXPECT_TRUE(Near(At(*frame, 550, 250), {0, 0, 255}, 1)) << "now below";
+}
+
+// A control that cannot be used now is drawn dimmed, what it holds (its caption) included; one
+// whose disabled colour is white (a bar that only shows a value) keeps its look.
+TEST_F(UIRender, AControlThatCannotBeUsedIsDrawnDimmedWithWhatItHolds) {
+  engine::Canvas* canvas = MakeCanvas("Canvas");
+  Image* face = MakeImage(canvas->transform(), {100, 100, 200, 100}, {0, 1, 0, 1});
+  auto* button = face->gameObject()->AddComponent<engine::Button>();
+  MakeImage(face->transform(), {50, 25, 100, 50}, Color::Red());  // its caption
+  Image* bar = MakeImage(canvas->transform(), {400, 100, 200, 100}, {0, 0, 1, 1});
+  auto* slider = bar->gameObject()->AddComponent<engine::Slider>();
+  slider->SetInteractable(false);
+  slider->SetDisabledColor(Color::White());
+  // Over black, a tint of 0.5 at three quarters' alpha.
+  const int dim = static_cast<int>(255 * 0.5f * 0.75f + 0.5f);
+  struct Case {
+    const char* what;
+    bool interactable;
+    int face, caption;
+  } cases[] = {
+      {"live", true, 255, 255}, {"locked", false, dim, dim}, {"live again", true, 255, 255}};
+  for (const Case& c : cases) {
+    button->SetInteractable(c.interactable);
+    std::shared_ptr<engine::Texture2D> frame = Frame();
+    EXPECT_TRUE(Near(At(*frame, 110, 110), {0, c.face, 0}, 2)) << c.what << ": the face";
+    // A dimmed caption lets a little of the dimmed face through.
+    EXPECT_NEAR(At(*frame, 200, 150).r, c.caption, 2) << c.what << ": the caption";
+    EXPECT_TRUE(Near(At(*frame, 500, 150), {0, 0, 255}, 1)) << c.what << ": the bar";
+  }
+  button->SetInteractable(false);
+  button->SetEnabled(false);
+  EXPECT_TRUE(Near(At(*Frame(), 110, 110), {0, 255, 0}, 1)) << "no control there any more";
 }
 
 TEST_F(UIRender, FilledImagesShowTheirFilledPart) {

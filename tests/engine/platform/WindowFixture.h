@@ -1,5 +1,6 @@
 #pragma once
 // An engine with a real window (1280x720) and what the tests read back from its frames.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +10,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Input.h"
 #include "engine/platform/GLRenderer.h"
 #include "engine/platform/VirtualDisplay.h"
 #include "engine/platform/WindowApp.h"
@@ -65,6 +67,27 @@ inline Ink Find(const engine::Texture2D& image, const std::function<bool(Rgb)>& 
         ink.sumY += y;
       }
   return ink;
+}
+
+// A mouse event as SDL delivers a player's to the window: a button press or release, or a move
+// with the left button held, at a point of the engine's screen (y up from the bottom row).
+inline void PushMouse(uint32_t windowId, Uint32 type, engine::Vector2 at) {
+  SDL_Event e{};
+  e.type = type;
+  int x = static_cast<int>(at.x), y = engine::Screen::height() - 1 - static_cast<int>(at.y);
+  if (type == SDL_MOUSEMOTION) {
+    e.motion.windowID = windowId;
+    e.motion.x = x;
+    e.motion.y = y;
+    e.motion.state = SDL_BUTTON_LMASK;
+  } else {
+    e.button.windowID = windowId;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.x = x;
+    e.button.y = y;
+  }
+  ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
 }
 
 // Skips the test when no window can be had here at all (no display and no xvfb-run), fails it

@@ -89,6 +89,81 @@ TEST_F(Runner, EveryCommandEchoesOneJsonLine) {
   for (auto& l : lines) EXPECT_TRUE(l["ok"].get<bool>());
 }
 
+// In a window each frame is the window's whole frame: every command that runs frames runs
+// them through the frame runner, and one that ends the session ends the scenario.
+TEST_F(Runner, EveryFrameOfEveryCommandGoesThroughTheFrameRunner) {
+  int frames = 0;
+  runner.SetFrameRunner([&] {
+    ++frames;
+    engine.Step();
+    return true;
+  });
+  struct Case {
+    std::string line;
+    int frames;
+  } cases[] = {{"scene probe", 2},        {"frames 3", 3},
+               {"seconds 0.5", 30},       {"swipe left", 3},
+               {"press 1 1", 1},          {"release 1 1", 1},
+               {"key a down", 1},         {"message Probe Echo x", 1},
+               {"until Probe active", 0}, {"at 50", 8},
+               {"at 55 press 2 2", 4}};
+  for (const Case& c : cases) {
+    const int before = frames;
+    const int64_t engineBefore = engine::Time::frameCount();
+    ASSERT_TRUE(runner.RunLine(c.line)) << c.line << ": " << runner.lastError();
+    EXPECT_EQ(frames - before, c.frames) << c.line;
+    EXPECT_EQ(engine::Time::frameCount() - engineBefore, c.frames)
+        << c.line << ": a frame ran past it";
+  }
+  runner.SetFrameRunner([] { return false; });
+  EXPECT_FALSE(runner.RunLine("frames 10"));
+  EXPECT_NE(runner.lastError().find("the window was closed"), std::string::npos)
+      << runner.lastError();
+}
+
+// Stops game time at a moment, for a while of real time or for good.
+class Freezer : public engine::Behaviour {
+ public:
+  double at = 1;    // game time
+  double hold = 0;  // real seconds; < 0: for good
+  void Update() override {
+    using engine::Time;
+    if (frozenAt < 0 && Time::time() >= at) {
+      Time::SetTimeScale(0);
+      frozenAt = Time::realtimeSinceStartup();
+    }
+    if (frozenAt >= 0 && hold >= 0 && Time::realtimeSinceStartup() - frozenAt >= hold)
+      Time::SetTimeScale(1);
+  }
+  double frozenAt = -1;
+};
+
+// A wait in game seconds waits through a short stop of game time (a loading screen's), and
+// fails, rather than spin, when game time stands still until someone presses something.
+TEST_F(Runner, AWaitInGameSecondsOutlastsAShortStopAndFailsOnOneForGood) {
+  struct Case {
+    double hold;
+    bool ok;
+  } cases[] = {{2, true}, {-1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.hold);
+    ASSERT_TRUE(runner.RunLine("scene probe"));
+    const double start = engine::Time::time();
+    auto* freezer = engine::GameObject::Create("Freezer")->AddComponent<Freezer>();
+    freezer->at = start + 1;
+    freezer->hold = c.hold;
+    EXPECT_EQ(runner.RunLine("seconds 3"), c.ok) << runner.lastError();
+    if (c.ok) {
+      EXPECT_GE(engine::Time::time() - start, 3 - 1e-6);
+    } else {
+      EXPECT_NE(runner.lastError().find("game time stood still at "), std::string::npos)
+          << runner.lastError();
+      EXPECT_NEAR(engine::Time::time() - start, 1, 0.05);
+    }
+    engine::Time::SetTimeScale(1);
+  }
+}
+
 TEST_F(Runner, ExpectLogOnlyLooksPastThePreviousMatch) {
   ASSERT_TRUE(runner.RunLines(
       {"scene probe", "message Probe Echo one", "message Probe Echo {\"isEnded\":true}"}));
