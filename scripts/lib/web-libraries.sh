@@ -59,7 +59,7 @@ build_zlib() {
   mkdir -p "$prefix/include" "$prefix/lib"
   for f in adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback inffast inflate \
     inftrees trees uncompr zutil; do
-    emcc -O2 -c "$f.c" -o "$f.o"
+    emcc -O2 -DZ_HAVE_UNISTD_H -c "$f.c" -o "$f.o"
   done
   emar rcs "$prefix/lib/libz.a" ./*.o
   cp zlib.h zconf.h "$prefix/include/"

@@ -73,7 +73,9 @@ describe('a player in one browser, from the first launch on', () => {
     game = await openGame(chrome.browser, server.url, 'seed=5&autoplay&args=--scene main');
     await game.firstFrame();
     const start = await game.frames();
-    await sleep(60000);
+    await sleep(8000);
+    assert.ok(await screenshotSpread(game.page, join(shots, 'run-early.png')) > 40, 'the run is drawn');
+    await sleep(52000);
     const frames = (await game.frames()) - start;
     // The browser's animation frames pace the game at its 60 a second; a software renderer on a
     // busy machine draws fewer, and the run goes on at whatever rate it gets.
