@@ -103,6 +103,33 @@ describe('a player in one browser, from the first launch on', () => {
   });
 });
 
+describe('pictures the browser cannot fetch or read', () => {
+  let chrome;
+  before(async () => { chrome = await startBrowser(); });
+  after(async () => { await chrome.close(); });
+
+  it('leave their slots empty and the game going', async () => {
+    const game = await openGame(chrome.browser, server.url, 'profile=fixtures/quickgame-broken-pictures.json');
+    await game.firstFrame();
+    await game.tap('ReadingFinishToggle', 0.03);
+    await game.tap('AgreeButton');
+    await sleep(5500);  // the welcome splash
+    await game.tap('RPK_NativeButton');
+    // A missing file (an error status) and a text where a picture should be both fail.
+    // (the page's console shows the log's two lines of each as two lines)
+    await game.waitForLog('网络图片：' + server.url + 'ads/missing.png');
+    await game.waitForLog('网络图片：' + server.url + 'fixtures/not-a-picture.png');
+    await sleep(300);
+    assert.equal((await game.object('NativeADPanel')).activeInHierarchy, true, 'the ad shows all the same');
+    assert.equal((await game.object('NativeADIcon')).sprite, null);
+    assert.equal((await game.object('NativeADImage')).sprite, null);
+    const frames = await game.frames();
+    await sleep(500);
+    assert.ok((await game.frames()) > frames, 'the game goes on');
+    await game.page.close();
+  });
+});
+
 describe('the page on a phone', () => {
   let chrome;
   before(async () => { chrome = await startBrowser(); });
@@ -135,44 +162,35 @@ describe('the page on a phone', () => {
     });
   }
 
-  it('moves the runner on touch and mouse swipes and on the keyboard, and starts sound on the first touch', async () => {
-    const game = await openGame(chrome.browser, server.url, 'runtime=none&seed=3&args=--scene main',
+  it('reads touch and mouse swipes and the keyboard as swipes, and starts sound on the first touch', async () => {
+    // The sandbox scene logs each swipe the game reads, and no obstacle ends it.
+    const game = await openGame(chrome.browser, server.url, 'runtime=none&args=--scene sandbox',
       { width: 800, height: 360, deviceScaleFactor: 2, hasTouch: true });
     await game.firstFrame();
+    await game.waitForLog('sandbox ready');
     const sound = () => game.page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state);
     // Headless chromium lets a page start sound without a gesture, whatever the autoplay
     // policy says; a phone's browser holds it until the first touch, as it is held here.
     await game.page.evaluate(() => Module.SDL2.audioContext.suspend());
     assert.equal(await sound(), 'suspended', 'no sound before the player touches the page');
-    const lane = async () => (await game.command('print player')).player;
-    assert.equal((await lane()).lane, 'centre');
     const swipes = [
-      { how: 'touch', go: async () => {
+      { how: 'touch', seen: 'swipe left', go: async () => {
         await game.page.touchscreen.touchStart(400, 180);
         await game.page.touchscreen.touchMove(250, 180);
         await game.page.touchscreen.touchEnd();
       } },
-      { how: 'mouse', go: async () => {
+      { how: 'mouse', seen: 'swipe right', go: async () => {
         await game.page.mouse.move(400, 180);
         await game.page.mouse.down();
         await game.page.mouse.move(550, 180, { steps: 4 });
         await game.page.mouse.up();
       } },
-      { how: 'keyboard', go: async () => { await game.page.keyboard.press('ArrowLeft', { delay: 100 }); } },
+      { how: 'keyboard', seen: 'swipe up', go: () => game.page.keyboard.press('ArrowUp', { delay: 100 }) },
+      { how: 'keyboard', seen: 'swipe down', go: () => game.page.keyboard.press('s', { delay: 100 }) },
     ];
-    await sleep(1500);
     for (const s of swipes) {
-      const before = (await lane()).lane;
       await s.go();
-      // A lane change takes the runner its moment (longer on a busy machine's software
-      // renderer, whose frames come slower); the next swipe comes after it.
-      let after = before;
-      for (let waited = 0; after === before && waited < 5000; waited += 100) {
-        await sleep(100);
-        after = (await lane()).lane;
-      }
-      assert.notEqual(after, before, `${s.how} swipe changes lane`);
-      await sleep(500);
+      await game.waitForLog(s.seen, 5000);
     }
     assert.equal(await sound(), 'running', 'sound runs after the first touch');
     await game.page.close();

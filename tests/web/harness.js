@@ -18,14 +18,22 @@ const types = {
   '.png': 'image/png', '.data': 'application/octet-stream',
 };
 
-// Serves the bundle's folder on a free loopback port; nothing outside it.
+const fixtures = join(here, 'fixtures');
+
+// Serves the bundle's folder on a free loopback port, and the tests' fixtures under
+// /fixtures/; nothing outside them.
 export async function serve(folder = bundle) {
   const server = createServer((req, res) => {
-    const path = decodeURIComponent(new URL(req.url, 'http://x').pathname);
-    const file = normalize(join(folder, path));
+    let path = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    let root = folder;
+    if (path.startsWith('/fixtures/')) {
+      root = fixtures;
+      path = path.slice('/fixtures'.length);
+    }
+    const file = normalize(join(root, path));
     let body = null;
     try {
-      if ((file === folder || file.startsWith(folder + sep)) && statSync(file).isFile()) body = readFileSync(file);
+      if (file.startsWith(root + sep) && statSync(file).isFile()) body = readFileSync(file);
     } catch { /* answered 404 below */ }
     if (!body) {
       res.writeHead(404, { 'content-type': 'text/plain' });
