@@ -43,6 +43,8 @@
 
 namespace app {
 
+std::string DefaultScene() { return "start"; }
+
 bool ParseSize(const std::string& text, int& width, int& height) {
   size_t x = text.find_first_of("xX");
   if (x == std::string::npos) return false;
@@ -192,13 +194,13 @@ Session::~Session() {
 
 void Session::RegisterCommands(engine::ScenarioRunner& runner) {
   using Args = engine::ScenarioRunner::Args;
-  runner.Register("host-calls", "host-calls", [this](const Args&, const std::string&) {
-    nlohmann::json calls = nlohmann::json::array();
+  RegisterHostCalls(runner, [this] {
     std::vector<sim::DesktopHost::Call> taken;
     if (host_) taken = host_->TakeCalls();
     if (javaHost_) taken = javaHost_->TakeCalls();
-    for (auto& c : taken) calls.push_back({{"method", c.method}, {"args", c.args}});
-    return nlohmann::json{{"calls", calls}};
+    std::vector<HostCall> out;
+    for (auto& c : taken) out.push_back({std::move(c.method), std::move(c.args)});
+    return out;
   });
   runner.Register("host", "host profile FILE", [this](const Args& a, const std::string&) {
     if (a.size() != 2 || a[0] != "profile") throw engine::ScenarioError("usage: host profile FILE");

@@ -56,6 +56,9 @@ struct Options {
   bool smtpTrace = false;
 };
 
+// The scene a launch opens when nothing else is asked for: the shell's start screen.
+std::string DefaultScene();
+
 // Parses "WxH"; false when malformed or out of range.
 bool ParseSize(const std::string& text, int& width, int& height);
 

@@ -10,10 +10,11 @@
 #include "engine/store/PlayerPrefs.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/ui/Image.h"
-#include "progress/GameControll.h"
+#include "progress/PlainPrefs.h"
 #include "progress/ProtectedPrefs.h"
 #include "progress/SavedKeys.h"
 #include "run/Controller.h"
+#include "run/ResetRunState.h"
 
 namespace app {
 
@@ -57,13 +58,32 @@ std::optional<ordered_json> ReadKey(const SavedKey& k, std::string* raw) {
   return std::nullopt;
 }
 
+// Lane, ground, roll and routine state of the player in the scene.
+nlohmann::json DescribeRunner(const Controller& c) {
+  const char* lane = c.curPosition < 0 ? "left" : c.curPosition > 0 ? "right" : "centre";
+  engine::Vector3 p = c.transform()->position();
+  return {{"lane", lane},
+          {"curPosition", c.curPosition},
+          {"position", {p.x, p.y, p.z}},
+          {"grounded", c.grounded()},
+          {"iRoll", c.iRoll},
+          {"gPower", c.gPower},
+          {"jumpUsed", c.jumpUsed},
+          {"gravity", c.gravity},
+          {"routines", c.RunningRoutines()},
+          {"animation", c.animationManager ? std::string(AnimationManager::StateName(
+                                                 c.animationManager->animationState.state()))
+                                           : std::string()}};
+}
+
 bool Exists(const SavedKey& k) {
-  return k.isProtected ? ProtectedPrefs::HasKey(k.key) : engine::PlayerPrefs::HasKey(k.key);
+  return k.isProtected ? ProtectedPrefs::HasKey(AsProtectedKey(k))
+                       : PlainPrefs::HasKey(AsPlainKey(k));
 }
 
 std::string KnownKeys() {
   std::string s;
-  for (const SavedKey& k : SavedKeys()) s += (s.empty() ? "" : ", ") + std::string(k.key);
+  for (const SavedKey* k : SavedKeys()) s += (s.empty() ? "" : ", ") + std::string(k->key);
   return s;
 }
 
@@ -77,11 +97,10 @@ int Saved(const std::string& key, const char* done) {
 
 }  // namespace
 
-std::string DefaultScene() { return "start"; }
-
 ordered_json DumpPrefs() {
   ordered_json out = ordered_json::object();
-  for (const SavedKey& k : SavedKeys()) {
+  for (const SavedKey* entry : SavedKeys()) {
+    const SavedKey& k = *entry;
     if (!Exists(k)) continue;
     std::string raw;
     auto v = ReadKey(k, &raw);
@@ -91,29 +110,12 @@ ordered_json DumpPrefs() {
 }
 
 ordered_json DescribePlayer() {
-  ordered_json out = {{"speed", Controller::speed},
-                      {"Distance", Controller::Distance},
-                      {"jumpHeight", Controller::jumpHeight},
-                      {"kd", Controller::kd},
-                      {"iFly", Controller::iFly},
-                      {"iDie", Controller::iDie},
-                      {"iJump", Controller::iJump},
-                      {"iMagnet", Controller::iMagnet},
-                      {"doubleJump", Controller::doubleJump},
-                      {"coinIsVisible", Controller::coinIsVisible},
-                      {"cF", Controller::cF},
-                      {"cJ", Controller::cJ},
-                      {"cM", Controller::cM},
-                      {"magnetTime", Controller::magnetTime},
-                      {"flyTime", Controller::flyTime},
-                      {"doubleJumpTime", Controller::doubleJumpTime},
-                      {"doubleCoinTime", Controller::doubleCoinTime},
-                      {"coin", GameControll::coin},
-                      {"pause", GameControll::pause},
-                      {"SaveMe", GameControll::SaveMe}};
+  ordered_json out = ordered_json::object();
+  for (const RunStatic& s : RunStatics())
+    std::visit([&](auto* v) { out[std::string(s.name)] = *v; }, s.value);
   if (engine::GameObject* p = engine::GameObject::FindWithTag("Player"))
     if (auto* c = p->GetComponent<Controller>()) {
-      nlohmann::json state = c->Describe();
+      nlohmann::json state = DescribeRunner(*c);
       for (auto& [k, v] : state.items()) out[k] = ordered_json::parse(v.dump());
     }
   return out;
@@ -153,6 +155,21 @@ void RegisterInspectCommands(engine::ScenarioRunner& runner) {
       throw engine::ScenarioError(e.what());
     }
   });
+}
+
+void RegisterHostCalls(engine::ScenarioRunner& runner,
+                       std::function<std::vector<HostCall>()> take) {
+  runner.Register(
+      "host-calls", "host-calls [LABEL]",
+      [take = std::move(take)](const engine::ScenarioRunner::Args& a, const std::string&) {
+        if (a.size() > 1) throw engine::ScenarioError("usage: host-calls [LABEL]");
+        nlohmann::json calls = nlohmann::json::array();
+        for (HostCall& c : take())
+          calls.push_back({{"method", std::move(c.method)}, {"args", std::move(c.args)}});
+        nlohmann::json out{{"calls", std::move(calls)}};
+        if (!a.empty()) out["label"] = a[0];
+        return out;
+      });
 }
 
 int RunPrefs(const std::string& action, const std::vector<std::string>& args) {
@@ -205,8 +222,8 @@ int RunPrefs(const std::string& action, const std::vector<std::string>& args) {
                     << "\"\n";
           return 2;
         }
-        k->isProtected ? ProtectedPrefs::SetInt(k->key, *v)
-                       : engine::PlayerPrefs::SetInt(k->key, *v);
+        k->isProtected ? ProtectedPrefs::SetInt(AsProtectedKey(*k), *v)
+                       : PlainPrefs::SetInt(AsPlainKey(*k), *v);
         break;
       }
       case SavedType::Float: {
@@ -218,13 +235,13 @@ int RunPrefs(const std::string& action, const std::vector<std::string>& args) {
                     << value << "\"\n";
           return 2;
         }
-        k->isProtected ? ProtectedPrefs::SetFloat(k->key, *v)
-                       : engine::PlayerPrefs::SetFloat(k->key, *v);
+        k->isProtected ? ProtectedPrefs::SetFloat(AsProtectedKey(*k), *v)
+                       : PlainPrefs::SetFloat(AsPlainKey(*k), *v);
         break;
       }
       case SavedType::String:
-        k->isProtected ? ProtectedPrefs::SetString(k->key, value)
-                       : engine::PlayerPrefs::SetString(k->key, value);
+        k->isProtected ? ProtectedPrefs::SetString(AsProtectedKey(*k), value)
+                       : PlainPrefs::SetString(AsPlainKey(*k), value);
         break;
     }
     return Saved(args[0], "saved");
@@ -233,7 +250,8 @@ int RunPrefs(const std::string& action, const std::vector<std::string>& args) {
     if (!need(1, "delete KEY")) return 2;
     const SavedKey* k = find(args[0]);
     if (!k) return 2;
-    k->isProtected ? ProtectedPrefs::DeleteKey(k->key) : engine::PlayerPrefs::DeleteKey(k->key);
+    k->isProtected ? ProtectedPrefs::DeleteKey(AsProtectedKey(*k))
+                   : PlainPrefs::DeleteKey(AsPlainKey(*k));
     return Saved(args[0], "deleted");
   }
   std::cerr << "usage: lanerunner prefs get KEY | set KEY VALUE | dump | delete KEY\n";

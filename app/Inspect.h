@@ -1,6 +1,7 @@
 #pragma once
 // What QA and host integrators read and change from outside the game: the saved progress and
 // the player's state.
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -12,7 +13,6 @@ class ScenarioRunner;
 
 namespace app {
 
-std::string DefaultScene();
 // Every catalogue key that exists, decrypted; a value that does not read back is shown as
 // {"damaged": <stored text>}.
 nlohmann::ordered_json DumpPrefs();
@@ -22,6 +22,13 @@ void RegisterInspectCommands(engine::ScenarioRunner& runner);
 // What "print object" adds in the quick-game build for the native ad's pictures: whether an
 // image has one, and its size.
 void DescribePicture(const engine::GameObject& go, nlohmann::json& out);
+// "host-calls [LABEL]": registers the command that lists the calls the host received since the
+// last one, with the label the scenario names the list by.
+struct HostCall {
+  std::string method;
+  std::vector<std::string> args;
+};
+void RegisterHostCalls(engine::ScenarioRunner& runner, std::function<std::vector<HostCall>()> take);
 
 // "prefs get KEY", "prefs set KEY VALUE", "prefs dump", "prefs delete KEY" on the store the
 // settings are open on; prints the result and returns the exit status.

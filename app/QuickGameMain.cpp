@@ -7,7 +7,7 @@
 
 #include "app/App.h"
 #include "app/CommandLine.h"
-#include "app/QuickGame.h"
+#include "app/QuickGameSetup.h"
 #include "engine/store/DataDir.h"
 
 int main(int argc, char** argv) {

@@ -8,7 +8,7 @@
 
 #include "app/App.h"
 #include "app/Inspect.h"
-#include "app/QuickGame.h"
+#include "app/QuickGameSetup.h"
 #include "content/quickgame/QuickGameContent.h"
 #include "engine/core/RectTransform.h"
 #include "engine/core/Time.h"

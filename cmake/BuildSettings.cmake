@@ -42,3 +42,11 @@ endif()
 if(LANERUNNER_SMTP_CA_BUNDLE MATCHES "[\";\\\\]")
   message(FATAL_ERROR "LANERUNNER_SMTP_CA_BUNDLE must be a file path without quotes, semicolons or backslashes")
 endif()
+
+# One generated header carries the settings to the code that reads them (the protected store,
+# the mail settings, the customer-service labels). It is rewritten only when a value changes.
+set(LANERUNNER_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/ProductSettings.h.in
+  ${LANERUNNER_GENERATED_DIR}/settings/ProductSettings.h @ONLY)
+add_library(lr_product_settings INTERFACE)
+target_include_directories(lr_product_settings INTERFACE ${LANERUNNER_GENERATED_DIR})

@@ -24,15 +24,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // As stored.
   for (const char* key : {"Coins", "HighScore", "LastGiftDateTime"})
     engine::PlayerPrefs::SetString(ProtectedPrefs::md5(key), input);
-  (void)ProtectedPrefs::GetInt("Coins", 7);
-  (void)ProtectedPrefs::GetFloat("HighScore", 7.f);
-  (void)ProtectedPrefs::GetString("LastGiftDateTime", "none");
+  (void)ProtectedPrefs::GetInt(saved::Coins, 7);
+  (void)ProtectedPrefs::GetFloat(saved::HighScore, 7.f);
+  (void)ProtectedPrefs::GetString(saved::LastGiftDateTime, "none");
   (void)ProtectedPrefs::decrypt(input);
   (void)app::DumpPrefs().dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 
   // As written: a text that is UTF-8 reads back the same.
-  ProtectedPrefs::SetString("LastGiftDateTime", input);
+  ProtectedPrefs::SetString(saved::LastGiftDateTime, input);
   const bool utf8 = engine::codec::Utf16ToUtf8(engine::codec::Utf8ToUtf16(input)) == input;
-  if (utf8 && ProtectedPrefs::GetString("LastGiftDateTime") != input) std::abort();
+  if (utf8 && ProtectedPrefs::GetString(saved::LastGiftDateTime) != input) std::abort();
   return 0;
 }

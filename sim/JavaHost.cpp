@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/host/JavaVirtualMachine.h"
 #include "engine/host/JniSupport.h"
+#include "host/calls/HostMethods.h"
 
 namespace sim {
 
@@ -81,21 +82,32 @@ JavaHost::JavaHost(const std::vector<std::string>& vmOptions) {
   env->RegisterNatives(cls, natives, 3);
   Check(env, "registering the Java desktop host's natives");
 
-  const auto& all = HostProfile::AllMethods();
+  // The game's table of host methods: the names, the text counts each takes, those in words.
+  const auto all = HostMethods::All();
+  const jsize n = static_cast<jsize>(all.size());
   jclass string = env->FindClass("java/lang/String");
   Check(env, "finding java.lang.String");
-  jobjectArray names = env->NewObjectArray(static_cast<jsize>(all.size()), string, nullptr);
+  jobjectArray names = env->NewObjectArray(n, string, nullptr);
+  jobjectArray countsText = env->NewObjectArray(n, string, nullptr);
+  jintArray counts = env->NewIntArray(n);
   Check(env, "making the method table");
-  for (size_t i = 0; i < all.size(); ++i) {
-    jstring name = engine::jni::NewString(env, all[i]);
+  auto put = [&](jobjectArray array, jsize i, const std::string& text) {
+    jstring s = engine::jni::NewString(env, text);
     Check(env, "making the method table");
-    env->SetObjectArrayElement(names, static_cast<jsize>(i), name);
-    env->DeleteLocalRef(name);
+    env->SetObjectArrayElement(array, i, s);
+    env->DeleteLocalRef(s);
+    Check(env, "making the method table");
+  };
+  for (jsize i = 0; i < n; ++i) {
+    put(names, i, std::string(all[i].name));
+    put(countsText, i, all[i].TextCountsText());
+    const jint bits = all[i].textCounts;
+    env->SetIntArrayRegion(counts, i, 1, &bits);
     Check(env, "making the method table");
   }
-  jmethodID make = env->GetMethodID(cls, "<init>", "([Ljava/lang/String;)V");
+  jmethodID make = env->GetMethodID(cls, "<init>", "([Ljava/lang/String;[I[Ljava/lang/String;)V");
   Check(env, "finding the Java desktop host's constructor");
-  jobject host = env->NewObject(cls, make, names);
+  jobject host = env->NewObject(cls, make, names, counts, countsText);
   Check(env, "making the Java desktop host");
   host_ = env->NewGlobalRef(host);
   if (!host_) ThrowPending(env, "keeping the Java desktop host");

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <regex>
@@ -25,6 +26,8 @@
 namespace {
 
 using apptest::Count;
+using apptest::HostCallsByLabel;
+using apptest::Methods;
 using apptest::Result;
 
 Result RunGame(const std::string& args) { return apptest::RunFresh(LANERUNNER_BINARY, args); }
@@ -110,15 +113,12 @@ TEST(Game, RunsTheRewardFlowAgainstTheDesktopHost) {
   // Launched on the sandbox: the menu's play-time guard would ask the host first.
   Result r = RunGame("--headless --scene sandbox --script " + Scenario("reward_default_host.txt"));
   ASSERT_EQ(r.status, 0) << r.output;
-  auto lines = JsonLines(r.stdoutOnly);
-  std::vector<nlohmann::json> calls;
-  for (auto& l : lines)
-    if (l["cmd"] == "host-calls") calls.push_back(l["calls"]);
-  ASSERT_EQ(calls.size(), 2u);
-  EXPECT_TRUE(calls[0].empty());
-  ASSERT_EQ(calls[1].size(), 1u);
-  EXPECT_EQ(calls[1][0]["method"], "ShowVideo");
-  EXPECT_EQ(calls[1][0]["args"], nlohmann::json({"Zelk_RewardManager", "RewardCallBack", ""}));
+  auto calls = HostCallsByLabel(r.stdoutOnly);
+  EXPECT_TRUE(calls.at("before").empty());
+  const nlohmann::json& request = calls.at("request");
+  ASSERT_EQ(request.size(), 1u);
+  EXPECT_EQ(request[0]["method"], "ShowVideo");
+  EXPECT_EQ(request[0]["args"], nlohmann::json({"Zelk_RewardManager", "RewardCallBack", ""}));
   EXPECT_EQ(Count(r.stderrOnly, "sandbox reward granted"), 1u) << "a second answer runs nothing";
 }
 
@@ -178,15 +178,9 @@ TEST(Game, PlaysTheTestTrackToADeathWithTheHostsAdCalls) {
   Result r =
       RunGame("--headless --quiet --scene testtrack --script " + Scenario("testtrack_run.txt"));
   ASSERT_EQ(r.status, 0) << r.output;
-  auto lines = JsonLines(r.stdoutOnly);
-  ASSERT_FALSE(lines.empty());
-  nlohmann::json calls = lines.back()["calls"];
-  ASSERT_TRUE(calls.is_array());
-  std::vector<std::string> methods;
-  for (auto& c : calls) {
-    methods.push_back(c["method"]);
-    EXPECT_TRUE(c["args"].empty());
-  }
+  const nlohmann::json calls = HostCallsByLabel(r.stdoutOnly).at("run");
+  std::vector<std::string> methods = Methods(calls);
+  for (auto& c : calls) EXPECT_TRUE(c["args"].empty());
   // Four actions, each with the in-play ad; then one end-of-run ad for the death, though the
   // dead runner faces the block for a second more.
   std::vector<std::string> expected(4, "ShowADOnPlay");
@@ -402,6 +396,26 @@ TEST(Game, TheTestTracksBlocksAreSolidUnderARollAndAgainstAJumpThatComesDownShor
   EXPECT_GT(y, 1) << "in the air, coming down short of the top";
 }
 
+TEST(Game, TheTestTracksRunnerNeitherHangsOnABlocksEdgeNorStandsUpInsideABar) {
+  Result edge = RunGame("--headless --quiet --script " + Scenario("testtrack_block_edge.txt"));
+  ASSERT_EQ(edge.status, 0) << edge.output;
+  std::vector<nlohmann::json> prints;  // 3 s after the jump, and 30 s later
+  for (auto& line : JsonLines(edge.stdoutOnly))
+    if (line.contains("player")) prints.push_back(line["player"]);
+  ASSERT_EQ(prints.size(), 2u);
+  const nlohmann::json &first = prints[0], &last = prints[1];
+  const float z = first["position"][2];
+  if (first["iDie"]) {
+    // The side block's face is at z = 200; the runner's capsule reaches 0.35 ahead of it.
+    EXPECT_LE(z + 0.35f, 200.03f) << "killed at the face, not inside";
+  } else {
+    EXPECT_GT(last["position"][2].get<float>(), z + 100) << "alive, it runs on";
+  }
+
+  Result roll = RunGame("--headless --quiet --script " + Scenario("testtrack_roll_under_bar.txt"));
+  EXPECT_EQ(roll.status, 0) << roll.output;
+}
+
 TEST(Game, TheRunsStartEffectComesASecondInAboveAndAheadOfTheRunner) {
   Result r = RunGame("--headless --quiet --script " + Scenario("start_effect.txt"));
   ASSERT_EQ(r.status, 0) << r.output;
@@ -413,11 +427,8 @@ TEST(Game, TheRunsStartEffectComesASecondInAboveAndAheadOfTheRunner) {
 TEST(Game, ADeathAsksTheHostForItsEndOfRunAdOnceFromEachPlace) {
   Result r = RunGame("--headless --quiet --seed 5 --script " + Scenario("death_ad_calls.txt"));
   ASSERT_EQ(r.status, 0) << r.output;
-  auto lines = JsonLines(r.stdoutOnly);
-  ASSERT_FALSE(lines.empty());
-  std::vector<std::string> methods;
-  for (auto& c : lines.back()["calls"]) methods.push_back(c["method"]);
-  EXPECT_EQ(methods, std::vector<std::string>(2, "ShowADOnFinish"));
+  EXPECT_EQ(Methods(HostCallsByLabel(r.stdoutOnly).at("after-death")),
+            std::vector<std::string>(2, "ShowADOnFinish"));
 }
 
 TEST(Game, APaidCoinMissionStaysDoneWhenTheBalanceFalls) {
@@ -519,23 +530,17 @@ TEST(Game, TheGuardLetsAMinorLaunchPlayOnlyInThePermittedHourAndWithoutAHostNeve
     EXPECT_NE(r.stderrOnly.find(c.launchLog), std::string::npos) << c.script << "\n"
                                                                  << r.stderrOnly;
     if (std::string(c.script) != "guard_minor_wednesday.txt") continue;
-    std::vector<nlohmann::json> calls;
-    for (auto& l : JsonLines(r.stdoutOnly))
-      if (l["cmd"] == "host-calls") calls.push_back(l["calls"]);
-    ASSERT_EQ(calls.size(), 3u);
-    EXPECT_EQ(calls[1], nlohmann::json::array()) << "the start button took a press";
-    EXPECT_EQ(calls[2], nlohmann::json::parse(R"([{"method": "VespExit", "args": []}])"));
+    auto calls = HostCallsByLabel(r.stdoutOnly);
+    EXPECT_EQ(calls.at("start-button"), nlohmann::json::array()) << "the start button took a press";
+    EXPECT_EQ(calls.at("exit-button"),
+              nlohmann::json::parse(R"([{"method": "VespExit", "args": []}])"));
   }
 }
 
-// The host's calls each "host-calls" of a scenario listed, by method name.
-std::vector<std::vector<std::string>> HostCallMethods(const std::string& out) {
-  std::vector<std::vector<std::string>> lists;
-  for (auto& l : JsonLines(out)) {
-    if (l["cmd"] != "host-calls") continue;
-    lists.emplace_back();
-    for (auto& c : l["calls"]) lists.back().push_back(c["method"]);
-  }
+// The host's calls each "host-calls LABEL" of a scenario listed, by method name.
+std::map<std::string, std::vector<std::string>> HostCallMethods(const std::string& out) {
+  std::map<std::string, std::vector<std::string>> lists;
+  for (auto& [label, calls] : HostCallsByLabel(out)) lists[label] = Methods(calls);
   return lists;
 }
 
@@ -543,22 +548,24 @@ TEST(Game, ALaunchBeginsOnTheStartScreenAndEveryClickReachesTheHostAsItsRoleSays
   Result r = RunGame("--headless --script " + Scenario("shell_launch.txt"));
   ASSERT_EQ(r.status, 0) << r.output;
   using V = std::vector<std::string>;
-  std::vector<V> calls = HostCallMethods(r.stdoutOnly);
-  ASSERT_EQ(calls.size(), 12u) << r.stdoutOnly;
-  EXPECT_EQ(calls[0], V{"RealName"}) << "the play-time guard of the start scene";
-  EXPECT_EQ(calls[1], V{}) << "the start button";
-  EXPECT_EQ(V(calls[2].end() - 2, calls[2].end()), (V{"ShowOPPO", "ShowVIVO"}));
+  auto calls = HostCallMethods(r.stdoutOnly);
+  EXPECT_EQ(calls.at("launch"), V{"RealName"}) << "the play-time guard of the start scene";
+  EXPECT_EQ(calls.at("start-button"), V{}) << "no ads (role 7)";
+  const V& menu = calls.at("menu-loaded");
+  ASSERT_GE(menu.size(), 2u);
+  EXPECT_EQ(V(menu.end() - 2, menu.end()), (V{"ShowOPPO", "ShowVIVO"}));
   for (const char* query : {"SetMoreGame", "SetPolicy", "SetEmail", "SetMorGame"})
-    EXPECT_NE(std::find(calls[2].begin(), calls[2].end(), query), calls[2].end()) << query;
-  EXPECT_EQ(calls[3], V{}) << "the start canvas's confirm button";
-  EXPECT_EQ(calls[4], V{"ShowADOnAnyWhere"}) << "a button in no list";
-  EXPECT_EQ(calls[5], V{"ShowADOnPlay"}) << "a game control";
-  EXPECT_EQ(calls[6], (V{"ShowOPPO", "ShowVIVO", "ShowADOnAnyWhere"})) << "both store ads";
-  EXPECT_EQ(calls[7], V{"ShowVideo"}) << "a rewarded button";
-  EXPECT_EQ(calls[8], (V{"ShowVideo", "ShowADOnAnyWhere"})) << "taken out of its list by T+D";
-  EXPECT_EQ(calls[9], (V{"ShowADOnPlay", "ShowADOnPlay"})) << "the settings drawer";
-  EXPECT_EQ(calls[10], V{"ShowADOnAnyWhere"}) << "the play button's own ad";
-  EXPECT_EQ(calls[11], (V{"adPause", "ShowADOnPlay", "ShowADOnPlay"}))
+    EXPECT_NE(std::find(menu.begin(), menu.end(), query), menu.end()) << query;
+  EXPECT_EQ(calls.at("confirm-button"), V{}) << "the start canvas's confirm button";
+  EXPECT_EQ(calls.at("no-list"), V{"ShowADOnAnyWhere"}) << "a button in no list";
+  EXPECT_EQ(calls.at("game-control"), V{"ShowADOnPlay"});
+  EXPECT_EQ(calls.at("store-ads"), (V{"ShowOPPO", "ShowVIVO", "ShowADOnAnyWhere"}));
+  EXPECT_EQ(calls.at("rewarded"), V{"ShowVideo"}) << "a rewarded button";
+  EXPECT_EQ(calls.at("taken-out"), (V{"ShowVideo", "ShowADOnAnyWhere"}))
+      << "taken out of its list by T+D";
+  EXPECT_EQ(calls.at("settings-drawer"), (V{"ShowADOnPlay", "ShowADOnPlay"}));
+  EXPECT_EQ(calls.at("play-button"), V{"ShowADOnAnyWhere"}) << "the play button's own ad";
+  EXPECT_EQ(calls.at("pause-continue"), (V{"adPause", "ShowADOnPlay", "ShowADOnPlay"}))
       << "the pause button's own call, then the ads of pause and continue as game controls";
   EXPECT_EQ(Count(r.stderrOnly, "广告管理器已就绪"), 1u);
   EXPECT_EQ(Count(r.stderrOnly, "新场景已加载，场景名字"), 3u) << "start, menu and main";
@@ -568,15 +575,15 @@ TEST(Game, TheDeveloperToolsSceneShowsTheBlanketBindersCountersAndTestPanel) {
   Result r = RunGame("--headless --quiet --scene adtools --script " + Scenario("adtools.txt"));
   ASSERT_EQ(r.status, 0) << r.output;
   using V = std::vector<std::string>;
-  std::vector<V> calls = HostCallMethods(r.stdoutOnly);
-  ASSERT_EQ(calls.size(), 5u) << r.stdoutOnly;
+  auto calls = HostCallMethods(r.stdoutOnly);
   const V blanket = {"ShowADOnAnyWhere", "ShowADOnPlay"};
-  EXPECT_EQ(calls[1], blanket);
-  EXPECT_EQ(calls[2], (V{"ShowADOnAnyWhere", "ShowADOnPlay", "ShowADOnAnyWhere", "ShowADOnPlay",
-                         "ShowTestNative", "ShowADOnAnyWhere", "ShowADOnPlay"}))
+  EXPECT_EQ(calls.at("press-tool"), blanket);
+  EXPECT_EQ(calls.at("click-counter"),
+            (V{"ShowADOnAnyWhere", "ShowADOnPlay", "ShowADOnAnyWhere", "ShowADOnPlay",
+               "ShowTestNative", "ShowADOnAnyWhere", "ShowADOnPlay"}))
       << "the counter's call on the third press, before that press's click";
-  EXPECT_EQ(calls[3], (V{"ShowSanXing", "ShowADOnAnyWhere", "ShowADOnPlay"}));
-  EXPECT_EQ(calls[4], (V{"ShowADOnFinish", "ShowADOnAnyWhere", "ShowADOnPlay"}))
+  EXPECT_EQ(calls.at("ov-click"), (V{"ShowSanXing", "ShowADOnAnyWhere", "ShowADOnPlay"}));
+  EXPECT_EQ(calls.at("finish-panel"), (V{"ShowADOnFinish", "ShowADOnAnyWhere", "ShowADOnPlay"}))
       << "the panel shown by the click calls the end-of-run ad";
 }
 
@@ -586,19 +593,21 @@ TEST(Game, TheDeveloperToolsSceneShowsTheBlanketBindersCountersAndTestPanel) {
 TEST(Game, ASessionPastTheStartSceneHasNoStartScreenOverItsScenes) {
   const std::string presses =
       "press 640 400\nrelease 640 400\npress 640 400\nrelease 640 400\n"
-      "press 640 400\nrelease 640 400\nframes 2\nhost-calls\n";
+      "press 640 400\nrelease 640 400\nframes 2\nhost-calls presses\n";
   struct Case {
     const char* what;
     std::string args, script;
     int showOV;
   } cases[] = {
-      {"the start screen itself", "", "frames 3\nhost-calls\n" + presses, 1},
-      {"--scene testtrack", "--scene testtrack", "frames 3\nhost-calls\n" + presses, 0},
+      {"the start screen itself", "", "frames 3\nhost-calls before\n" + presses, 1},
+      {"--scene testtrack", "--scene testtrack", "frames 3\nhost-calls before\n" + presses, 0},
       {"scene main after the start scene", "",
-       "scene main\nexpect object StartHomePanel activeSelf false\nhost-calls\n" + presses, 0},
+       "scene main\nexpect object StartHomePanel activeSelf false\nhost-calls before\n" + presses,
+       0},
       {"scene menu after the start scene", "",
-       "scene menu\nexpect object StartHomePanel activeSelf false\nhost-calls\n" + presses, 0},
-      {"start menu", "", "start menu\nframes 3\nhost-calls\n" + presses, 0},
+       "scene menu\nexpect object StartHomePanel activeSelf false\nhost-calls before\n" + presses,
+       0},
+      {"start menu", "", "start menu\nframes 3\nhost-calls before\n" + presses, 0},
   };
   const std::string dir = apptest::FreshDir("lanerunner-start-canvas");
   std::filesystem::create_directories(dir);
@@ -608,9 +617,8 @@ TEST(Game, ASessionPastTheStartSceneHasNoStartScreenOverItsScenes) {
     std::ofstream(file) << c.script;
     const Result r = RunGame("--headless --quiet " + c.args + " --script " + file);
     ASSERT_EQ(r.status, 0) << r.output;
-    const auto calls = HostCallMethods(r.stdoutOnly);
-    ASSERT_EQ(calls.size(), 2u);
-    EXPECT_EQ(std::count(calls[1].begin(), calls[1].end(), "ShowOV"), c.showOV) << r.stdoutOnly;
+    const std::vector<std::string> pressed = HostCallMethods(r.stdoutOnly).at("presses");
+    EXPECT_EQ(std::count(pressed.begin(), pressed.end(), "ShowOV"), c.showOV) << r.stdoutOnly;
   }
   std::filesystem::remove_all(dir);
 }

@@ -9,7 +9,11 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace apptest {
 
@@ -85,6 +89,28 @@ inline size_t Count(const std::string& haystack, const std::string& needle) {
        at = haystack.find(needle, at + 1))
     ++n;
   return n;
+}
+
+// The calls each "host-calls LABEL" of a scenario listed, by its label; a label given twice is a
+// fault of the scenario.
+inline std::map<std::string, nlohmann::json> HostCallsByLabel(const std::string& stdoutText) {
+  std::map<std::string, nlohmann::json> out;
+  std::istringstream in(stdoutText);
+  for (std::string line; std::getline(in, line);) {
+    nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
+    if (j.is_discarded() || j.value("cmd", "") != "host-calls" || !j.contains("label")) continue;
+    const std::string label = j["label"];
+    EXPECT_FALSE(out.count(label)) << "host-calls " << label << " twice";
+    out[label] = j["calls"];
+  }
+  return out;
+}
+
+// The methods of a list of calls, in order.
+inline std::vector<std::string> Methods(const nlohmann::json& calls) {
+  std::vector<std::string> out;
+  for (const auto& c : calls) out.push_back(c["method"]);
+  return out;
 }
 
 }  // namespace apptest

@@ -93,31 +93,28 @@ TEST_F(Track, OpensWithTwoEmptyFloorsAndKeepsSevenAndFourSegmentsAsThePlayerRuns
 // How far the runner's capsule reaches into the deepest solid block near it.
 float DeepestBlock(GameObject* player) {
   auto* cc = player->GetComponent<engine::CharacterController>();
-  Vector3 c = player->transform()->position() + cc->center();
-  Vector3 half(cc->radius(), cc->height() / 2, cc->radius());
+  const Vector3 c = player->transform()->position() + cc->center();
   float deepest = 0;
-  for (engine::Collider* other : engine::Physics::OverlapSphere(c, cc->height())) {
-    auto* box = dynamic_cast<engine::BoxCollider*>(other);
-    if (!box || !other->CompareTag("Blocks")) continue;
-    Vector3 at = other->transform()->TransformPoint(box->center());
-    Vector3 size = box->size() * other->transform()->lossyScale() * 0.5f;
-    float depth = 1e9f;
-    for (int a = 0; a < 3; ++a)
-      depth = std::min(depth, std::min(c[a] + half[a], at[a] + size[a]) -
-                                  std::max(c[a] - half[a], at[a] - size[a]));
-    deepest = std::max(deepest, depth);
-  }
+  for (engine::Collider* other : engine::Physics::OverlapSphere(c, cc->height()))
+    if (other->CompareTag("Blocks") && !other->isTrigger())
+      deepest = std::max(deepest, engine::Physics::PenetrationDepth(*cc, *other));
   return deepest;
 }
 
-TEST_F(Track, TheStandInPlaysTwoMinutesOfTheRealTrackAndIsNeverInsideABlock) {
+TEST_F(Track, TheStandInPlaysTwoMinutesOfTheRealTrackAndIsNeverInsideABlockNorStill) {
   Load();
   engine.module<sim::Autopilot>().SetEnabled(true);
   const float start = player->transform()->position().z;
+  float before = start;
   for (int frame = 0; frame < 2 * 60 * 60; ++frame) {
     engine.Step();
     ASSERT_FALSE(Controller::iDie) << "died at frame " << frame;
     ASSERT_LT(DeepestBlock(player), 0.03f) << "inside a block at frame " << frame;
+    if (frame % 30 == 29) {
+      const float z = player->transform()->position().z;
+      ASSERT_GT(z - before, 5) << "still at frame " << frame;
+      before = z;
+    }
   }
   EXPECT_GT(player->transform()->position().z - start, 80 * content::kObstacleLength)
       << "it ran past many obstacle segments";

@@ -1,4 +1,4 @@
-#include "app/QuickGame.h"
+#include "app/QuickGameSetup.h"
 
 #include <chrono>
 #include <nlohmann/json.hpp>
@@ -21,12 +21,11 @@ namespace {
 void RegisterRuntimeCommands(engine::ScenarioRunner& runner,
                              std::shared_ptr<sim::DesktopQuickGame> runtime) {
   using Args = engine::ScenarioRunner::Args;
-  runner.Register("host-calls", "host-calls", [runtime](const Args&, const std::string&) {
-    nlohmann::json calls = nlohmann::json::array();
+  RegisterHostCalls(runner, [runtime] {
+    std::vector<HostCall> out;
     if (runtime)
-      for (auto& c : runtime->TakeCalls())
-        calls.push_back({{"method", c.method}, {"args", c.args}});
-    return nlohmann::json{{"calls", calls}};
+      for (auto& c : runtime->TakeCalls()) out.push_back({std::move(c.method), std::move(c.args)});
+    return out;
   });
   runner.Register("runtime", "runtime profile FILE", [runtime](const Args& a, const std::string&) {
     if (a.size() != 2 || a[0] != "profile")
