@@ -1,9 +1,5 @@
 # The quick-game build as a web bundle: lanerunner-quickgame.js, .wasm and .data, with the page
 # and the scripts of web/ beside them (scripts/build-web puts the bundle together).
-add_library(lr_app STATIC App.cpp CommandLine.cpp Inspect.cpp QuickGameWeb.cpp)
-lanerunner_target(lr_app)
-target_link_libraries(lr_app PUBLIC lr_content lr_game lr_compliance lr_quickgame lr_sim lr_sim_java
-  lr_engine CLI11::CLI11)
 
 # What the page's file system holds: the game's data files, the fonts it draws with (gathered by
 # scripts/build-web) and the scenarios a tester may run in the page.
