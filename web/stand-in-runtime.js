@@ -1,6 +1,6 @@
 // A stand-in for the quick-game platform's runtime object `qg`, for a page outside the
 // platform: it answers as the desktop runtime does (sim/DesktopQuickGame), from the same
-// runtime profile files (see the README's profile keys), after the profile's delay. The native
+// runtime profile files (docs/quickgame.md names their keys), after the profile's delay. The native
 // ads' pictures are files of the page's own folder (ads/, drawn when the bundle was built).
 // Every call is logged as "runtime: name(args)" and kept in qg.calls for the page's tests.
 //
