@@ -80,14 +80,15 @@ export async function startBrowser() {
   };
 }
 
-// A page of the game: `query` is the page's address query (seed=5&autoplay ...).
+// A page of the game: `query` is the page's address query (seed=5&autoplay ...). The game's
+// info lines go to the console as well, for waitForLog.
 export async function openGame(browser, base, query = '', viewport = { width: 1280, height: 720 }) {
   const page = await browser.newPage();
   await page.setViewport(viewport);
   const log = [];
   page.on('console', (m) => log.push(m.text()));
   page.on('pageerror', (e) => log.push('page error: ' + e.message));
-  await page.goto(base + 'lanerunner-quickgame.html' + (query ? '?' + query : ''));
+  await page.goto(base + 'lanerunner-quickgame.html?' + (query ? query + '&' : '') + 'verbose');
   return { page, log, ...gameApi(page, log) };
 }
 
