@@ -1,6 +1,7 @@
-// In a web page there is no fontconfig and no installed font: the bundle carries the font files
-// it draws with, and fonts.json beside them says which file (and face of a collection) serves a
-// family and weight, as fontconfig found them where the bundle was built.
+// In a web page there is no fontconfig and no installed font: the bundle carries the game's cut
+// of its font (ShippedFont.cpp finds it) and, when it was built with whole fonts, those font
+// files with fonts.json beside them saying which file (and face of a collection) serves a family
+// and weight, as fontconfig found them where the bundle was built.
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -14,8 +15,8 @@ FontFile LocateFont(const std::string& family, bool bold) {
   const std::filesystem::path folder = Resources::dataRoot() / "fonts";
   std::ifstream in(folder / "fonts.json");
   if (!in)
-    throw std::runtime_error("the bundle has no font list (" + (folder / "fonts.json").string() +
-                             ")");
+    throw std::runtime_error("the bundle carries no whole font (no " +
+                             (folder / "fonts.json").string() + ")");
   const nlohmann::json fonts = nlohmann::json::parse(in, nullptr, false);
   const char* weight = bold ? "bold" : "regular";
   if (!fonts.is_object() || !fonts.contains(family) || !fonts[family].is_object() ||
