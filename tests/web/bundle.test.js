@@ -1,5 +1,5 @@
 // What a publisher uploads: the bundle's size as a platform's package limit counts it, and the
-// game's cut font in it, which the page draws its texts with.
+// game's cut font in it, which the page draws its texts with, and blank where it has no character.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -31,6 +31,22 @@ describe('the bundle', () => {
       await new Promise((ok) => setTimeout(ok, 1000));
       const complaints = game.log.filter((l) => /font|left blank/i.test(l));
       assert.deepEqual(complaints, []);
+      await game.page.close();
+    });
+
+    it('leaves blank what the cut font lacks, such as a player\'s rare name, and goes on', async () => {
+      const game = await openGame(chrome.browser, server.url, 'profile=fixtures/quickgame-rare-name.json');
+      await game.firstFrame();
+      await game.tap('ReadingFinishToggle', 0.03);
+      await game.tap('AgreeButton');
+      await new Promise((ok) => setTimeout(ok, 5500));  // the welcome splash
+      await game.tap('RPK_LoginButton');
+      await game.waitForText('TipText', '龘靐𠀀');
+      await game.waitForLog('characters beyond the game\'s font are left blank');
+      const frames = await game.frames();
+      await new Promise((ok) => setTimeout(ok, 500));
+      assert.ok((await game.frames()) > frames, 'the game goes on');
+      assert.deepEqual(game.log.filter((l) => l.startsWith('page error')), []);
       await game.page.close();
     });
   });
