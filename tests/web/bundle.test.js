@@ -39,7 +39,7 @@ describe('the bundle', () => {
       await game.firstFrame();
       await game.tap('ReadingFinishToggle', 0.03);
       await game.tap('AgreeButton');
-      await new Promise((ok) => setTimeout(ok, 5500));  // the welcome splash
+      await game.passSplash();
       await game.tap('RPK_LoginButton');
       await game.waitForText('TipText', '龘靐𠀀');
       await game.waitForLog('characters beyond the game\'s font are left blank');

@@ -38,11 +38,10 @@ describe('a player in one browser, from the first launch on', () => {
     assert.equal((await game.object('PrivacyPanel')).activeInHierarchy, true, 'unticked: still asking');
     await game.tap('ReadingFinishToggle', 0.03);  // its box, left of the label
     await game.tap('AgreeButton');
-    await sleep(300);
-    assert.equal((await game.object('PrivacyPanel')).activeInHierarchy, false);
+    await game.waitForActive('PrivacyPanel', false);
     assert.equal((await game.command('print prefs')).prefs.Key_ConfirmPrivacy, 1);
     // The welcome splash covers the menu for its five seconds.
-    await sleep(5500);
+    await game.passSplash();
     await game.tap('RPK_LoginButton');
     await game.waitForLog('on GameLogin: success');
     await game.waitForText('TipText', '登陆账号成功!');
@@ -53,8 +52,7 @@ describe('a player in one browser, from the first launch on', () => {
   it('shows a native ad with the pictures the runtime serves from the page\'s folder', async () => {
     await game.tap('RPK_NativeButton');
     await game.waitForLog('原生广告图片素材就绪');
-    await sleep(300);
-    assert.equal((await game.object('NativeADPanel')).activeInHierarchy, true);
+    await game.waitForActive('NativeADPanel');
     assert.deepEqual((await game.object('NativeADIcon')).sprite, [128, 128]);
     const image = await game.object('NativeADImage');
     assert.equal(image.enabled, true);
@@ -63,8 +61,7 @@ describe('a player in one browser, from the first launch on', () => {
     assert.ok(shown >= 1, 'the runtime heard that the ad is on screen');
     assert.ok(await screenshotSpread(game.page, join(shots, 'native.png')) > 40);
     await game.tap('CloseButton');
-    await sleep(300);
-    assert.equal((await game.object('NativeADPanel')).activeInHierarchy, false);
+    await game.waitForActive('NativeADPanel', false);
   });
 
   let kept;
@@ -113,14 +110,13 @@ describe('pictures the browser cannot fetch or read', () => {
     await game.firstFrame();
     await game.tap('ReadingFinishToggle', 0.03);
     await game.tap('AgreeButton');
-    await sleep(5500);  // the welcome splash
+    await game.passSplash();
     await game.tap('RPK_NativeButton');
     // A missing file (an error status) and a text where a picture should be both fail.
     // (the page's console shows the log's two lines of each as two lines)
     await game.waitForLog('网络图片：' + server.url + 'ads/missing.png');
     await game.waitForLog('网络图片：' + server.url + 'fixtures/not-a-picture.png');
-    await sleep(300);
-    assert.equal((await game.object('NativeADPanel')).activeInHierarchy, true, 'the ad shows all the same');
+    await game.waitForActive('NativeADPanel');  // the ad shows all the same
     assert.equal((await game.object('NativeADIcon')).sprite, null);
     assert.equal((await game.object('NativeADImage')).sprite, null);
     const frames = await game.frames();

@@ -114,6 +114,16 @@ function gameApi(page, log) {
         await new Promise((ok) => setTimeout(ok, 50));
       }
     },
+    // Waits until an object is on screen (or off it): a busy machine draws the frame that
+    // shows it later than an idle one.
+    waitForActive: async (name, active = true, timeout = 20000) => {
+      const end = Date.now() + timeout;
+      for (;;) {
+        if ((await api.object(name)).activeInHierarchy === active) return;
+        if (Date.now() > end) throw new Error(`${name} is ${active ? 'not ' : ''}on screen after ${timeout} ms`);
+        await new Promise((ok) => setTimeout(ok, 50));
+      }
+    },
     // Waits until a UI text shows something containing `text`.
     waitForText: async (name, text, timeout = 20000) => {
       const end = Date.now() + timeout;
@@ -136,10 +146,26 @@ function gameApi(page, log) {
       });
       // The game's pixels have their origin at the bottom-left; the page's at the top-left.
       const height = await page.evaluate(() => Module.canvas.height);
-      // A finger rests a moment, and the next tap comes a few frames later.
+      // A finger rests a moment, and the next tap comes a few frames later: two taps within
+      // one frame are one press to the game, which a slow software renderer makes likely.
       await page.mouse.click(box.left + (x + w * across) * box.scale, box.top + (height - (y + h / 2)) * box.scale,
                              { delay: 60 });
-      await new Promise((ok) => setTimeout(ok, 100));
+      await api.waitForFrames(3);
+    },
+    // Waits until the game has run `count` more frames.
+    waitForFrames: async (count, timeout = 20000) => {
+      const target = (await api.frames()) + count;
+      const end = Date.now() + timeout;
+      while ((await api.frames()) < target) {
+        if (Date.now() > end) throw new Error(`fewer than ${count} frames in ${timeout} ms`);
+        await new Promise((ok) => setTimeout(ok, 20));
+      }
+    },
+    // Waits out the welcome splash that follows consent (five seconds of game time, which a
+    // slow machine stretches).
+    passSplash: async () => {
+      await api.waitForActive('Wel');
+      await api.waitForActive('Wel', false, 60000);
     },
     // Every game frame's time so far, in milliseconds.
     output: () => page.evaluate(() => window.lanerunner.output.slice()),
