@@ -92,6 +92,15 @@ export async function openGame(browser, base, query = '', viewport = { width: 12
   return { page, log, ...gameApi(page, log) };
 }
 
+// Resolves once `check` holds, asking every 50 ms; fails after `timeout` ms saying `what()`.
+async function until(check, timeout, what) {
+  const end = Date.now() + timeout;
+  while (!(await check())) {
+    if (Date.now() > end) throw new Error(`${what()} after ${timeout} ms`);
+    await new Promise((ok) => setTimeout(ok, 50));
+  }
+}
+
 function gameApi(page, log) {
   const api = {
     // Resolves once the game has drawn its first frame.
@@ -106,34 +115,18 @@ function gameApi(page, log) {
     object: async (name) => (await api.command('print object ' + name)).object,
     frames: () => page.evaluate(() => Module.ccall('lanerunner_frame_count', 'number', [], [])),
     // Waits for a line of the game's log (or the page's console) that contains `text`.
-    waitForLog: async (text, timeout = 20000) => {
-      const end = Date.now() + timeout;
-      for (;;) {
-        if (log.some((l) => l.includes(text))) return;
-        if (Date.now() > end) throw new Error(`no log line contains "${text}" after ${timeout} ms`);
-        await new Promise((ok) => setTimeout(ok, 50));
-      }
-    },
+    waitForLog: (text, timeout = 20000) => until(() => log.some((l) => l.includes(text)), timeout,
+      () => `no log line contains "${text}"`),
     // Waits until an object is on screen (or off it): a busy machine draws the frame that
     // shows it later than an idle one.
-    waitForActive: async (name, active = true, timeout = 20000) => {
-      const end = Date.now() + timeout;
-      for (;;) {
-        if ((await api.object(name)).activeInHierarchy === active) return;
-        if (Date.now() > end) throw new Error(`${name} is ${active ? 'not ' : ''}on screen after ${timeout} ms`);
-        await new Promise((ok) => setTimeout(ok, 50));
-      }
-    },
+    waitForActive: (name, active = true, timeout = 20000) => until(
+      async () => (await api.object(name)).activeInHierarchy === active, timeout,
+      () => `${name} is ${active ? 'not ' : ''}on screen`),
     // Waits until a UI text shows something containing `text`.
-    waitForText: async (name, text, timeout = 20000) => {
-      const end = Date.now() + timeout;
-      for (;;) {
-        const o = await api.object(name);
-        if (o.activeInHierarchy && String(o.text).includes(text)) return;
-        if (Date.now() > end) throw new Error(`${name} does not show "${text}" after ${timeout} ms`);
-        await new Promise((ok) => setTimeout(ok, 50));
-      }
-    },
+    waitForText: (name, text, timeout = 20000) => until(async () => {
+      const o = await api.object(name);
+      return o.activeInHierarchy && String(o.text).includes(text);
+    }, timeout, () => `${name} does not show "${text}"`),
     // Touches a UI object with the mouse, where the player would: in its middle, or at the
     // fraction `across` of its width (a check box left of its label).
     tap: async (name, across = 0.5) => {
@@ -155,11 +148,7 @@ function gameApi(page, log) {
     // Waits until the game has run `count` more frames.
     waitForFrames: async (count, timeout = 20000) => {
       const target = (await api.frames()) + count;
-      const end = Date.now() + timeout;
-      while ((await api.frames()) < target) {
-        if (Date.now() > end) throw new Error(`fewer than ${count} frames in ${timeout} ms`);
-        await new Promise((ok) => setTimeout(ok, 20));
-      }
+      await until(async () => (await api.frames()) >= target, timeout, () => `fewer than ${count} frames`);
     },
     // Waits out the welcome splash that follows consent (five seconds of game time, which a
     // slow machine stretches).
