@@ -21,37 +21,11 @@ phone_cflags="-O2 -fPIC -ffunction-sections -fdata-sections"
 phone_toolchain="$root/cmake/toolchains/aarch64-linux-gnu.cmake"
 export LANERUNNER_ARM64_SYSROOT="$sysroot"
 
-# The prefix a library's build installs into: PREFIX-FOLDER/PACKAGE-VERSION.
-phone_prefix() {
-  local version
-  version="$(tr ':~' '__' <"$phone_sources/$1/.debian-version")"
-  echo "$phone_prefixes/$1-$version"
-}
-
+. "$root/scripts/lib/library-cache.sh"
+phone_prefix() { library_prefix "$phone_sources" "$phone_prefixes" "$1"; }
 # phone_library PACKAGE FUNCTION: runs FUNCTION SOURCE PREFIX unless that version is built.
 phone_library() {
-  local package="$1" build="$2" prefix
-  prefix="$(phone_prefix "$package")"
-  [ -f "$prefix/.built" ] && return 0
-  echo "phone-payload: building $package $(cat "$phone_sources/$package/.debian-version") for arm64 with gcc $phone_gcc" >&2
-  rm -rf "$prefix" "$prefix.work"
-  mkdir -p "$prefix.work"
-  # A copy, so the sources stay as Debian ships them whatever a build writes next to them.
-  cp -a "$phone_sources/$package/." "$prefix.work/src"
-  # Run where a failing command stops the build (under || or if, bash would ignore set -e).
-  local rc=0
-  set +e
-  (set -euo pipefail; cd "$prefix.work/src" && "$build" "$prefix.work/src" "$prefix") \
-    >"$prefix.work/build.log" 2>&1
-  rc=$?
-  set -e
-  if ((rc != 0)); then
-    echo "phone-payload: $package failed; the end of its log ($prefix.work/build.log):" >&2
-    tail -n 40 "$prefix.work/build.log" >&2
-    return 1
-  fi
-  touch "$prefix/.built"
-  rm -rf "$prefix.work"
+  library_build phone-payload "gcc $phone_gcc for arm64" "$phone_sources" "$phone_prefixes" "$1" "$2"
 }
 
 phone_cmake() {
