@@ -83,11 +83,15 @@ uniform vec4 u_fogColor;
 #endif
 out vec4 fragColor;
 void main() {
+#ifdef COUNT
+  fragColor = vec4(1.0 / 255.0);
+#else
   vec4 c = texture(u_mainTex, v_uv) * v_color * u_color;
 #ifdef CURVED
   c.rgb = mix(c.rgb, u_fogColor.rgb, v_fog);
 #endif
   fragColor = c;
+#endif
 }
 )";
 
@@ -112,15 +116,23 @@ bool SphereVisible(const Planes& planes, Vector3 c, float r) {
   return true;
 }
 
+const char* const kDefines[3] = {"#define LIT\n", "", "#define LIT\n#define CURVED\n"};
+const char* const kNames[3] = {"Standard", "Unlit", "Curved"};
+
+// The sum of a counted frame's red channel.
+double SumOfCounts(const std::vector<uint8_t>& rgba) {
+  uint64_t total = 0;
+  for (size_t i = 0; i < rgba.size(); i += 4) total += rgba[i];
+  return static_cast<double>(total);
+}
+
 }  // namespace
 
-GLRenderer::GLRenderer() {
-  cache_ = std::make_unique<GLResourceCache>();
-  const char* defines[3] = {"#define LIT\n", "", "#define LIT\n#define CURVED\n"};
-  const char* names[3] = {"Standard", "Unlit", "Curved"};
+void GLRenderer::MakePrograms(Program (&programs)[3], const char* extraDefine) {
   for (int i = 0; i < 3; ++i) {
-    Program& p = programs_[i];
-    p.program = GLProgram(names[i], defines[i], kMeshVertex, kMeshFragment);
+    Program& p = programs[i];
+    p.program =
+        GLProgram(kNames[i], std::string(kDefines[i]) + extraDefine, kMeshVertex, kMeshFragment);
     GLuint id = p.program.id();
     p.view = glGetUniformLocation(id, "u_view");
     p.proj = glGetUniformLocation(id, "u_proj");
@@ -136,6 +148,11 @@ GLRenderer::GLRenderer() {
     glUseProgram(id);
     glUniform1i(p.mainTex, 0);
   }
+}
+
+GLRenderer::GLRenderer() {
+  cache_ = std::make_unique<GLResourceCache>();
+  MakePrograms(programs_, "");
   glGenBuffers(1, &instanceBuffer_);
   GLint side = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &side);
@@ -160,9 +177,21 @@ GLRenderer::ShaderKind GLRenderer::KindOf(const Material& material, bool& blende
   return ShaderKind::Standard;
 }
 
+const GLRenderer::Program& GLRenderer::ProgramOf(ShaderKind kind) const {
+  return (counting_ == Counting::Off ? programs_ : counters_)[static_cast<int>(kind)];
+}
+
 void GLRenderer::RenderFrame(RenderSystem& scene) {
   ++frame_;
   stats_ = {};
+  DrawCameras(scene);
+  glDisable(GL_SCISSOR_TEST);
+  glViewport(0, 0, width_, height_);
+  stats_.uiDrawCalls = ui_->Draw(width_, height_);
+  if (frame_ % 600 == 0) cache_->Sweep();
+}
+
+void GLRenderer::DrawCameras(RenderSystem& scene) {
   width_ = Screen::width();
   height_ = Screen::height();
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -171,15 +200,52 @@ void GLRenderer::RenderFrame(RenderSystem& scene) {
   glDepthMask(GL_TRUE);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   const std::vector<Camera*>& cameras = scene.camerasByDepth();
-  if (cameras.empty()) {
+  if (cameras.empty() || counting_ != Counting::Off) {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
   for (Camera* camera : cameras) DrawCamera(scene, *camera);
+}
+
+GLRenderer::FragmentCounts GLRenderer::CountFragments(RenderSystem& scene) {
+  if (!counters_[0].program.id()) MakePrograms(counters_, "#define COUNT\n");
+  const Stats kept = stats_;
+  FragmentCounts out;
+  int w = std::max(1, Screen::width()), h = std::max(1, Screen::height());
+  std::vector<uint8_t> rgba(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+  std::vector<uint8_t> shaded;
+  auto read = [&](std::vector<uint8_t>& into) {
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, into.data());
+  };
+  const double pixels = static_cast<double>(w) * h;
+
+  counting_ = Counting::Rasterized;
+  DrawCameras(scene);
+  read(rgba);
+  out.rasterized = SumOfCounts(rgba) / pixels;
+
+  counting_ = Counting::Shaded;
+  DrawCameras(scene);
+  shaded.resize(rgba.size());
+  read(shaded);
+  out.scene = SumOfCounts(shaded) / pixels;
+
+  // The UI alone, over a cleared screen, then added to the views' counts pixel by pixel.
   glDisable(GL_SCISSOR_TEST);
-  glViewport(0, 0, width_, height_);
-  stats_.uiDrawCalls = ui_->Draw(width_, height_);
-  if (frame_ % 600 == 0) cache_->Sweep();
+  glViewport(0, 0, w, h);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  ui_->Draw(w, h, true);
+  read(rgba);
+  out.ui = SumOfCounts(rgba) / pixels;
+  for (size_t i = 0; i < rgba.size(); i += 4)
+    out.most = std::max(out.most, static_cast<int>(rgba[i]) + shaded[i]);
+  out.shaded = out.scene + out.ui;
+
+  counting_ = Counting::Off;
+  stats_ = kept;
+  return out;
 }
 
 void GLRenderer::DrawCamera(RenderSystem& scene, Camera& camera) {
@@ -192,6 +258,7 @@ void GLRenderer::DrawCamera(RenderSystem& scene, Camera& camera) {
   glEnable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
   Color bg = camera.backgroundColor();
+  if (counting_ != Counting::Off) bg = Color::Black();
   switch (camera.clearFlags()) {
     case CameraClearFlags::Skybox:
     case CameraClearFlags::SolidColor:
@@ -273,7 +340,7 @@ void GLRenderer::DrawCamera(RenderSystem& scene, Camera& camera) {
     lightColor = Vector3(lc.r, lc.g, lc.b) * light->intensity();
   }
   Color ambient = scene.ambientLight();
-  for (Program& p : programs_) {
+  for (const Program& p : counting_ == Counting::Off ? programs_ : counters_) {
     glUseProgram(p.program.id());
     glUniformMatrix4fv(p.view, 1, GL_FALSE, &view[0][0]);
     glUniformMatrix4fv(p.proj, 1, GL_FALSE, &proj[0][0]);
@@ -336,7 +403,7 @@ void GLRenderer::DrawItems(size_t begin, size_t end, bool frontToBack) {
   const Material* boundMaterial = nullptr;
   for (const Batch& batch : batches_) {
     const Item& first = items_[batch.begin];
-    const Program& p = programs_[static_cast<int>(first.kind)];
+    const Program& p = ProgramOf(first.kind);
     if (&p != current) {
       glUseProgram(p.program.id());
       current = &p;
@@ -357,14 +424,22 @@ void GLRenderer::DrawItems(size_t begin, size_t end, bool frontToBack) {
 
 void GLRenderer::BeginScenePasses() {
   glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
+  glDepthFunc(counting_ == Counting::Rasterized ? GL_ALWAYS : GL_LEQUAL);
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   glFrontFace(GL_CW);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  if (counting_ == Counting::Off)
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  else
+    glBlendFunc(GL_ONE, GL_ONE);
 }
 
 void GLRenderer::SetBlended(bool blended) {
+  if (counting_ != Counting::Off) {
+    glEnable(GL_BLEND);
+    glDepthMask(!blended && counting_ == Counting::Shaded ? GL_TRUE : GL_FALSE);
+    return;
+  }
   if (blended) {
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);

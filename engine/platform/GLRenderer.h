@@ -58,6 +58,20 @@ class GLRenderer : public FrameRenderer {
     int uiDrawCalls = 0;
   };
   const Stats& stats() const { return stats_; }
+
+  // Fragments per pixel of the frame as RenderFrame draws it, averaged over the screen.
+  struct FragmentCounts {
+    double shaded = 0;      // fragments the shaders ran for (past the depth test), scene and UI
+    double scene = 0;       // of them, the cameras' views'
+    double ui = 0;          // of them, the UI's
+    double rasterized = 0;  // the views' fragments before the depth test: what it spared too
+    int most = 0;           // shaded at the busiest pixel (counts stop at 255)
+  };
+  // Draws the current state three times more with every shader replaced by one that counts
+  // (the views, the views without the depth test, the UI) and reads the counts back: a
+  // measure for tools and benchmarks, which no frame of the game draws. The frame it leaves
+  // in the back buffer is no picture; the stats of the last real frame stay.
+  FragmentCounts CountFragments(RenderSystem& scene);
   GLResourceCache& resources() { return *cache_; }
   UIRenderer& ui() { return *ui_; }
 
@@ -78,7 +92,15 @@ class GLRenderer : public FrameRenderer {
     Matrix4 model;
   };
 
+  // How fragments are drawn: as the picture, or counted (each adds 1 to the red channel),
+  // with the depth test as in the picture or without it.
+  enum class Counting { Off, Shaded, Rasterized };
+
   static ShaderKind KindOf(const Material& material, bool& blended);
+  // The three mesh programs, with `extraDefine` put in front of their sources.
+  static void MakePrograms(Program (&programs)[3], const char* extraDefine);
+  const Program& ProgramOf(ShaderKind kind) const;
+  void DrawCameras(RenderSystem& scene);
   void DrawCamera(RenderSystem& scene, Camera& camera);
   void DrawItems(size_t begin, size_t end, bool frontToBack);
   void BindMaterial(const Program& p, const Material& material);
@@ -92,6 +114,8 @@ class GLRenderer : public FrameRenderer {
   std::unique_ptr<GLResourceCache> cache_;
   std::unique_ptr<UIRenderer> ui_;
   Program programs_[3];
+  Program counters_[3];  // made on the first count
+  Counting counting_ = Counting::Off;
   GLuint instanceBuffer_ = 0;
   int maxTextureSide_ = 0;
   GLsizeiptr instanceCapacity_ = 0;

@@ -31,7 +31,13 @@ in vec2 v_uv;
 in vec4 v_color;
 uniform sampler2D u_texture;
 out vec4 fragColor;
-void main() { fragColor = texture(u_texture, v_uv) * v_color; }
+void main() {
+#ifdef COUNT
+  fragColor = vec4(1.0 / 255.0);
+#else
+  fragColor = texture(u_texture, v_uv) * v_color;
+#endif
+}
 )";
 
 uint8_t ToByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); }
@@ -206,8 +212,8 @@ UIRenderer::Entry& UIRenderer::EntryFor(ObjectId id) {
   return entries_.insert(std::move(node)).position->second;
 }
 
-int UIRenderer::Draw(int screenWidth, int screenHeight) {
-  ++frame_;
+int UIRenderer::Draw(int screenWidth, int screenHeight, bool count) {
+  if (!count) ++frame_;
   ui::DrawOrder(items_);
   const std::vector<ui::DrawItem>& items = items_;
   for (int attempt = 0; attempt < 2; ++attempt) {
@@ -258,9 +264,17 @@ int UIRenderer::Draw(int screenWidth, int screenHeight) {
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glUseProgram(program_.id());
-  glUniform2f(screenUniform_, static_cast<float>(screenWidth), static_cast<float>(screenHeight));
+  if (count && !counter_.id()) {
+    counter_ = GLProgram("UI counter", "#define COUNT\n", kVertex, kFragment);
+    counterScreenUniform_ = counter_.uniform("u_screen");
+  }
+  if (count)
+    glBlendFunc(GL_ONE, GL_ONE);
+  else
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glUseProgram(count ? counter_.id() : program_.id());
+  glUniform2f(count ? counterScreenUniform_ : screenUniform_, static_cast<float>(screenWidth),
+              static_cast<float>(screenHeight));
   glActiveTexture(GL_TEXTURE0);
   for (const Batch& b : batches_) {
     glBindSampler(0, b.texture == text_.atlas() ? glyphSampler_ : sampler_);

@@ -32,8 +32,9 @@ class UIRenderer {
   UIRenderer(const UIRenderer&) = delete;
   UIRenderer& operator=(const UIRenderer&) = delete;
 
-  // Returns the number of draw calls.
-  int Draw(int screenWidth, int screenHeight);
+  // Returns the number of draw calls. With `count`, every fragment adds 1 to the red channel
+  // instead of its colour (GLRenderer::CountFragments).
+  int Draw(int screenWidth, int screenHeight, bool count = false);
 
   TextRenderer& text() { return text_; }
   // Graphics whose triangles were made again since the renderer was made.
@@ -93,6 +94,8 @@ class UIRenderer {
   TextRenderer text_;
   GLProgram program_;
   GLint screenUniform_ = -1;
+  GLProgram counter_;  // made on the first count
+  GLint counterScreenUniform_ = -1;
   GLuint vao_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0, sampler_ = 0, glyphSampler_ = 0;
   GLsizeiptr vertexCapacity_ = 0, indexCapacity_ = 0;
   // Entries of graphics gone are kept, storage and all, for the graphics that come: UI copied

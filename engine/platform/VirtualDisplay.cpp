@@ -56,7 +56,8 @@ off_t FileSize(const std::string& path) {
 
 bool VirtualDisplayInstalled() { return !FindOnPath("xvfb-run").empty(); }
 
-std::optional<int> RunInVirtualDisplayIfNeeded(int argc, char** argv) {
+std::optional<int> RunInVirtualDisplayIfNeeded(int argc, char** argv, int screenWidth,
+                                               int screenHeight) {
   if (const char* marker = std::getenv(kMarkerVariable); marker && *marker) {
     // Inside. A display that turns us away (another server took the number first) is tried
     // again by the outer run with another number.
@@ -83,14 +84,15 @@ std::optional<int> RunInVirtualDisplayIfNeeded(int argc, char** argv) {
   close(fd);
 
   std::string self = SelfPath(argv[0]);
+  std::string screen =
+      "-screen 0 " + std::to_string(screenWidth) + "x" + std::to_string(screenHeight) + "x24";
   int status = 1;
   constexpr int kAttempts = 6;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     // xvfb-run -a would pick the lowest free number, which programs starting together race
     // for; a number from the process id rarely meets another's.
     int number = 1000 + static_cast<int>((getpid() + attempt * 7919) % 60000);
-    std::vector<std::string> args = {
-        xvfbRun, "-n", std::to_string(number), "-s", "-screen 0 1280x720x24", self};
+    std::vector<std::string> args = {xvfbRun, "-n", std::to_string(number), "-s", screen, self};
     for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
     std::vector<char*> cargs;
     for (std::string& a : args) cargs.push_back(a.data());

@@ -1,11 +1,14 @@
 #include <cmath>
 
 #include "WindowFixture.h"
+#include "engine/core/RectTransform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Primitives.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 
 namespace {
 
@@ -213,6 +216,49 @@ TEST_F(SceneRender, ManyObjectsOfOneMaterialAndMeshDrawTogether) {
   ++cube->version;
   Frame();
   EXPECT_EQ(window_->renderer().resources().meshUploads(), uploads + 1);
+}
+
+// The fragment counter sees what each pixel takes: a wall that fills the view and a card in
+// front of it are one layer where the card hides the wall (nearer, so drawn first), two before
+// the depth test; a see-through pane adds a layer where it lies, and so does the UI.
+TEST_F(SceneRender, FragmentCountsFollowWhatEachPixelTakes) {
+  auto quad = engine::primitives::Quad();
+  auto grey = Colored(Color::Grey(), "Unlit");
+  Add("Wall", quad, grey, {0, 0, 10}, {40, 40, 1});
+  Add("Card", quad, grey, {0, 0, 5}, {2, 2, 1});
+  const double pixels = engine::Screen::width() * static_cast<double>(engine::Screen::height());
+  auto share = [&](Vector3 low, Vector3 high) {  // of a rectangle facing the camera
+    Vector3 a = camera_->WorldToScreenPoint(low), b = camera_->WorldToScreenPoint(high);
+    return std::abs((b.x - a.x) * (b.y - a.y)) / pixels;
+  };
+  auto& renderer = window_->renderer();
+  auto& scene = engine_->module<engine::RenderSystem>();
+
+  Frame();
+  const auto stats = renderer.stats();
+  auto counts = renderer.CountFragments(scene);
+  EXPECT_NEAR(counts.scene, 1.0, 1e-6);
+  EXPECT_NEAR(counts.rasterized, 1.0 + share({-1, -1, 5}, {1, 1, 5}), 0.002);
+  EXPECT_EQ(counts.ui, 0);
+  EXPECT_EQ(counts.most, 1);
+  EXPECT_EQ(renderer.stats().drawCalls, stats.drawCalls) << "the last frame's figures stay";
+
+  Add("Pane", quad, Colored({0, 0, 1, 0.5f}, "Unlit/Transparent"), {0.5f, 0, 4});
+  auto* canvas = GameObject::CreateUI("Canvas")->AddComponent<engine::Canvas>();
+  GameObject* badge = GameObject::CreateUI("Badge", canvas->transform());
+  auto* rt = static_cast<engine::RectTransform*>(badge->transform());
+  rt->SetAnchors({0, 0}, {0, 0});
+  rt->SetPivot({0, 0});
+  rt->SetSizeDelta({128, 72});
+  badge->AddComponent<engine::Image>()->SetColor({1, 1, 1, 0.5f});
+  std::shared_ptr<engine::Texture2D> frame = Frame();
+  counts = renderer.CountFragments(scene);
+  EXPECT_NEAR(counts.scene, 1.0 + share({0, -0.5f, 4}, {1, 0.5f, 4}), 0.002);
+  EXPECT_NEAR(counts.ui, 128 * 72 / pixels, 1e-6);
+  EXPECT_DOUBLE_EQ(counts.shaded, counts.scene + counts.ui);
+  EXPECT_EQ(counts.most, 2);
+  // What was counted is no picture: the next frame is the same as the one before.
+  EXPECT_EQ(Frame()->pixels(), frame->pixels());
 }
 
 }  // namespace
