@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -24,8 +25,10 @@ const std::string kMainTexST = "_MainTex_ST";
 const std::string kQOffset = "_QOffset";
 const std::string kDist = "_Dist";
 
-// Light and fog are worked out per vertex, as the game's mobile shaders do: its geometry is
-// flat-faced, so per pixel would look the same and cost the software renderers far more.
+// Light, bend and fog are worked out per vertex, as the game's mobile shaders do: its geometry
+// is flat-faced, so per pixel would look the same and cost the software renderers far more.
+// Without a texture the colour is whole at the vertices: the fog is mixed in there too, and
+// the fragment stage has nothing left to do but write it.
 const char* kMeshVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
@@ -34,7 +37,6 @@ layout(location = 3) in vec4 a_color;
 layout(location = 4) in mat4 a_model;
 uniform mat4 u_view;
 uniform mat4 u_proj;
-uniform vec4 u_texST;
 #ifdef LIT
 uniform vec3 u_lightDir;
 uniform vec3 u_lightColor;
@@ -44,22 +46,31 @@ uniform vec3 u_ambient;
 uniform vec4 u_qoffset;
 uniform float u_dist;
 #endif
+#ifdef TEXTURED
+uniform vec4 u_texST;
 out vec2 v_uv;
-out vec4 v_color;
+#ifdef CURVED
 out float v_fog;
+#endif
+#else
+uniform vec4 u_color;
+#ifdef CURVED
+uniform vec4 u_fogColor;
+#endif
+#endif
+out vec4 v_color;
 void main() {
   vec4 vpos = u_view * (a_model * vec4(a_position, 1.0));
-  v_fog = 0.0;
+  float fog = 0.0;
 #ifdef CURVED
   if (u_dist > 0.0) {
     float z = vpos.z / u_dist;
     vpos.xy += u_qoffset.xy * (z * z);
     float f = clamp(vpos.z / (2.0 * u_dist), 0.0, 1.0);
-    v_fog = f * f;
+    fog = f * f;
   }
 #endif
   gl_Position = u_proj * vpos;
-  v_uv = a_uv * u_texST.xy + u_texST.zw;
   v_color = a_color;
 #ifdef LIT
   // The inverse transpose of a rotation-and-scale matrix, without inverting it.
@@ -68,29 +79,44 @@ void main() {
   vec3 n = normalize(m * (a_normal / max(s2, vec3(1e-12))));
   v_color.rgb *= u_ambient + u_lightColor * max(dot(n, u_lightDir), 0.0);
 #endif
+#ifdef TEXTURED
+  v_uv = a_uv * u_texST.xy + u_texST.zw;
+#ifdef CURVED
+  v_fog = fog;
+#endif
+#else
+  v_color *= u_color;
+#ifdef CURVED
+  v_color.rgb = mix(v_color.rgb, u_fogColor.rgb, fog);
+#endif
+#endif
 }
 )";
 
 const char* kMeshFragment = R"(
 precision mediump float;
-in vec2 v_uv;
 in vec4 v_color;
-in float v_fog;
+#ifdef TEXTURED
+in vec2 v_uv;
 uniform sampler2D u_mainTex;
 uniform vec4 u_color;
 #ifdef CURVED
+in float v_fog;
 uniform vec4 u_fogColor;
+#endif
 #endif
 out vec4 fragColor;
 void main() {
-#ifdef COUNT
+#if defined(COUNT)
   fragColor = vec4(1.0 / 255.0);
-#else
+#elif defined(TEXTURED)
   vec4 c = texture(u_mainTex, v_uv) * v_color * u_color;
 #ifdef CURVED
   c.rgb = mix(c.rgb, u_fogColor.rgb, v_fog);
 #endif
   fragColor = c;
+#else
+  fragColor = v_color;
 #endif
 }
 )";
@@ -116,8 +142,8 @@ bool SphereVisible(const Planes& planes, Vector3 c, float r) {
   return true;
 }
 
-const char* const kDefines[3] = {"#define LIT\n", "", "#define LIT\n#define CURVED\n"};
-const char* const kNames[3] = {"Standard", "Unlit", "Curved"};
+const char* const kKindDefines[3] = {"#define LIT\n", "", "#define LIT\n#define CURVED\n"};
+const char* const kKindNames[3] = {"Standard", "Unlit", "Curved"};
 
 // The sum of a counted frame's red channel.
 double SumOfCounts(const std::vector<uint8_t>& rgba) {
@@ -128,11 +154,13 @@ double SumOfCounts(const std::vector<uint8_t>& rgba) {
 
 }  // namespace
 
-void GLRenderer::MakePrograms(Program (&programs)[3], const char* extraDefine) {
-  for (int i = 0; i < 3; ++i) {
+void GLRenderer::MakePrograms(Program (&programs)[kPrograms], const char* extraDefine) {
+  for (int i = 0; i < kPrograms; ++i) {
     Program& p = programs[i];
-    p.program =
-        GLProgram(kNames[i], std::string(kDefines[i]) + extraDefine, kMeshVertex, kMeshFragment);
+    bool textured = i % 2 == 1;
+    std::string defines = std::string(kKindDefines[i / 2]) + (textured ? "#define TEXTURED\n" : "");
+    p.program = GLProgram(std::string(kKindNames[i / 2]) + (textured ? " textured" : ""),
+                          defines + extraDefine, kMeshVertex, kMeshFragment);
     GLuint id = p.program.id();
     p.view = glGetUniformLocation(id, "u_view");
     p.proj = glGetUniformLocation(id, "u_proj");
@@ -146,7 +174,7 @@ void GLRenderer::MakePrograms(Program (&programs)[3], const char* extraDefine) {
     p.dist = glGetUniformLocation(id, "u_dist");
     p.fogColor = glGetUniformLocation(id, "u_fogColor");
     glUseProgram(id);
-    glUniform1i(p.mainTex, 0);
+    if (p.mainTex >= 0) glUniform1i(p.mainTex, 0);
   }
 }
 
@@ -177,8 +205,39 @@ GLRenderer::ShaderKind GLRenderer::KindOf(const Material& material, bool& blende
   return ShaderKind::Standard;
 }
 
-const GLRenderer::Program& GLRenderer::ProgramOf(ShaderKind kind) const {
-  return (counting_ == Counting::Off ? programs_ : counters_)[static_cast<int>(kind)];
+const GLRenderer::Program& GLRenderer::ProgramAt(int index) const {
+  return (counting_ == Counting::Off ? programs_ : counters_)[index];
+}
+
+GLRenderer::Look GLRenderer::MakeLook(const Material& material, bool textured) const {
+  Look look{};
+  look.material = &material;
+  ShaderKind kind = KindOf(material, look.blended);
+  look.program = ProgramIndex(kind, textured);
+  look.texST = textured ? material.GetVector(kMainTexST, Vector4(1, 1, 0, 0)) : Vector4(1, 1, 0, 0);
+  look.fog = Color::White();
+  if (kind == ShaderKind::Curved) {
+    // _Color is the fog colour here; the surface's own colour is _Tint.
+    look.color = material.GetColor(kTint, Color::White()).vec();
+    look.fog = material.GetColor(kColor, Color::White());
+    look.qOffset = material.GetVector(kQOffset);
+    look.dist = material.GetFloat(kDist);
+  } else {
+    look.color = material.GetColor(kColor, Color::White()).vec();
+  }
+  return look;
+}
+
+int GLRenderer::LookOf(const Material& material) {
+  for (size_t i = looks_.size(); i-- > 0;)
+    if (looks_[i].material == &material) return static_cast<int>(i);
+  const std::shared_ptr<Texture2D> texture = material.GetTexture(kMainTex);
+  Look look = MakeLook(material, texture != nullptr);
+  look.texture = texture ? cache_->Texture(texture) : 0;
+  // Each material its own draws: the order among them is the depth's.
+  look.group = static_cast<int>(looks_.size());
+  looks_.push_back(look);
+  return static_cast<int>(looks_.size() - 1);
 }
 
 void GLRenderer::RenderFrame(RenderSystem& scene) {
@@ -257,13 +316,15 @@ void GLRenderer::DrawCamera(RenderSystem& scene, Camera& camera) {
   glScissor(x, y, w, h);
   glEnable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
-  Color bg = camera.backgroundColor();
-  if (counting_ != Counting::Off) bg = Color::Black();
+  const Color background = camera.backgroundColor();
+  Color bg = counting_ == Counting::Off ? background : Color::Black();
+  bool cleared = false;
   switch (camera.clearFlags()) {
     case CameraClearFlags::Skybox:
     case CameraClearFlags::SolidColor:
       glClearColor(bg.r, bg.g, bg.b, 1);
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      cleared = true;
       break;
     case CameraClearFlags::Depth:
       glClear(GL_DEPTH_BUFFER_BIT);
@@ -275,8 +336,18 @@ void GLRenderer::DrawCamera(RenderSystem& scene, Camera& camera) {
   const Matrix4 view = camera.worldToCameraMatrix();
   const Matrix4 proj = camera.projectionMatrix();
   const Planes planes = FrustumPlanes(proj);
+  // Curved looks whose fog is the background: wholly past the fog's end they show as it.
+  auto fogIsBackground = [&](const Look& look) {
+    return cleared && look.dist > 0 && look.fog.r == background.r && look.fog.g == background.g &&
+           look.fog.b == background.b && look.program / 2 == static_cast<int>(ShaderKind::Curved);
+  };
 
+  looks_.clear();
   items_.clear();
+  fogged_.clear();
+  // The deepest point of anything the fog does not turn into the background: what lies in
+  // the fog in front of it must still be drawn to hide it.
+  float otherDeepest = -std::numeric_limits<float>::infinity();
   for (MeshRenderer* renderer : scene.meshRenderers()) {
     MeshFilter* filter = renderer->filter();
     if (!filter) continue;
@@ -289,36 +360,47 @@ void GLRenderer::DrawCamera(RenderSystem& scene, Camera& camera) {
     Vector3 center(view * (model * Vector4(mesh->center, 1)));
     for (const std::shared_ptr<Material>& material : renderer->sharedMaterials()) {
       if (!material) continue;
-      bool blended = false;
-      ShaderKind kind = KindOf(*material, blended);
+      const int li = LookOf(*material);
+      const Look& look = looks_[static_cast<size_t>(li)];
       Vector3 c = center;
       float rr = radius;
-      if (kind == ShaderKind::Curved) {
-        float dist = material->GetFloat(kDist);
-        if (dist > 0) {
-          Vector4 q = material->GetVector(kQOffset);
-          float z = c.z / dist;
-          c.x += q.x * z * z;
-          c.y += q.y * z * z;
-          // The bend grows across the sphere too.
-          rr += (std::fabs(q.x) + std::fabs(q.y)) *
-                (2 * std::fabs(c.z) * radius + radius * radius) / (dist * dist);
-        }
+      if (look.program / 2 == static_cast<int>(ShaderKind::Curved) && look.dist > 0) {
+        const Vector4& q = look.qOffset;
+        float z = c.z / look.dist;
+        c.x += q.x * z * z;
+        c.y += q.y * z * z;
+        // The bend grows across the sphere too.
+        rr += (std::fabs(q.x) + std::fabs(q.y)) * (2 * std::fabs(c.z) * radius + radius * radius) /
+              (look.dist * look.dist);
       }
       if (!SphereVisible(planes, c, rr)) {
         ++stats_.culled;
         continue;
       }
-      items_.push_back({material.get(), mesh, kind, blended, c.z, model});
+      // The bend moves points across the view, never deeper: the sphere's depth is its own.
+      Item item{li, look.group, look.blended, mesh, c.z, c.z - radius, model};
+      if (!fogIsBackground(look)) {
+        otherDeepest = std::max(otherDeepest, c.z + radius);
+        items_.push_back(item);
+      } else if (item.nearest >= 2 * look.dist) {
+        fogged_.push_back(item);
+      } else {
+        items_.push_back(item);
+      }
     }
+  }
+  for (const Item& item : fogged_) {
+    if (item.nearest < otherDeepest)
+      items_.push_back(item);
+    else
+      ++stats_.fogged;
   }
   if (items_.empty()) return;
 
   std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
     if (a.blended != b.blended) return !a.blended;
     if (a.blended) return a.depth > b.depth;
-    if (a.kind != b.kind) return a.kind < b.kind;
-    if (a.material != b.material) return std::less<const Material*>()(a.material, b.material);
+    if (a.group != b.group) return a.group < b.group;
     if (a.mesh != b.mesh) return std::less<const void*>()(a.mesh, b.mesh);
     return a.depth < b.depth;
   });
@@ -364,33 +446,22 @@ void GLRenderer::DrawCamera(RenderSystem& scene, Camera& camera) {
   glBindVertexArray(0);
 }
 
-void GLRenderer::BindMaterial(const Program& p, const Material& material) {
-  bool curved = p.qOffset >= 0 || p.fogColor >= 0;
-  if (curved) {
-    // _Color is the fog colour here; the surface's own colour is _Tint.
-    Color tint = material.GetColor(kTint, Color::White());
-    glUniform4f(p.color, tint.r, tint.g, tint.b, tint.a);
-    Color fog = material.GetColor(kColor, Color::White());
-    glUniform4f(p.fogColor, fog.r, fog.g, fog.b, fog.a);
-    Vector4 q = material.GetVector(kQOffset);
-    glUniform4f(p.qOffset, q.x, q.y, q.z, q.w);
-    glUniform1f(p.dist, material.GetFloat(kDist));
-  } else {
-    Color c = material.GetColor(kColor, Color::White());
-    glUniform4f(p.color, c.r, c.g, c.b, c.a);
-  }
-  Vector4 st = material.GetVector(kMainTexST, Vector4(1, 1, 0, 0));
-  glUniform4f(p.texST, st.x, st.y, st.z, st.w);
+void GLRenderer::BindLook(const Program& p, const Look& look) {
+  glUniform4f(p.color, look.color.x, look.color.y, look.color.z, look.color.w);
+  glUniform4f(p.qOffset, look.qOffset.x, look.qOffset.y, look.qOffset.z, look.qOffset.w);
+  glUniform1f(p.dist, look.dist);
+  glUniform4f(p.fogColor, look.fog.r, look.fog.g, look.fog.b, look.fog.a);
+  if (p.mainTex < 0) return;
+  glUniform4f(p.texST, look.texST.x, look.texST.y, look.texST.z, look.texST.w);
   glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, cache_->Texture(material.GetTexture(kMainTex)));
+  glBindTexture(GL_TEXTURE_2D, look.texture ? look.texture : cache_->whiteTexture());
 }
 
 void GLRenderer::DrawItems(size_t begin, size_t end, bool frontToBack) {
   batches_.clear();
   for (size_t i = begin; i < end;) {
     size_t j = i + 1;
-    while (j < end && items_[j].material == items_[i].material && items_[j].mesh == items_[i].mesh)
-      ++j;
+    while (j < end && items_[j].group == items_[i].group && items_[j].mesh == items_[i].mesh) ++j;
     batches_.push_back({i, j, items_[i].depth});
     i = j;
   }
@@ -400,18 +471,19 @@ void GLRenderer::DrawItems(size_t begin, size_t end, bool frontToBack) {
       return a.depth != b.depth ? a.depth < b.depth : a.begin < b.begin;
     });
   const Program* current = nullptr;
-  const Material* boundMaterial = nullptr;
+  int boundGroup = -1;
   for (const Batch& batch : batches_) {
     const Item& first = items_[batch.begin];
-    const Program& p = ProgramOf(first.kind);
+    const Look& look = looks_[static_cast<size_t>(first.look)];
+    const Program& p = ProgramAt(look.program);
     if (&p != current) {
       glUseProgram(p.program.id());
       current = &p;
-      boundMaterial = nullptr;
+      boundGroup = -1;
     }
-    if (first.material != boundMaterial) {
-      BindMaterial(p, *first.material);
-      boundMaterial = first.material;
+    if (look.group != boundGroup) {
+      BindLook(p, look);
+      boundGroup = look.group;
     }
     glBindVertexArray(first.mesh->vao);
     BindInstances(batch.begin);
@@ -488,14 +560,18 @@ void GLRenderer::Prepare(const std::vector<const MeshRenderer*>& renderers) {
       if (!material || std::find(drawn.begin(), drawn.end(), material.get()) != drawn.end())
         continue;
       drawn.push_back(material.get());
-      bool blended = false;
-      const Program& p = programs_[static_cast<int>(KindOf(*material, blended))];
-      glUseProgram(p.program.id());
-      BindMaterial(p, *material);
-      SetBlended(blended);
-      glBindVertexArray(mesh->vao);
-      BindInstances(0);
-      glDrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, mesh->indexType, nullptr, 1);
+      // A picture may come to the material in play, or go: both variants are made now.
+      for (bool textured : {false, true}) {
+        Look look = MakeLook(*material, textured);
+        look.texture = textured ? cache_->Texture(material->GetTexture(kMainTex)) : 0;
+        const Program& p = programs_[look.program];
+        glUseProgram(p.program.id());
+        BindLook(p, look);
+        SetBlended(look.blended);
+        glBindVertexArray(mesh->vao);
+        BindInstances(0);
+        glDrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, mesh->indexType, nullptr, 1);
+      }
     }
   }
   SetBlended(false);
