@@ -194,6 +194,34 @@ TEST_F(SceneRender, CurvedWorldBendsAndFogsWhatLiesAhead) {
   EXPECT_TRUE(Near(At(*fogged, 640, 360), {51, 102, 204}, 2)) << "past 2 * _Dist only fog is left";
 }
 
+// Past the fog's end the track's shader paints the fog colour alone: where that is the
+// background's, a thing wholly that deep is left out, unless something not fogged lies behind
+// it, which it must go on hiding.
+TEST_F(SceneRender, WhatLiesWhollyInTheFogIsLeftOutUnlessItHidesSomething) {
+  auto curved = std::make_shared<Material>("Track", "Curved");
+  curved->SetFloat("_Dist", 60);
+  curved->SetColor(kSky);
+  curved->SetVector("_QOffset", {0, 0, 0, 0});
+  auto cube = engine::primitives::Cube();
+  Add("Deep", cube, curved, {0, 0, 130}, {10, 10, 10});  // nearest point 125, past 2 * 60
+  Add("Near", cube, curved, {0, 0, 20});
+  const Rgb sky{51, 102, 204};
+  const int beside = 640 + 20;  // inside the deep cube's picture, outside the near one's
+
+  std::shared_ptr<engine::Texture2D> frame = Frame();
+  EXPECT_EQ(window_->renderer().stats().fogged, 1);
+  EXPECT_EQ(window_->renderer().stats().instances, 1);
+  EXPECT_TRUE(Near(At(*frame, beside, 360), sky, 1));
+  EXPECT_FALSE(Near(At(*frame, 640, 360), sky, 8)) << "the near cube shows";
+
+  Add("Wall", engine::primitives::Quad(), Colored(Color::Red()), {0, 0, 200}, {400, 400, 1});
+  frame = Frame();
+  EXPECT_EQ(window_->renderer().stats().fogged, 0);
+  EXPECT_TRUE(Near(At(*frame, beside, 360), sky, 1)) << "the fogged cube hides the wall";
+  Rgb wall = At(*frame, 100, 100);
+  EXPECT_TRUE(wall.r > 20 && wall.g == 0 && wall.b == 0);
+}
+
 TEST_F(SceneRender, ManyObjectsOfOneMaterialAndMeshDrawTogether) {
   camera_->transform()->SetPosition({0, 20, -30});
   camera_->transform()->SetEulerAngles({30, 0, 0});
