@@ -32,8 +32,10 @@ in vec4 v_color;
 uniform sampler2D u_texture;
 out vec4 fragColor;
 void main() {
-#ifdef COUNT
+#if defined(COUNT)
   fragColor = vec4(1.0 / 255.0);
+#elif defined(PLAIN)
+  fragColor = v_color;
 #else
   fragColor = texture(u_texture, v_uv) * v_color;
 #endif
@@ -47,10 +49,12 @@ constexpr int64_t kForgetAfterFrames = 300;
 }  // namespace
 
 UIRenderer::UIRenderer(GLResourceCache& cache)
-    : cache_(cache), program_("UI", "", kVertex, kFragment) {
-  screenUniform_ = program_.uniform("u_screen");
-  glUseProgram(program_.id());
-  glUniform1i(program_.uniform("u_texture"), 0);
+    : cache_(cache),
+      textured_{GLProgram("UI", "", kVertex, kFragment)},
+      plain_{GLProgram("UI plain", "#define PLAIN\n", kVertex, kFragment)} {
+  for (Program* p : {&textured_, &plain_}) p->screen = p->program.uniform("u_screen");
+  glUseProgram(textured_.program.id());
+  glUniform1i(textured_.program.uniform("u_texture"), 0);
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vertexBuffer_);
   glGenBuffers(1, &indexBuffer_);
@@ -264,19 +268,26 @@ int UIRenderer::Draw(int screenWidth, int screenHeight, bool count) {
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
-  if (count && !counter_.id()) {
-    counter_ = GLProgram("UI counter", "#define COUNT\n", kVertex, kFragment);
-    counterScreenUniform_ = counter_.uniform("u_screen");
+  if (count && !counter_.program.id()) {
+    counter_.program = GLProgram("UI counter", "#define COUNT\n", kVertex, kFragment);
+    counter_.screen = counter_.program.uniform("u_screen");
   }
   if (count)
     glBlendFunc(GL_ONE, GL_ONE);
   else
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glUseProgram(count ? counter_.id() : program_.id());
-  glUniform2f(count ? counterScreenUniform_ : screenUniform_, static_cast<float>(screenWidth),
-              static_cast<float>(screenHeight));
   glActiveTexture(GL_TEXTURE0);
+  const Program* current = nullptr;
   for (const Batch& b : batches_) {
+    // The white texture multiplies by one: what shows only its colour need not sample it.
+    const Program* p = count                                ? &counter_
+                       : b.texture == cache_.whiteTexture() ? &plain_
+                                                            : &textured_;
+    if (p != current) {
+      glUseProgram(p->program.id());
+      glUniform2f(p->screen, static_cast<float>(screenWidth), static_cast<float>(screenHeight));
+      current = p;
+    }
     glBindSampler(0, b.texture == text_.atlas() ? glyphSampler_ : sampler_);
     glBindTexture(GL_TEXTURE_2D, b.texture);
     glDrawElements(GL_TRIANGLES, b.count, GL_UNSIGNED_INT,

@@ -92,10 +92,13 @@ class UIRenderer {
 
   GLResourceCache& cache_;
   TextRenderer text_;
-  GLProgram program_;
-  GLint screenUniform_ = -1;
-  GLProgram counter_;  // made on the first count
-  GLint counterScreenUniform_ = -1;
+  struct Program {
+    GLProgram program;
+    GLint screen = -1;
+  };
+  Program textured_;
+  Program plain_;    // for what the white texture stands behind: its colours alone
+  Program counter_;  // made on the first count
   GLuint vao_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0, sampler_ = 0, glyphSampler_ = 0;
   GLsizeiptr vertexCapacity_ = 0, indexCapacity_ = 0;
   // Entries of graphics gone are kept, storage and all, for the graphics that come: UI copied
