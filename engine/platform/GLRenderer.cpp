@@ -25,6 +25,8 @@ const std::string kMainTexST = "_MainTex_ST";
 const std::string kQOffset = "_QOffset";
 const std::string kDist = "_Dist";
 
+constexpr GLuint kInstanceColor = GLResourceCache::kModel + 4;
+
 // Light, bend and fog are worked out per vertex, as the game's mobile shaders do: its geometry
 // is flat-faced, so per pixel would look the same and cost the software renderers far more.
 // Without a texture the colour is whole at the vertices: the fog is mixed in there too, and
@@ -35,6 +37,7 @@ layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
 layout(location = 3) in vec4 a_color;
 layout(location = 4) in mat4 a_model;
+layout(location = 8) in vec4 a_tint;  // the material's colour
 uniform mat4 u_view;
 uniform mat4 u_proj;
 #ifdef LIT
@@ -52,11 +55,8 @@ out vec2 v_uv;
 #ifdef CURVED
 out float v_fog;
 #endif
-#else
-uniform vec4 u_color;
-#ifdef CURVED
+#elif defined(CURVED)
 uniform vec4 u_fogColor;
-#endif
 #endif
 out vec4 v_color;
 void main() {
@@ -71,7 +71,7 @@ void main() {
   }
 #endif
   gl_Position = u_proj * vpos;
-  v_color = a_color;
+  v_color = a_color * a_tint;
 #ifdef LIT
   // The inverse transpose of a rotation-and-scale matrix, without inverting it.
   mat3 m = mat3(a_model);
@@ -84,11 +84,8 @@ void main() {
 #ifdef CURVED
   v_fog = fog;
 #endif
-#else
-  v_color *= u_color;
-#ifdef CURVED
+#elif defined(CURVED)
   v_color.rgb = mix(v_color.rgb, u_fogColor.rgb, fog);
-#endif
 #endif
 }
 )";
@@ -99,7 +96,6 @@ in vec4 v_color;
 #ifdef TEXTURED
 in vec2 v_uv;
 uniform sampler2D u_mainTex;
-uniform vec4 u_color;
 #ifdef CURVED
 in float v_fog;
 uniform vec4 u_fogColor;
@@ -110,7 +106,7 @@ void main() {
 #if defined(COUNT)
   fragColor = vec4(1.0 / 255.0);
 #elif defined(TEXTURED)
-  vec4 c = texture(u_mainTex, v_uv) * v_color * u_color;
+  vec4 c = texture(u_mainTex, v_uv) * v_color;
 #ifdef CURVED
   c.rgb = mix(c.rgb, u_fogColor.rgb, v_fog);
 #endif
@@ -164,7 +160,6 @@ void GLRenderer::MakePrograms(Program (&programs)[kPrograms], const char* extraD
     GLuint id = p.program.id();
     p.view = glGetUniformLocation(id, "u_view");
     p.proj = glGetUniformLocation(id, "u_proj");
-    p.color = glGetUniformLocation(id, "u_color");
     p.texST = glGetUniformLocation(id, "u_texST");
     p.mainTex = glGetUniformLocation(id, "u_mainTex");
     p.lightDir = glGetUniformLocation(id, "u_lightDir");
@@ -214,6 +209,8 @@ GLRenderer::Look GLRenderer::MakeLook(const Material& material, bool textured) c
   look.material = &material;
   ShaderKind kind = KindOf(material, look.blended);
   look.program = ProgramIndex(kind, textured);
+  look.queue = material.renderQueue();
+  look.perInstance = material.colorPerInstance();
   look.texST = textured ? material.GetVector(kMainTexST, Vector4(1, 1, 0, 0)) : Vector4(1, 1, 0, 0);
   look.fog = Color::White();
   if (kind == ShaderKind::Curved) {
@@ -234,8 +231,16 @@ int GLRenderer::LookOf(const Material& material) {
   const std::shared_ptr<Texture2D> texture = material.GetTexture(kMainTex);
   Look look = MakeLook(material, texture != nullptr);
   look.texture = texture ? cache_->Texture(texture) : 0;
-  // Each material its own draws: the order among them is the depth's.
-  look.group = static_cast<int>(looks_.size());
+  look.group = -1;
+  if (look.perInstance)
+    for (const Look& other : looks_)
+      if (other.perInstance && other.program == look.program && other.blended == look.blended &&
+          other.queue == look.queue && other.texture == look.texture && other.texST == look.texST &&
+          other.qOffset == look.qOffset && other.dist == look.dist && other.fog == look.fog) {
+        look.group = other.group;
+        break;
+      }
+  if (look.group < 0) look.group = groups_++;
   looks_.push_back(look);
   return static_cast<int>(looks_.size() - 1);
 }
@@ -343,6 +348,7 @@ void GLRenderer::DrawCamera(RenderSystem& scene, Camera& camera) {
   };
 
   looks_.clear();
+  groups_ = 0;
   items_.clear();
   fogged_.clear();
   // The deepest point of anything the fog does not turn into the background: what lies in
@@ -378,7 +384,7 @@ void GLRenderer::DrawCamera(RenderSystem& scene, Camera& camera) {
         continue;
       }
       // The bend moves points across the view, never deeper: the sphere's depth is its own.
-      Item item{li, look.group, look.blended, mesh, c.z, c.z - radius, model};
+      Item item{li, look.group, look.queue, look.blended, mesh, c.z, c.z - radius, model};
       if (!fogIsBackground(look)) {
         otherDeepest = std::max(otherDeepest, c.z + radius);
         items_.push_back(item);
@@ -399,6 +405,7 @@ void GLRenderer::DrawCamera(RenderSystem& scene, Camera& camera) {
 
   std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
     if (a.blended != b.blended) return !a.blended;
+    if (a.queue != b.queue) return a.queue < b.queue;
     if (a.blended) return a.depth > b.depth;
     if (a.group != b.group) return a.group < b.group;
     if (a.mesh != b.mesh) return std::less<const void*>()(a.mesh, b.mesh);
@@ -406,9 +413,10 @@ void GLRenderer::DrawCamera(RenderSystem& scene, Camera& camera) {
   });
 
   instanceData_.resize(items_.size());
-  for (size_t i = 0; i < items_.size(); ++i) instanceData_[i] = items_[i].model;
+  for (size_t i = 0; i < items_.size(); ++i)
+    instanceData_[i] = {items_[i].model, looks_[static_cast<size_t>(items_[i].look)].color};
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-  auto bytes = static_cast<GLsizeiptr>(instanceData_.size() * sizeof(Matrix4));
+  auto bytes = static_cast<GLsizeiptr>(instanceData_.size() * sizeof(Instance));
   if (bytes > instanceCapacity_)
     instanceCapacity_ = std::max<GLsizeiptr>(bytes, instanceCapacity_ * 2);
   glBufferData(GL_ARRAY_BUFFER, instanceCapacity_, nullptr, GL_STREAM_DRAW);
@@ -447,7 +455,6 @@ void GLRenderer::DrawCamera(RenderSystem& scene, Camera& camera) {
 }
 
 void GLRenderer::BindLook(const Program& p, const Look& look) {
-  glUniform4f(p.color, look.color.x, look.color.y, look.color.z, look.color.w);
   glUniform4f(p.qOffset, look.qOffset.x, look.qOffset.y, look.qOffset.z, look.qOffset.w);
   glUniform1f(p.dist, look.dist);
   glUniform4f(p.fogColor, look.fog.r, look.fog.g, look.fog.b, look.fog.a);
@@ -462,12 +469,13 @@ void GLRenderer::DrawItems(size_t begin, size_t end, bool frontToBack) {
   for (size_t i = begin; i < end;) {
     size_t j = i + 1;
     while (j < end && items_[j].group == items_[i].group && items_[j].mesh == items_[i].mesh) ++j;
-    batches_.push_back({i, j, items_[i].depth});
+    batches_.push_back({i, j, items_[i].queue, items_[i].depth});
     i = j;
   }
   // Opaque batches go nearest first, so the depth test spares the pixels they hide.
   if (frontToBack)
     std::sort(batches_.begin(), batches_.end(), [](const Batch& a, const Batch& b) {
+      if (a.queue != b.queue) return a.queue < b.queue;
       return a.depth != b.depth ? a.depth < b.depth : a.begin < b.begin;
     });
   const Program* current = nullptr;
@@ -523,26 +531,28 @@ void GLRenderer::SetBlended(bool blended) {
 
 void GLRenderer::BindInstances(size_t first) {
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-  for (GLuint c = 0; c < 4; ++c) {
-    GLuint loc = GLResourceCache::kModel + c;
+  auto attribute = [first](GLuint loc, size_t offset) {
     glEnableVertexAttribArray(loc);
-    glVertexAttribPointer(
-        loc, 4, GL_FLOAT, GL_FALSE, sizeof(Matrix4),
-        reinterpret_cast<const void*>(first * sizeof(Matrix4) + c * sizeof(Vector4)));
+    glVertexAttribPointer(loc, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                          reinterpret_cast<const void*>(first * sizeof(Instance) + offset));
     glVertexAttribDivisor(loc, 1);
-  }
+  };
+  for (GLuint c = 0; c < 4; ++c)
+    attribute(GLResourceCache::kModel + c, offsetof(Instance, model) + c * sizeof(Vector4));
+  attribute(kInstanceColor, offsetof(Instance, color));
 }
 
 void GLRenderer::Prepare(const std::vector<const MeshRenderer*>& renderers) {
   const Matrix4 identity(1.f);
+  const Instance one{identity, Vector4(1)};
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, std::max(1, Screen::width()), std::max(1, Screen::height()));
   glEnable(GL_SCISSOR_TEST);
   glScissor(0, 0, 1, 1);
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-  instanceCapacity_ = std::max<GLsizeiptr>(instanceCapacity_, sizeof(Matrix4));
+  instanceCapacity_ = std::max<GLsizeiptr>(instanceCapacity_, sizeof(Instance));
   glBufferData(GL_ARRAY_BUFFER, instanceCapacity_, nullptr, GL_STREAM_DRAW);
-  glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(Matrix4), &identity[0][0]);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(Instance), &one);
   for (Program& p : programs_) {
     glUseProgram(p.program.id());
     glUniformMatrix4fv(p.view, 1, GL_FALSE, &identity[0][0]);

@@ -23,7 +23,9 @@ class UIRenderer;
 
 // Draws the scene with OpenGL ES 3.0 into the current context's default framebuffer: every
 // enabled camera's view (opaque geometry nearest first, then blended geometry back to front),
-// then the UI on top. The objects of one material and mesh go in one instanced draw.
+// then the UI on top. The objects of one material and mesh go in one instanced draw, and so do
+// those of one mesh whose materials give their colour per instance and are alike but for it
+// (Material::colorPerInstance). Render queues order the draws first (Material::renderQueue).
 //
 // Shaders by material shader name:
 //   "Standard" (and the legacy diffuse names): _Color x _MainTex x vertex colour, lit by the
@@ -90,7 +92,7 @@ class GLRenderer : public FrameRenderer {
   static constexpr int kPrograms = 6;
   struct Program {
     GLProgram program;
-    GLint view = -1, proj = -1, color = -1, texST = -1, mainTex = -1;
+    GLint view = -1, proj = -1, texST = -1, mainTex = -1;
     GLint lightDir = -1, lightColor = -1, ambient = -1;
     GLint qOffset = -1, dist = -1, fogColor = -1;
   };
@@ -99,25 +101,33 @@ class GLRenderer : public FrameRenderer {
     const Material* material;
     int program;
     bool blended;
+    int queue;
+    bool perInstance;
     int group;  // looks of a group share their draws
     GLuint texture;
     Vector4 texST;
-    Vector4 color;
+    Vector4 color;  // rides with each instance
     Vector4 qOffset;
     float dist;
     Color fog;
   };
   struct Item {
-    int look, group;
+    int look, group, queue;
     bool blended;
     const GLResourceCache::GpuMesh* mesh;
     float depth;    // of its bounding sphere's centre, in the view
     float nearest;  // of the sphere's nearest point
     Matrix4 model;
   };
+  // What an instanced draw reads per object.
+  struct Instance {
+    Matrix4 model;
+    Vector4 color;
+  };
   struct Batch {
     size_t begin, end;  // in items_
-    float depth;        // of its nearest item
+    int queue;
+    float depth;  // of its nearest item
   };
 
   static ShaderKind KindOf(const Material& material, bool& blended);
@@ -150,10 +160,11 @@ class GLRenderer : public FrameRenderer {
   int maxTextureSide_ = 0;
   GLsizeiptr instanceCapacity_ = 0;
   std::vector<Look> looks_;
+  int groups_ = 0;
   std::vector<Item> items_;
   std::vector<Item> fogged_;  // wholly in the fog: drawn only when they may hide something
   std::vector<Batch> batches_;
-  std::vector<Matrix4> instanceData_;
+  std::vector<Instance> instanceData_;
   Stats stats_;
   int64_t frame_ = 0;
   int width_ = 0, height_ = 0;

@@ -289,4 +289,59 @@ TEST_F(SceneRender, FragmentCountsFollowWhatEachPixelTakes) {
   EXPECT_EQ(Frame()->pixels(), frame->pixels());
 }
 
+// Materials that give their colour per instance and are alike but for it share one draw, each
+// thing still in its own colour; one that does not keeps its draws, and so does one of another
+// shader.
+TEST_F(SceneRender, MaterialsAlikeButForColourShareDrawsWhenTheyAllowIt) {
+  camera_->transform()->SetPosition({0, 0, -3});
+  auto tinted = [](Color c, bool perInstance, const char* shader = "Unlit") {
+    auto m = Colored(c, shader);
+    m->SetColorPerInstance(perInstance);
+    return m;
+  };
+  auto quad = engine::primitives::Quad();
+  Add("Red", quad, tinted(Color::Red(), true), {-1.5f, 0.5f, 0});
+  Add("Green", quad, tinted({0, 1, 0, 1}, true), {0, 0.5f, 0});
+  Add("Blue", quad, tinted({0, 0, 1, 1}, false), {1.5f, 0.5f, 0});
+  std::shared_ptr<engine::Texture2D> frame = Frame();
+  EXPECT_EQ(window_->renderer().stats().drawCalls, 2);
+  EXPECT_TRUE(Near(Pixel(*frame, {-1.5f, 0.5f, 0}), {255, 0, 0}, 1));
+  EXPECT_TRUE(Near(Pixel(*frame, {0, 0.5f, 0}), {0, 255, 0}, 1));
+  EXPECT_TRUE(Near(Pixel(*frame, {1.5f, 0.5f, 0}), {0, 0, 255}, 1));
+
+  engine::RenderSettings::SetAmbientLight(Color::White());
+  Add("Lit", quad, tinted({1, 1, 0, 1}, true, "Standard"), {0, -0.75f, 0});
+  frame = Frame();
+  EXPECT_EQ(window_->renderer().stats().drawCalls, 3);
+  EXPECT_TRUE(Near(Pixel(*frame, {0, -0.75f, 0}), {255, 255, 0}, 1));
+}
+
+// A later queue draws later whatever the depth: a card in front of a wall in a later queue
+// than the wall is drawn over it (the wall's pixels behind it shaded too), and still shows.
+TEST_F(SceneRender, RenderQueuesOrderTheDrawsBeforeTheDepth) {
+  auto quad = engine::primitives::Quad();
+  auto wall = Colored(Color::Grey(), "Unlit"), card = Colored(Color::Red(), "Unlit");
+  Add("Wall", quad, wall, {0, 0, 10}, {40, 40, 1});
+  Add("Card", quad, card, {0, 0, 5}, {2, 2, 1});
+  Vector3 low = camera_->WorldToScreenPoint({-1, -1, 5}),
+          high = camera_->WorldToScreenPoint({1, 1, 5});
+  const double cardShare =
+      (high.x - low.x) * (high.y - low.y) /
+      (engine::Screen::width() * static_cast<double>(engine::Screen::height()));
+  auto& renderer = window_->renderer();
+  auto& scene = engine_->module<engine::RenderSystem>();
+  struct Case {
+    int wallQueue, cardQueue;
+    double shaded;
+  } cases[] = {{2000, 2000, 1.0}, {2000, 2001, 1.0 + cardShare}, {2001, 2000, 1.0}};
+  for (const Case& c : cases) {
+    wall->SetRenderQueue(c.wallQueue);
+    card->SetRenderQueue(c.cardQueue);
+    std::shared_ptr<engine::Texture2D> frame = Frame();
+    EXPECT_TRUE(Near(At(*frame, 640, 360), {255, 0, 0}, 1)) << c.wallQueue << "/" << c.cardQueue;
+    EXPECT_NEAR(renderer.CountFragments(scene).scene, c.shaded, 0.002)
+        << c.wallQueue << "/" << c.cardQueue;
+  }
+}
+
 }  // namespace
