@@ -170,7 +170,7 @@ void Floor(GameObject* seg, float length) {
     art::Solid(floor, "Sleeper", Shape::Cube, {0, 0.52f, z - length / 2}, {6.2f, 0.06f, 0.5f},
                art::Curved("Sleeper", {0.42f, 0.30f, 0.20f, 1}));
   art::Solid(floor, "Bed", Shape::Cube, {0, 0, 0}, {7, 1, length},
-             art::Curved("Ground", pal::kStone));
+             art::CurvedGround("Ground", pal::kStone));
 }
 
 GameObject* ObstacleSegment(size_t index) {
@@ -288,7 +288,7 @@ GameObject* ScenerySegment(int index) {
   GameObject* seg = GameObject::Create("Scenery" + std::to_string(index));
   for (float side : {-1.f, 1.f})
     art::Solid(seg, "Sand", Shape::Cube, {side * 16, -0.5f, kSceneryLength / 2},
-               {25, 1, kSceneryLength}, art::Curved("Sand", pal::kSand));
+               {25, 1, kSceneryLength}, art::CurvedGround("Sand", pal::kSand));
   for (float side : {-1.f, 1.f}) {
     float near = side * 6.5f;
     switch (index % 6) {
