@@ -1,6 +1,9 @@
 #include "app/Inspect.h"
 
+#include "app/App.h"
+
 #include <cmath>
+#include <functional>
 #include <iostream>
 #include <variant>
 
@@ -9,10 +12,11 @@
 #include "engine/scenario/ScenarioRunner.h"
 #include "engine/store/PlayerPrefs.h"
 #include "engine/store/SettingsStore.h"
-#include "progress/GameControll.h"
+#include "progress/PlainPrefs.h"
 #include "progress/ProtectedPrefs.h"
 #include "progress/SavedKeys.h"
 #include "run/Controller.h"
+#include "run/ResetRunState.h"
 
 namespace app {
 
@@ -35,8 +39,12 @@ std::optional<ordered_json> ReadKey(const SavedKey& k, std::string* raw) {
         return ordered_json(std::get<int32_t>(e.value));
       if (k.type == SavedType::Float && std::holds_alternative<float>(e.value))
         return ordered_json(std::get<float>(e.value));
-      if (k.type == SavedType::String && std::holds_alternative<std::string>(e.value))
-        return ordered_json(std::get<std::string>(e.value));
+      if (k.type == SavedType::String && std::holds_alternative<std::string>(e.value)) {
+        const std::string& stored = std::get<std::string>(e.value);
+        if (engine::codec::IsUtf8(stored)) return ordered_json(stored);
+        *raw = stored;
+        return std::nullopt;
+      }
       *raw = "(stored with another type)";
       return std::nullopt;
     }
@@ -56,13 +64,32 @@ std::optional<ordered_json> ReadKey(const SavedKey& k, std::string* raw) {
   return std::nullopt;
 }
 
+// Lane, ground, roll and routine state of the player in the scene.
+nlohmann::json DescribeRunner(const Controller& c) {
+  const char* lane = c.curPosition < 0 ? "left" : c.curPosition > 0 ? "right" : "centre";
+  engine::Vector3 p = c.transform()->position();
+  return {{"lane", lane},
+          {"curPosition", c.curPosition},
+          {"position", {p.x, p.y, p.z}},
+          {"grounded", c.grounded()},
+          {"iRoll", c.iRoll},
+          {"gPower", c.gPower},
+          {"jumpUsed", c.jumpUsed},
+          {"gravity", c.gravity},
+          {"routines", c.RunningRoutines()},
+          {"animation", c.animationManager ? std::string(AnimationManager::StateName(
+                                                 c.animationManager->animationState.state()))
+                                           : std::string()}};
+}
+
 bool Exists(const SavedKey& k) {
-  return k.isProtected ? ProtectedPrefs::HasKey(k.key) : engine::PlayerPrefs::HasKey(k.key);
+  return k.isProtected ? ProtectedPrefs::HasKey(AsProtectedKey(k))
+                       : PlainPrefs::HasKey(AsPlainKey(k));
 }
 
 std::string KnownKeys() {
   std::string s;
-  for (const SavedKey& k : SavedKeys()) s += (s.empty() ? "" : ", ") + std::string(k.key);
+  for (const SavedKey* k : SavedKeys()) s += (s.empty() ? "" : ", ") + std::string(k->key);
   return s;
 }
 
@@ -76,43 +103,26 @@ int Saved(const std::string& key, const char* done) {
 
 }  // namespace
 
-std::string DefaultScene() { return "start"; }
-
 ordered_json DumpPrefs() {
   ordered_json out = ordered_json::object();
-  for (const SavedKey& k : SavedKeys()) {
+  for (const SavedKey* entry : SavedKeys()) {
+    const SavedKey& k = *entry;
     if (!Exists(k)) continue;
     std::string raw;
     auto v = ReadKey(k, &raw);
-    out[std::string(k.key)] = v ? *v : ordered_json{{"damaged", raw}};
+    // The damage it exists to show may be bytes that are no text.
+    out[std::string(k.key)] = v ? *v : ordered_json{{"damaged", engine::codec::Printable(raw)}};
   }
   return out;
 }
 
 ordered_json DescribePlayer() {
-  ordered_json out = {{"speed", Controller::speed},
-                      {"Distance", Controller::Distance},
-                      {"jumpHeight", Controller::jumpHeight},
-                      {"kd", Controller::kd},
-                      {"iFly", Controller::iFly},
-                      {"iDie", Controller::iDie},
-                      {"iJump", Controller::iJump},
-                      {"iMagnet", Controller::iMagnet},
-                      {"doubleJump", Controller::doubleJump},
-                      {"coinIsVisible", Controller::coinIsVisible},
-                      {"cF", Controller::cF},
-                      {"cJ", Controller::cJ},
-                      {"cM", Controller::cM},
-                      {"magnetTime", Controller::magnetTime},
-                      {"flyTime", Controller::flyTime},
-                      {"doubleJumpTime", Controller::doubleJumpTime},
-                      {"doubleCoinTime", Controller::doubleCoinTime},
-                      {"coin", GameControll::coin},
-                      {"pause", GameControll::pause},
-                      {"SaveMe", GameControll::SaveMe}};
+  ordered_json out = ordered_json::object();
+  for (const RunStatic& s : RunStatics())
+    std::visit([&](auto* v) { out[std::string(s.name)] = *v; }, s.value);
   if (engine::GameObject* p = engine::GameObject::FindWithTag("Player"))
     if (auto* c = p->GetComponent<Controller>()) {
-      nlohmann::json state = c->Describe();
+      nlohmann::json state = DescribeRunner(*c);
       for (auto& [k, v] : state.items()) out[k] = ordered_json::parse(v.dump());
     }
   return out;
@@ -145,7 +155,23 @@ void RegisterInspectCommands(engine::ScenarioRunner& runner) {
   });
 }
 
-int RunPrefs(const std::string& action, const std::vector<std::string>& args) {
+void RegisterHostCalls(engine::ScenarioRunner& runner,
+                       std::function<std::vector<HostCall>()> take) {
+  runner.Register(
+      "host-calls", "host-calls [LABEL]",
+      [take = std::move(take)](const engine::ScenarioRunner::Args& a, const std::string&) {
+        if (a.size() > 1) throw engine::ScenarioError("usage: host-calls [LABEL]");
+        nlohmann::json calls = nlohmann::json::array();
+        for (HostCall& c : take())
+          calls.push_back({{"method", std::move(c.method)}, {"args", std::move(c.args)}});
+        nlohmann::json out{{"calls", std::move(calls)}};
+        if (!a.empty()) out["label"] = a[0];
+        return out;
+      });
+}
+
+int RunPrefs(const std::string& action, const std::vector<std::string>& args,
+             const OpenedSettings& opened) {
   auto need = [&](size_t n, const char* usage) {
     if (args.size() != n) {
       std::cerr << "usage: lanerunner prefs " << usage << "\n";
@@ -176,17 +202,29 @@ int RunPrefs(const std::string& action, const std::vector<std::string>& args) {
     std::string raw;
     auto v = ReadKey(*k, &raw);
     if (!v) {
-      std::cerr << "lanerunner: \"" << args[0] << "\" is damaged: " << raw << "\n";
+      std::cerr << "lanerunner: \"" << args[0]
+                << "\" is damaged: " << engine::codec::Printable(raw, true) << "\n";
       return 4;
     }
     std::cout << (v->is_string() ? v->get<std::string>() : v->dump()) << "\n";
     return 0;
   }
+  // Before anything is written: a change that would not last is not made at all.
+  const auto refused = [&](const SavedKey& k, const char* done) {
+    std::string why = opened.gameRunning;
+    if (why.empty() && k.isProtected && !opened.deviceIdProblem.empty())
+      why = "the device id cannot be kept (" + opened.deviceIdProblem +
+            "), and a value written under it would not be found again";
+    if (why.empty()) return false;
+    std::cerr << "lanerunner: \"" << k.key << "\" was not " << done << ": " << why << "\n";
+    return true;
+  };
   if (action == "set") {
     if (!need(2, "set KEY VALUE")) return 2;
     const SavedKey* k = find(args[0]);
     if (!k) return 2;
     const std::string& value = args[1];
+    std::function<void()> write;
     switch (k->type) {
       case SavedType::Int: {
         auto v = engine::codec::ParseInt(value);
@@ -195,8 +233,10 @@ int RunPrefs(const std::string& action, const std::vector<std::string>& args) {
                     << "\"\n";
           return 2;
         }
-        k->isProtected ? ProtectedPrefs::SetInt(k->key, *v)
-                       : engine::PlayerPrefs::SetInt(k->key, *v);
+        write = [k, n = *v] {
+          k->isProtected ? ProtectedPrefs::SetInt(AsProtectedKey(*k), n)
+                         : PlainPrefs::SetInt(AsPlainKey(*k), n);
+        };
         break;
       }
       case SavedType::Float: {
@@ -208,22 +248,30 @@ int RunPrefs(const std::string& action, const std::vector<std::string>& args) {
                     << value << "\"\n";
           return 2;
         }
-        k->isProtected ? ProtectedPrefs::SetFloat(k->key, *v)
-                       : engine::PlayerPrefs::SetFloat(k->key, *v);
+        write = [k, f = *v] {
+          k->isProtected ? ProtectedPrefs::SetFloat(AsProtectedKey(*k), f)
+                         : PlainPrefs::SetFloat(AsPlainKey(*k), f);
+        };
         break;
       }
       case SavedType::String:
-        k->isProtected ? ProtectedPrefs::SetString(k->key, value)
-                       : engine::PlayerPrefs::SetString(k->key, value);
+        write = [k, &value] {
+          k->isProtected ? ProtectedPrefs::SetString(AsProtectedKey(*k), value)
+                         : PlainPrefs::SetString(AsPlainKey(*k), value);
+        };
         break;
     }
+    if (refused(*k, "saved")) return 1;
+    write();
     return Saved(args[0], "saved");
   }
   if (action == "delete") {
     if (!need(1, "delete KEY")) return 2;
     const SavedKey* k = find(args[0]);
     if (!k) return 2;
-    k->isProtected ? ProtectedPrefs::DeleteKey(k->key) : engine::PlayerPrefs::DeleteKey(k->key);
+    if (refused(*k, "deleted")) return 1;
+    k->isProtected ? ProtectedPrefs::DeleteKey(AsProtectedKey(*k))
+                   : PlainPrefs::DeleteKey(AsPlainKey(*k));
     return Saved(args[0], "deleted");
   }
   std::cerr << "usage: lanerunner prefs get KEY | set KEY VALUE | dump | delete KEY\n";

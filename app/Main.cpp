@@ -4,36 +4,33 @@
 
 #include "app/App.h"
 #include "app/CommandLine.h"
+#include "app/HostMethodsPage.h"
 #include "app/Inspect.h"
 
 int main(int argc, char** argv) {
-  CLI::App cli{"lanerunner - a three-lane endless runner"};
+  app::UseInstalledFiles();
+  CLI::App cli;
   app::SharedOptions s;
-  app::AddRunOptions(cli, s);
-  app::AddHostOptions(cli, s);
-  app::AddMailOptions(cli, s);
+  CLI::App* prefs = app::AddGameCommandLine(cli, s);
+  bool markdown = false;
+  CLI::App* methods = cli.add_subcommand(
+      "host-methods", "the host methods the game calls, with their texts and answers (JSON)");
+  methods->add_flag("--markdown", markdown, "as the Markdown table of docs/host-integration.md");
 
-  CLI::App* prefs = cli.add_subcommand(
-      "prefs", "read and change the saved progress: get KEY | set KEY VALUE | dump | delete KEY");
-  // Values are taken as written: "-5" and "-Infinity" are values here, not options.
-  prefs->prefix_command();
-
-  try {
-    cli.parse(argc, argv);
-    app::FinishOptions(s);
-  } catch (const CLI::ParseError& e) {
-    return cli.exit(e);
+  std::vector<std::string> words;
+  if (const auto status = app::ParseCommandLine(cli, argc, argv, s, prefs, &words)) return *status;
+  if (*methods) {
+    std::cout << (markdown ? app::HostMethodsMarkdown() : app::HostMethodsJson().dump(2) + "\n");
+    return 0;
   }
   try {
-    app::OpenLog(s.options);
+    app::OpenLog(s.options, "lanerunner");
     if (*prefs) {
-      std::vector<std::string> words;
-      for (std::string& w : prefs->remaining())
-        if (w != "--") words.push_back(std::move(w));
-      app::OpenSettings(s.options);
+      const app::OpenedSettings opened =
+          app::OpenSettings(s.options, engine::SessionLock::Holder::Tool);
       return app::RunPrefs(
           words.empty() ? std::string() : words[0],
-          std::vector<std::string>(words.begin() + (words.empty() ? 0 : 1), words.end()));
+          std::vector<std::string>(words.begin() + (words.empty() ? 0 : 1), words.end()), opened);
     }
     return app::Play(s.options);
   } catch (const std::exception& e) {

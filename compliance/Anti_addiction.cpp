@@ -29,7 +29,7 @@ LocalReading ReadLocalClock() {
 
 // A failing host call leaves the game as it is: without a host nothing is restricted, and a
 // panel whose exit cannot be asked for stays up.
-void CallHostQuietly(const char* method) {
+void CallHostQuietly(HostMethods::Name method) {
   try {
     HostMethods::Call(method);
   } catch (const std::exception&) {

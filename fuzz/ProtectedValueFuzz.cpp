@@ -1,5 +1,6 @@
 // Protected values as a damaged or edited store may hold them: any text under a protected
-// entry name, read by the game as an integer, a float and a text and shown by the prefs tool;
+// entry name, read by the game as an integer, a float and a text and shown by the prefs tool
+// (whose dump must not fail on it);
 // and any text written through ProtectedPrefs, which must read back as it was written.
 #include <cstddef>
 #include <cstdint>
@@ -24,15 +25,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // As stored.
   for (const char* key : {"Coins", "HighScore", "LastGiftDateTime"})
     engine::PlayerPrefs::SetString(ProtectedPrefs::md5(key), input);
-  (void)ProtectedPrefs::GetInt("Coins", 7);
-  (void)ProtectedPrefs::GetFloat("HighScore", 7.f);
-  (void)ProtectedPrefs::GetString("LastGiftDateTime", "none");
+  (void)ProtectedPrefs::GetInt(saved::Coins, 7);
+  (void)ProtectedPrefs::GetFloat(saved::HighScore, 7.f);
+  (void)ProtectedPrefs::GetString(saved::LastGiftDateTime, "none");
   (void)ProtectedPrefs::decrypt(input);
-  (void)app::DumpPrefs().dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  // The game's own dump, as the prefs tool, "print prefs" and "print hash" make it: damage that
+  // is no text still shows.
+  (void)app::DumpPrefs().dump();
 
   // As written: a text that is UTF-8 reads back the same.
-  ProtectedPrefs::SetString("LastGiftDateTime", input);
+  ProtectedPrefs::SetString(saved::LastGiftDateTime, input);
   const bool utf8 = engine::codec::Utf16ToUtf8(engine::codec::Utf8ToUtf16(input)) == input;
-  if (utf8 && ProtectedPrefs::GetString("LastGiftDateTime") != input) std::abort();
+  if (utf8 && ProtectedPrefs::GetString(saved::LastGiftDateTime) != input) std::abort();
   return 0;
 }

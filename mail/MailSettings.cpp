@@ -1,5 +1,7 @@
 #include "mail/MailSettings.h"
 
+#include "settings/ProductSettings.h"
+
 namespace {
 MailSettings& Shared() {
   static MailSettings settings = MailSettings::Defaults();
@@ -9,11 +11,11 @@ MailSettings& Shared() {
 
 MailSettings MailSettings::Defaults() {
   MailSettings s;
-  s.senderMailbox = LANERUNNER_MAIL_SENDER;
-  s.mailDomainSuffix = LANERUNNER_MAIL_DOMAIN;
-  s.smtpHost = LANERUNNER_SMTP_HOST;
-  s.smtpPort = LANERUNNER_SMTP_PORT;
-  s.caBundle = LANERUNNER_SMTP_CA_BUNDLE;
+  s.senderMailbox = product::mailSender;
+  s.mailDomainSuffix = product::mailDomainSuffix;
+  s.smtpHost = product::smtpHost;
+  s.smtpPort = product::smtpPort;
+  s.caBundle = product::smtpCaBundle;
   return s;
 }
 

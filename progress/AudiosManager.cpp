@@ -19,7 +19,8 @@ engine::Routine AudiosManager::Background() {
   sourcebg->SetClip(backgroundClip);
   sourcebg->SetVolume(0.5f);
   sourcebg->SetLoop(true);
-  if (ProtectedPrefs::HasKey("Mute")) sourcebg->SetMute(ProtectedPrefs::GetInt("Mute") == 0);
+  if (ProtectedPrefs::HasKey(saved::Mute))
+    sourcebg->SetMute(ProtectedPrefs::GetInt(saved::Mute) == 0);
   sourcebg->Play();
 }
 
@@ -28,7 +29,7 @@ void AudiosManager::Update() {
   if (!sourcebg) return;
   if (Controller::iDie) {
     sourcebg->SetMute(true);
-  } else if (GameControll::SaveMe && ProtectedPrefs::GetInt("Mute") != 0) {
+  } else if (GameControll::SaveMe && ProtectedPrefs::GetInt(saved::Mute) != 0) {
     sourcebg->SetMute(false);
   }
 }

@@ -10,8 +10,8 @@ void Buygift::Start() { Instance = this; }
 
 namespace {
 void AddGift() {
-  for (const char* key : {"mLamp", "m_LvL", "b_LvL", "k_LvL"})
-    ProtectedPrefs::SetInt(key, ProtectedPrefs::GetInt(key) + 5);
+  for (const ProtectedKey* key : {&saved::mLamp, &saved::m_LvL, &saved::b_LvL, &saved::k_LvL})
+    ProtectedPrefs::SetInt(*key, ProtectedPrefs::GetInt(*key) + 5);
 }
 }  // namespace
 

@@ -24,10 +24,10 @@ constexpr int kDayCount = 5;
 }  // namespace
 
 void DailyGift::Awake() {
-  if (ProtectedPrefs::HasKey("Coins")) coinGift = ProtectedPrefs::GetInt("Coins");
+  if (ProtectedPrefs::HasKey(saved::Coins)) coinGift = ProtectedPrefs::GetInt(saved::Coins);
   auto reward = [this](int day) {
     if (day < 0 || day >= kDayCount) return;
-    ProtectedPrefs::SetInt("Coins", coinGift + kDays[day].coins);
+    ProtectedPrefs::SetInt(saved::Coins, coinGift + kDays[day].coins);
     ShowDay(day);
   };
   StartRoutine(CheckAvailability(reward));
@@ -53,7 +53,7 @@ engine::Routine DailyGift::CheckAvailability(std::function<void(int)> reward) {
     }
     now_ = engine::Clock::ToLocal(*utc);
     // Rewards paid while the service was asked (missions, at the same start) stay paid.
-    if (ProtectedPrefs::HasKey("Coins")) coinGift = ProtectedPrefs::GetInt("Coins");
+    if (ProtectedPrefs::HasKey(saved::Coins)) coinGift = ProtectedPrefs::GetInt(saved::Coins);
   }
   using std::chrono::days;
   using std::chrono::floor;
@@ -73,7 +73,7 @@ engine::Routine DailyGift::CheckAvailability(std::function<void(int)> reward) {
 engine::Routine DailyGift::ClaimWhenChecked() {
   if (!checked_) co_await engine::WaitUntil([this] { return checked_; });
   GetGift();
-  const int d = ProtectedPrefs::GetInt("DaysCount");
+  const int d = ProtectedPrefs::GetInt(saved::DaysCount);
   if (d >= 1 && d <= kDayCount) ShowDay(d - 1);
 }
 
@@ -88,14 +88,14 @@ void DailyGift::GetGift() {
 }
 
 void DailyGift::Save() {
-  ProtectedPrefs::SetInt("DaysCount", DaysCount);
-  ProtectedPrefs::SetString("LastGiftDateTime", engine::FormatLongDate(LastGiftDateTime));
+  ProtectedPrefs::SetInt(saved::DaysCount, DaysCount);
+  ProtectedPrefs::SetString(saved::LastGiftDateTime, engine::FormatLongDate(LastGiftDateTime));
 }
 
 void DailyGift::Load() {
-  DaysCount = ProtectedPrefs::GetInt("DaysCount", 0);
-  if (ProtectedPrefs::HasKey("LastGiftDateTime")) {
-    auto day = engine::ParseLongDate(ProtectedPrefs::GetString("LastGiftDateTime"));
+  DaysCount = ProtectedPrefs::GetInt(saved::DaysCount, 0);
+  if (ProtectedPrefs::HasKey(saved::LastGiftDateTime)) {
+    auto day = engine::ParseLongDate(ProtectedPrefs::GetString(saved::LastGiftDateTime));
     LastGiftDateTime = day ? engine::LocalTime(*day) : kNeverClaimed;
   }
 }

@@ -35,13 +35,13 @@ void GameControll::Start() {
     al = cam->GetComponent<engine::AudioListener>();
     if (al) al->SetEnabled(true);
   }
-  lcoin = ProtectedPrefs::HasKey("Coins") ? ProtectedPrefs::GetInt("Coins") : 0;
+  lcoin = ProtectedPrefs::HasKey(saved::Coins) ? ProtectedPrefs::GetInt(saved::Coins) : 0;
   GetLamp();
   if (saveButton) sl = saveButton->GetComponent<engine::Image>();
 }
 
 void GameControll::GetLamp() {
-  lCount = ProtectedPrefs::HasKey("mLamp") ? ProtectedPrefs::GetInt("mLamp") : 0;
+  lCount = ProtectedPrefs::HasKey(saved::mLamp) ? ProtectedPrefs::GetInt(saved::mLamp) : 0;
   itemAbsorb::getLamp = false;
   SetText(lamlCount, std::to_string(lCount));
 }
@@ -67,7 +67,7 @@ void GameControll::Update() {
   SetText(coine, std::to_string(coin));
   SetText(distance, ScoreText(Controller::Distance));
 
-  float best = ProtectedPrefs::GetFloat("HighScore", 0);
+  float best = ProtectedPrefs::GetFloat(saved::HighScore, 0);
   if (Controller::Distance > 10 && Controller::Distance > best && !changeScorecolor && distance) {
     cc += dt;
     if (cc < 1)
@@ -89,7 +89,7 @@ void GameControll::Update() {
   // The magnet may still pull coins in after the game over: they count as they arrive.
   if (bankedCoin >= 0 && coin != bankedCoin) BankCoins();
 
-  if (Controller::iDie && ProtectedPrefs::GetInt("mLamp") < 1) {
+  if (Controller::iDie && ProtectedPrefs::GetInt(saved::mLamp) < 1) {
     SetShown(MainMenuPanel, false);
     // One game over a death: scheduled again in every frame it would run (and ask the host
     // for its end-of-run ad) in every frame from half a second after the death on.
@@ -97,7 +97,7 @@ void GameControll::Update() {
     gameOverScheduled = true;
     return;
   }
-  if (Controller::iDie && ProtectedPrefs::GetInt("mLamp") >= 1 && !lifesave) {
+  if (Controller::iDie && ProtectedPrefs::GetInt(saved::mLamp) >= 1 && !lifesave) {
     SetShown(MainMenuPanel, false);
     lifesave = true;
     loadS = false;
@@ -106,7 +106,7 @@ void GameControll::Update() {
 
 void GameControll::SaveLife() {
   SetShown(SaveLifePanel, false);
-  ProtectedPrefs::SetInt("mLamp", lCount - 1);
+  ProtectedPrefs::SetInt(saved::mLamp, lCount - 1);
   Controller::iDie = false;
   SaveMe = true;
   lifesave = false;
@@ -125,16 +125,18 @@ void GameControll::GameOver() {
   SetShown(powerPanel, false);
   BankCoins();
   SetText(goScore, "分数: " + Rounded(Controller::Distance) + "0");
-  if (Controller::Distance > ProtectedPrefs::GetFloat("HighScore", 0))
-    ProtectedPrefs::SetFloat("HighScore", Controller::Distance);
-  float best = ProtectedPrefs::HasKey("HighScore") ? ProtectedPrefs::GetFloat("HighScore")
-                                                   : Controller::Distance;
+  if (Controller::Distance > ProtectedPrefs::GetFloat(saved::HighScore, 0))
+    ProtectedPrefs::SetFloat(saved::HighScore, Controller::Distance);
+  float best = ProtectedPrefs::HasKey(saved::HighScore) ? ProtectedPrefs::GetFloat(saved::HighScore)
+                                                        : Controller::Distance;
   SetText(goBScore, "最高分数: " + Rounded(best) + "0");
+  // The run's coins and score are what a power cut must not take.
+  ProtectedPrefs::Save();
 }
 
 void GameControll::BankCoins() {
   bankedCoin = coin;
-  ProtectedPrefs::SetInt("Coins", lcoin + coin);
+  ProtectedPrefs::SetInt(saved::Coins, lcoin + coin);
   SetText(goCoin, "金币: " + std::to_string(coin));
 }
 

@@ -25,8 +25,8 @@ void SetMute(const engine::Ref<engine::AudioSource>& source, bool mute) {
 }  // namespace
 
 void Menu::Start() {
-  if (ProtectedPrefs::HasKey("Mute")) {
-    const bool soundOn = ProtectedPrefs::GetInt("Mute") != 0;
+  if (ProtectedPrefs::HasKey(saved::Mute)) {
+    const bool soundOn = ProtectedPrefs::GetInt(saved::Mute) != 0;
     SetMute(bAudio, !soundOn);
     SetShown(uMuteBtn, soundOn);
     SetShown(muteBtn, !soundOn);
@@ -35,13 +35,13 @@ void Menu::Start() {
 }
 
 void Menu::ShowCounts() {
-  SetText(Text1, Owned(ProtectedPrefs::GetInt("m_LvL")));
-  SetText(Text2, Owned(ProtectedPrefs::GetInt("b_LvL")));
-  SetText(Text3, Owned(ProtectedPrefs::GetInt("k_LvL")));
-  SetText(Text4, Owned(ProtectedPrefs::GetInt("mLamp")));
+  SetText(Text1, Owned(ProtectedPrefs::GetInt(saved::m_LvL)));
+  SetText(Text2, Owned(ProtectedPrefs::GetInt(saved::b_LvL)));
+  SetText(Text3, Owned(ProtectedPrefs::GetInt(saved::k_LvL)));
+  SetText(Text4, Owned(ProtectedPrefs::GetInt(saved::mLamp)));
 }
 
-void Menu::ShowLevel(const char* key, const engine::Ref<engine::Image>& bar, int& level) {
+void Menu::ShowLevel(const ProtectedKey& key, const engine::Ref<engine::Image>& bar, int& level) {
   engine::Image* image = bar.get();
   if (!ProtectedPrefs::HasKey(key)) {
     level = 0;
@@ -59,12 +59,13 @@ void Menu::Update() {
          {&mainPanel, &fbWindow, &fbNotLog, &leaderBoard, &storeWindow, &cameraSecond, &iapPanel})
       SetShown(*panel, false);
   }
-  SetText(tnoAds, ProtectedPrefs::GetInt("bunner") != 0 ? "满!" : FormatInt(kNoAdsPrice));
-  if (ProtectedPrefs::HasKey("Coins")) SetText(coins, FormatInt(ProtectedPrefs::GetInt("Coins")));
-  ShowLevel("m_LvL", magnetP, magLevel);
-  ShowLevel("b_LvL", ShouseP, botLevel);
-  ShowLevel("k_LvL", KoverP, koverLevel);
-  ShowLevel("d_LvL", dcP, dcLevel);
+  SetText(tnoAds, ProtectedPrefs::GetInt(saved::bunner) != 0 ? "满!" : FormatInt(kNoAdsPrice));
+  if (ProtectedPrefs::HasKey(saved::Coins))
+    SetText(coins, FormatInt(ProtectedPrefs::GetInt(saved::Coins)));
+  ShowLevel(saved::m_LvL, magnetP, magLevel);
+  ShowLevel(saved::b_LvL, ShouseP, botLevel);
+  ShowLevel(saved::k_LvL, KoverP, koverLevel);
+  ShowLevel(saved::d_LvL, dcP, dcLevel);
   ShowCounts();
 }
 
@@ -80,28 +81,28 @@ void Menu::MoreGame() { HostMethods::Call("MoreGame"); }
 void Menu::OpenAGiftPanel() { SetShown(GiftPanel, true); }
 
 void Menu::Mute() {
-  ProtectedPrefs::SetInt("Mute", 0);
+  ProtectedPrefs::SetInt(saved::Mute, 0);
   SetMute(bAudio, true);
 }
 
 void Menu::uMute() {
-  ProtectedPrefs::SetInt("Mute", 1);
+  ProtectedPrefs::SetInt(saved::Mute, 1);
   SetMute(bAudio, false);
 }
 
-void Menu::Shop() { SetText(coins, FormatInt(ProtectedPrefs::GetInt("Coins"))); }
+void Menu::Shop() { SetText(coins, FormatInt(ProtectedPrefs::GetInt(saved::Coins))); }
 
 void Menu::noADS() {
-  const int balance = ProtectedPrefs::GetInt("Coins");
-  if (balance >= kNoAdsPrice && ProtectedPrefs::GetInt("bunner") == 0) {
-    ProtectedPrefs::SetInt("bunner", 1);
-    ProtectedPrefs::SetInt("Coins", balance - kNoAdsPrice);
+  const int balance = ProtectedPrefs::GetInt(saved::Coins);
+  if (balance >= kNoAdsPrice && ProtectedPrefs::GetInt(saved::bunner) == 0) {
+    ProtectedPrefs::SetInt(saved::bunner, 1);
+    ProtectedPrefs::SetInt(saved::Coins, balance - kNoAdsPrice);
   }
 }
 
-void Menu::AddOnReward(const char* key, int units, engine::Ref<engine::Text> count) {
+void Menu::AddOnReward(const ProtectedKey& key, int units, engine::Ref<engine::Text> count) {
   // The reward may come after the menu is gone; the stock is earned all the same.
-  auto reward = [key, units, count] {
+  auto reward = [&key, units, count] {
     const int now = ProtectedPrefs::GetInt(key) + units;
     ProtectedPrefs::SetInt(key, now);
     SetText(count, Owned(now));
@@ -112,16 +113,16 @@ void Menu::AddOnReward(const char* key, int units, engine::Ref<engine::Text> cou
     ZelkADManager::ShowVideo(std::move(reward));
 }
 
-void Menu::MagnetUp() { AddOnReward("m_LvL", 5, Text1); }
+void Menu::MagnetUp() { AddOnReward(saved::m_LvL, 5, Text1); }
 
 void Menu::ShousUp() {
-  engine::Log::Info(FormatInt(ProtectedPrefs::GetInt("b_LvL")));
-  AddOnReward("b_LvL", 5, Text2);
+  engine::Log::Info(FormatInt(ProtectedPrefs::GetInt(saved::b_LvL)));
+  AddOnReward(saved::b_LvL, 5, Text2);
 }
 
 void Menu::KoverUp() {
-  engine::Log::Info(FormatInt(ProtectedPrefs::GetInt("k_LvL")));
-  AddOnReward("k_LvL", 5, Text3);
+  engine::Log::Info(FormatInt(ProtectedPrefs::GetInt(saved::k_LvL)));
+  AddOnReward(saved::k_LvL, 5, Text3);
 }
 
-void Menu::LampUp() { AddOnReward("mLamp", 10, Text4); }
+void Menu::LampUp() { AddOnReward(saved::mLamp, 10, Text4); }

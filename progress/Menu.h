@@ -7,6 +7,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "progress/RewardedVideo.h"
+#include "progress/SavedKeys.h"
 
 class Menu : public engine::Behaviour {
  public:
@@ -56,7 +57,7 @@ class Menu : public engine::Behaviour {
  private:
   void ShowCounts();
   // A bar by its saved stock: levels 1 to 5 fill it by fifths; others leave it as it is.
-  static void ShowLevel(const char* key, const engine::Ref<engine::Image>& bar, int& level);
+  static void ShowLevel(const ProtectedKey& key, const engine::Ref<engine::Image>& bar, int& level);
   // Hands the reward flow an action that adds units to a saved stock and shows the new count.
-  void AddOnReward(const char* key, int units, engine::Ref<engine::Text> count);
+  void AddOnReward(const ProtectedKey& key, int units, engine::Ref<engine::Text> count);
 };

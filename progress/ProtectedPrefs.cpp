@@ -5,6 +5,7 @@
 #include "engine/codec/Codec.h"
 #include "engine/core/Log.h"
 #include "engine/store/PlayerPrefs.h"
+#include "settings/ProductSettings.h"
 
 namespace {
 
@@ -22,9 +23,9 @@ constexpr std::array<uint8_t, 8> FromHex(const char (&hex)[17]) {
 
 }  // namespace
 
-const std::string ProtectedPrefs::secretKey = LANERUNNER_SECRET_KEY;
-const std::array<uint8_t, 8> ProtectedPrefs::key = FromHex(LANERUNNER_CIPHER_KEY);
-const std::array<uint8_t, 8> ProtectedPrefs::iv = FromHex(LANERUNNER_CIPHER_IV);
+const std::string ProtectedPrefs::secretKey(product::secretKey);
+const std::array<uint8_t, 8> ProtectedPrefs::key = FromHex(product::cipherKeyHex);
+const std::array<uint8_t, 8> ProtectedPrefs::iv = FromHex(product::cipherIvHex);
 
 namespace {
 
@@ -93,18 +94,18 @@ std::optional<std::string> ProtectedPrefs::decrypt(std::string_view text) {
   return std::string(*plain);
 }
 
-void ProtectedPrefs::SetString(std::string_view k, std::string_view value) {
+void ProtectedPrefs::SetString(const ProtectedKey& k, std::string_view value) {
   char hex[32];
-  engine::PlayerPrefs::SetString(HiddenName(k, hex), Encrypted(value));
+  engine::PlayerPrefs::SetString(HiddenName(k.key, hex), Encrypted(value));
 }
 
 namespace {
 // The decrypted text of a key, or nullopt when it is missing or does not decrypt. It lives in
 // storage kept from one read to the next, until the next read.
-std::optional<std::string_view> Read(std::string_view k) {
+std::optional<std::string_view> Read(const ProtectedKey& k) {
   thread_local std::string stored;  // its storage is kept from one read to the next
   char hex[32];
-  if (!engine::PlayerPrefs::ReadString(HiddenName(k, hex), stored)) {
+  if (!engine::PlayerPrefs::ReadString(HiddenName(k.key, hex), stored)) {
     // A key under another type of entry reads as the empty text, which decrypts to nothing.
     if (!engine::PlayerPrefs::HasKey(std::string_view(hex, sizeof hex))) return std::nullopt;
     stored.clear();
@@ -113,25 +114,25 @@ std::optional<std::string_view> Read(std::string_view k) {
 }
 }  // namespace
 
-std::string ProtectedPrefs::GetString(std::string_view k, std::string_view defaultValue) {
+std::string ProtectedPrefs::GetString(const ProtectedKey& k, std::string_view defaultValue) {
   auto plain = Read(k);
   return std::string(plain ? *plain : defaultValue);
 }
 
-void ProtectedPrefs::SetInt(std::string_view k, int32_t value) {
+void ProtectedPrefs::SetInt(const ProtectedKey& k, int32_t value) {
   SetString(k, engine::codec::FormatInt(value));
 }
 
-int32_t ProtectedPrefs::GetInt(std::string_view k, int32_t defaultValue) {
+int32_t ProtectedPrefs::GetInt(const ProtectedKey& k, int32_t defaultValue) {
   auto plain = Read(k);
   return plain ? engine::codec::ParseInt(*plain).value_or(defaultValue) : defaultValue;
 }
 
-void ProtectedPrefs::SetFloat(std::string_view k, float value) {
+void ProtectedPrefs::SetFloat(const ProtectedKey& k, float value) {
   // The game shows its saved numbers as they are ("NaN0" on a panel for ever): a value that is
   // no number is refused, and the key keeps what it held.
   if (!std::isfinite(value)) {
-    engine::Log::Error("ProtectedPrefs: \"" + std::string(k) + "\" refuses " +
+    engine::Log::Error("ProtectedPrefs: \"" + std::string(k.key) + "\" refuses " +
                        engine::codec::FormatFloat(value) +
                        ": a saved number must be finite; it keeps its value");
     return;
@@ -139,18 +140,18 @@ void ProtectedPrefs::SetFloat(std::string_view k, float value) {
   SetString(k, engine::codec::FormatFloat(value));
 }
 
-float ProtectedPrefs::GetFloat(std::string_view k, float defaultValue) {
+float ProtectedPrefs::GetFloat(const ProtectedKey& k, float defaultValue) {
   auto plain = Read(k);
   return plain ? engine::codec::ParseFloat(*plain).value_or(defaultValue) : defaultValue;
 }
 
-bool ProtectedPrefs::HasKey(std::string_view k) {
+bool ProtectedPrefs::HasKey(const ProtectedKey& k) {
   char hex[32];
-  return engine::PlayerPrefs::HasKey(HiddenName(k, hex));
+  return engine::PlayerPrefs::HasKey(HiddenName(k.key, hex));
 }
-void ProtectedPrefs::DeleteKey(std::string_view k) {
+void ProtectedPrefs::DeleteKey(const ProtectedKey& k) {
   char hex[32];
-  engine::PlayerPrefs::DeleteKey(HiddenName(k, hex));
+  engine::PlayerPrefs::DeleteKey(HiddenName(k.key, hex));
 }
 void ProtectedPrefs::DeleteAll() { engine::PlayerPrefs::DeleteAll(); }
 void ProtectedPrefs::Save() { engine::PlayerPrefs::Save(); }

@@ -1,29 +1,32 @@
 #pragma once
 // Every saved value of the game goes through here: entry names are hidden behind a digest that
 // binds them to the device, values behind a block cipher. A missing or damaged value reads as
-// the caller's default; nothing is logged and nothing is repaired.
+// the caller's default; nothing is logged and nothing is repaired. Keys are the catalogue's
+// protected keys (progress/SavedKeys.h).
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "progress/SavedKeys.h"
+
 class ProtectedPrefs {
  public:
-  // Product build settings (see README "Build settings"); identical in every build that must
-  // read another's data.
+  // Product build settings (see docs/builds.md, "Build settings"); identical in every build that
+  // must read another's data.
   static const std::string secretKey;       // 12 ASCII characters
   static const std::array<uint8_t, 8> key;  // DES key of the values
   static const std::array<uint8_t, 8> iv;   // DES IV of the values
 
-  static void SetString(std::string_view key, std::string_view value);
-  static std::string GetString(std::string_view key, std::string_view defaultValue = "");
-  static void SetInt(std::string_view key, int32_t value);
-  static int32_t GetInt(std::string_view key, int32_t defaultValue = 0);
-  static void SetFloat(std::string_view key, float value);
-  static float GetFloat(std::string_view key, float defaultValue = 0.f);
-  static bool HasKey(std::string_view key);
-  static void DeleteKey(std::string_view key);
+  static void SetString(const ProtectedKey& key, std::string_view value);
+  static std::string GetString(const ProtectedKey& key, std::string_view defaultValue = "");
+  static void SetInt(const ProtectedKey& key, int32_t value);
+  static int32_t GetInt(const ProtectedKey& key, int32_t defaultValue = 0);
+  static void SetFloat(const ProtectedKey& key, float value);
+  static float GetFloat(const ProtectedKey& key, float defaultValue = 0.f);
+  static bool HasKey(const ProtectedKey& key);
+  static void DeleteKey(const ProtectedKey& key);
   static void DeleteAll();  // the whole store, plain entries included
   static void Save();
 

@@ -17,28 +17,28 @@ using engine::codec::FormatInt;
 
 struct Character {
   const char* name;
-  const char* owned;
+  const ProtectedKey* owned;
 };
-constexpr Character kCharacters[] = {{"里法特", "Character1"},
-                                     {"阿利姆", "Character2"},
-                                     {"奥马尔", "Character3"},
-                                     {"沙米尔", "Character4"}};
+constexpr Character kCharacters[] = {{"里法特", &saved::Character1},
+                                     {"阿利姆", &saved::Character2},
+                                     {"奥马尔", &saved::Character3},
+                                     {"沙米尔", &saved::Character4}};
 
 struct Accessory {
   const char* name;
-  const char* owned;
-  const char* worn;
+  const ProtectedKey* owned;
+  const ProtectedKey* worn;
   engine::Ref<engine::GameObject> Outfit::*object;
 };
 constexpr Accessory kAccessories[] = {
-    {"黄金格洛克", "Clock1", "ClockStart", &Outfit::clock},
-    {"黄金阿卡74", "Ak471", "AkStart", &Outfit::ak47},
-    {"黄金太阳眼镜", "Oculus1", "SpectatesStart", &Outfit::ocular},
+    {"黄金格洛克", &saved::Clock1, &saved::ClockStart, &Outfit::clock},
+    {"黄金阿卡74", &saved::Ak471, &saved::AkStart, &Outfit::ak47},
+    {"黄金太阳眼镜", &saved::Oculus1, &saved::SpectatesStart, &Outfit::ocular},
 };
 
 constexpr const char* kFree = "领取";
 
-bool Holds1(const std::string& key) { return ProtectedPrefs::GetInt(key) == 1; }
+bool Holds1(const ProtectedKey& key) { return ProtectedPrefs::GetInt(key) == 1; }
 
 }  // namespace
 
@@ -47,11 +47,11 @@ void Shops::Start() {
   ResetRunState(RunStateOwner::Shops);
   curObjectNumber = 0;
   otherSelect = knifSelect = capSelect = false;
-  if (!ProtectedPrefs::HasKey("Characters")) {
-    ProtectedPrefs::SetInt("Characters", 0);
-    ProtectedPrefs::SetInt("Cap", 0);
-    ProtectedPrefs::SetInt("Character1", 1);
-    ProtectedPrefs::SetInt("Cap1", 1);
+  if (!ProtectedPrefs::HasKey(saved::Characters)) {
+    ProtectedPrefs::SetInt(saved::Characters, 0);
+    ProtectedPrefs::SetInt(saved::Cap, 0);
+    ProtectedPrefs::SetInt(saved::Character1, 1);
+    ProtectedPrefs::SetInt(saved::Cap1, 1);
   }
 }
 
@@ -79,7 +79,7 @@ void Shops::BuyBtn() {
   struct Sale {
     bool Shops::*browsing;
     int Shops::*id;
-    const char* method;  // the host's
+    HostMethods::Name method;
     const char* answer;  // what the host answers when the item is sold
     const char* line;
   };
@@ -106,19 +106,19 @@ void Shops::BuyBtn() {
 
 void Shops::SelectBtn() {
   if (charSelect && charId >= 0 && charId <= 3) {
-    ProtectedPrefs::SetInt("Player", charId + 1);
+    ProtectedPrefs::SetInt(saved::Player, charId + 1);
     PlaySelect();
   }
   if (capSelect && capId >= 0 && capId <= 3) {
-    ProtectedPrefs::SetInt("Helmet", capId + 1);
+    ProtectedPrefs::SetInt(saved::Helmet, capId + 1);
     PlaySelect();
   }
   if (knifSelect && knifeId >= 0 && knifeId <= 4) {
-    ProtectedPrefs::SetInt("Whinger", knifeId + 1);
+    ProtectedPrefs::SetInt(saved::Whinger, knifeId + 1);
     PlaySelect();
   }
   if (otherSelect && curObjectNumber >= 0 && curObjectNumber <= 2) {
-    const char* worn = kAccessories[curObjectNumber].worn;
+    const ProtectedKey& worn = *kAccessories[curObjectNumber].worn;
     ProtectedPrefs::SetInt(worn, Holds1(worn) ? 0 : 1);
     PlaySelect();
   }
@@ -127,14 +127,14 @@ void Shops::SelectBtn() {
 void Shops::charSelectCallBack(const std::string& i) {
   auto id = engine::codec::ParseInt(i);
   if (!id) return;
-  if (*id >= 1 && *id <= 3) ProtectedPrefs::SetInt(kCharacters[*id].owned, 1);
+  if (*id >= 1 && *id <= 3) ProtectedPrefs::SetInt(*kCharacters[*id].owned, 1);
   PlaySelect();
 }
 
 void Shops::capSelectCallBack(const std::string& i) {
   auto id = engine::codec::ParseInt(i);
   if (!id) return;
-  if (*id >= 1 && *id <= 3) ProtectedPrefs::SetInt("Cap" + FormatInt(*id + 1), 1);
+  if (*id >= 1 && *id <= 3) ProtectedPrefs::SetInt(*saved::CapOwned[*id], 1);
   PlaySelect();
 }
 
@@ -142,8 +142,8 @@ void Shops::knifSelectCallBaxk(const std::string& i) {
   auto id = engine::codec::ParseInt(i);
   if (!id) return;
   if (*id >= 0 && *id <= 4) {
-    ProtectedPrefs::SetInt("Knife" + FormatInt(*id + 1), 1);
-    ProtectedPrefs::SetInt("mLamp", ProtectedPrefs::GetInt("mLamp") + *id + 3);
+    ProtectedPrefs::SetInt(*saved::KnifeOwned[*id], 1);
+    ProtectedPrefs::SetInt(saved::mLamp, ProtectedPrefs::GetInt(saved::mLamp) + *id + 3);
   }
   PlaySelect();
 }
@@ -152,8 +152,8 @@ void Shops::otherSelectCallBack(const std::string& i) {
   auto id = engine::codec::ParseInt(i);
   if (!id) return;
   if (*id >= 0 && *id <= 2) {
-    ProtectedPrefs::SetInt(kAccessories[*id].owned, 1);
-    ProtectedPrefs::SetInt(kAccessories[*id].worn, 1);
+    ProtectedPrefs::SetInt(*kAccessories[*id].owned, 1);
+    ProtectedPrefs::SetInt(*kAccessories[*id].worn, 1);
   }
   PlaySelect();
 }
@@ -182,27 +182,27 @@ void Shops::Update() {
 
 void Shops::PreviewCharacters() {
   if (!charSelect) {
-    DressCharacter(ProtectedPrefs::GetInt("Player"));
+    DressCharacter(ProtectedPrefs::GetInt(saved::Player));
     return;
   }
   curObjectNumber = std::min(curObjectNumber, 3);
   const int i = curObjectNumber;
-  const int cap = ProtectedPrefs::GetInt("Cap");
+  const int cap = ProtectedPrefs::GetInt(saved::Cap);
   ShowOnly(characters, i);
   if (cap >= 0 && cap <= 3) SetShown(caps[cap], true);
   DressCharacter(i + 1);
   SetText(clothName, kCharacters[i].name);
   SetText(Price, i == 0 ? "" : kFree);
   charId = i;
-  ShowBuyOrSelect(Holds1(kCharacters[i].owned));
+  ShowBuyOrSelect(Holds1(*kCharacters[i].owned));
   const bool thirdWithFirstHelmet = i == 2 && cap == 0;
   if (thirdWithFirstHelmet) SetShown(caps[0], false);
   SetShown(capChar3, thirdWithFirstHelmet);
 }
 
 void Shops::ShowSavedCap() {
-  if (!ProtectedPrefs::HasKey("Cap")) return;
-  const int cap = ProtectedPrefs::GetInt("Cap");
+  if (!ProtectedPrefs::HasKey(saved::Cap)) return;
+  const int cap = ProtectedPrefs::GetInt(saved::Cap);
   ShowOnly(caps, cap);
   if (charSelect && curObjectNumber == 2 && cap == 0) {
     SetShown(caps[0], false);
@@ -222,7 +222,7 @@ void Shops::PreviewHelmets() {
   SetShown(capChar3, false);
   SetText(clothName, "头盔 " + FormatInt(i + 1));
   capId = i;
-  ShowBuyOrSelect(Holds1("Cap" + FormatInt(i + 1)));
+  ShowBuyOrSelect(Holds1(*saved::CapOwned[i]));
 }
 
 void Shops::PreviewKnives() {
@@ -237,7 +237,7 @@ void Shops::PreviewKnives() {
   SetText(Price, kFree);
   SetText(clothName, "短刀 " + FormatInt(i + 1));
   knifeId = i;
-  ShowBuyOrSelect(Holds1("Knife" + FormatInt(i + 1)));
+  ShowBuyOrSelect(Holds1(*saved::KnifeOwned[i]));
 }
 
 void Shops::PreviewAccessories() {
@@ -247,13 +247,13 @@ void Shops::PreviewAccessories() {
     return;
   }
   // The fourth character is never offered the sunglasses.
-  const int last = ProtectedPrefs::GetInt("Player") == 4 ? 1 : 2;
+  const int last = ProtectedPrefs::GetInt(saved::Player) == 4 ? 1 : 2;
   curObjectNumber = std::min(curObjectNumber, last);
   const Accessory& shown = kAccessories[curObjectNumber];
   SetText(Price, kFree);
-  if (Holds1(shown.owned)) {
+  if (Holds1(*shown.owned)) {
     ShowBuyOrSelect(true);
-    const bool worn = Holds1(shown.worn);
+    const bool worn = Holds1(*shown.worn);
     SetShown(this->*shown.object, worn);
     SetText(SelectButtonText, worn ? "返回" : "选择");
   } else {

@@ -1,7 +1,7 @@
 #include "progress/Zelk_BgmManager.h"
 
 #include "engine/core/Log.h"
-#include "engine/store/PlayerPrefs.h"
+#include "progress/PlainPrefs.h"
 
 void Zelk_BgmManager::EditorDefaults() {
   transform()->SetLocalPosition({0, 0, 0});
@@ -29,7 +29,7 @@ void Zelk_BgmManager::OnDestroy() {
 
 void Zelk_BgmManager::Start() {
   if (_backGroundMusic && _aud) _aud->SetClip(_backGroundMusic);
-  if (engine::PlayerPrefs::GetInt(BGM_TYPE, 1) == 1)
+  if (PlainPrefs::GetInt(BGM_TYPE, 1) == 1)
     BGM_ON.Raise();
   else
     BGM_OFF.Raise();
@@ -37,12 +37,12 @@ void Zelk_BgmManager::Start() {
 
 void Zelk_BgmManager::BGM_Play() {
   engine::Log::Info("BGM 开启");
-  engine::PlayerPrefs::SetInt(BGM_TYPE, 1);
+  PlainPrefs::SetInt(BGM_TYPE, 1);
   if (_aud) _aud->Play();
 }
 
 void Zelk_BgmManager::BGM_Stop() {
   engine::Log::Info("BGM 关闭");
-  engine::PlayerPrefs::SetInt(BGM_TYPE, 0);
+  PlainPrefs::SetInt(BGM_TYPE, 0);
   if (_aud) _aud->Pause();
 }

@@ -8,14 +8,15 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Events.h"
 #include "engine/core/GameObject.h"
+#include "progress/SavedKeys.h"
 
 using BGM_Event = engine::Event<>;
 
 class Zelk_BgmManager : public engine::Behaviour {
  public:
   static inline engine::Ref<Zelk_BgmManager> instance;
-  static inline const std::string BGM_TYPE = "BGM_TYPE";
-  static inline const std::string BGM_VOLUME_TYPE = "BGM_VOLUME_TYPE";
+  static constexpr const PlainKey& BGM_TYPE = saved::BGM_TYPE;
+  static constexpr const PlainKey& BGM_VOLUME_TYPE = saved::BGM_VOLUME_TYPE;
   static inline BGM_Event BGM_ON;
   static inline BGM_Event BGM_OFF;
 

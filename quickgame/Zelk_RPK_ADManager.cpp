@@ -7,8 +7,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
-#include "engine/store/PlayerPrefs.h"
 #include "engine/ui/Shadow.h"
+#include "progress/PlainPrefs.h"
 
 namespace {
 
@@ -87,13 +87,8 @@ void Zelk_RPK_ADManager::print(RPK_AdType adType, RPK_AdEvent adEvent, RPK_AdSta
 // ---- start-up ----
 
 void Zelk_RPK_ADManager::Awake() {
-  if (instance && instance.get() != this) {
-    engine::Destroy(gameObject());
-    return;
-  }
+  if (!engine::KeepFirstAcrossLoads(instance, this)) return;
   engine::QuickGame::Init();
-  instance = this;
-  engine::DontDestroyOnLoad(gameObject());
   if (Has(bool(NativeADPanel), "NativeADPanel")) NativeADPanel->SetActive(false);
   if (Has(bool(TipPanel), "TipPanel")) TipPanel->SetActive(false);
   InitAD();
@@ -137,11 +132,11 @@ void Zelk_RPK_ADManager::CompanyStartWork() {
 // ---- privacy consent ----
 
 bool Zelk_RPK_ADManager::UserConfirmPrivacy() {
-  return engine::PlayerPrefs::GetInt(Key_ConfirmPrivacy, 0) != 0;
+  return PlainPrefs::GetInt(Key_ConfirmPrivacy, 0) != 0;
 }
 
 void Zelk_RPK_ADManager::UserConfirmPrivacy(bool value) {
-  engine::PlayerPrefs::SetInt(Key_ConfirmPrivacy, value ? 1 : 0);
+  PlainPrefs::SetInt(Key_ConfirmPrivacy, value ? 1 : 0);
 }
 
 void Zelk_RPK_ADManager::PrivacyStartWork() {

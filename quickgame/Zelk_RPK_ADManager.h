@@ -20,6 +20,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "progress/SavedKeys.h"
 #include "quickgame/RPK_AdLog.h"
 #include "quickgame/companyList.h"
 
@@ -67,7 +68,7 @@ class Zelk_RPK_ADManager : public engine::Behaviour {
   static constexpr const char* Test_Banner_ID = "testw6vs28auh3";
   static constexpr const char* Test_Native_ID = "testu7m3hc4gvm";
   static constexpr const char* Test_Reward_ID = "testx9dtjwj8hp";
-  static constexpr const char* Key_ConfirmPrivacy = "Key_ConfirmPrivacy";
+  static constexpr const PlainKey& Key_ConfirmPrivacy = saved::Key_ConfirmPrivacy;
 
   // ---- process-wide state ----
   static inline engine::Ref<Zelk_RPK_ADManager> instance;

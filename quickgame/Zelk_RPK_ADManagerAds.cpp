@@ -1,5 +1,6 @@
 // The manager's ad flows: banner, native ad with its pictures, rewarded video with the reward
 // decision, and the runtime's entry points.
+#include "engine/core/Events.h"
 #include "engine/core/Log.h"
 #include "engine/net/WebRequest.h"
 #include "quickgame/RewardCallBack.h"
@@ -314,12 +315,8 @@ void Zelk_RPK_ADManager::RPK_RewardAD_OnClose(const std::string& res) {
   rewardShowing_ = false;
   if (answer.isEnded) {
     print("用户观看完整视频，准备发放奖励。");
-    // Taken out first: a reward that asks for the next video keeps its own new reward.
-    std::function<void()> reward = std::move(_rewardCallback);
-    _rewardCallback = nullptr;
-    if (reward) reward();
     // The tip never claims a reward that nobody asked for.
-    if (reward) ShowTipe("奖励已发放!");
+    if (engine::RunPending(_rewardCallback)) ShowTipe("奖励已发放!");
   } else {
     print("用户未观看完整视频，不发放奖励。");
     ShowTipe("观看完整视频才可获得奖励哦!");

@@ -13,6 +13,9 @@
 #include "run/ResetRunState.h"
 
 namespace {
+constexpr float kStandingHeight = 4;
+constexpr engine::Vector3 kStandingCenter{0, 2, 0};
+
 void Sound(const char* name) {
   if (AudiosManager::instance) AudiosManager::instance->PlayingSound(name);
 }
@@ -59,10 +62,10 @@ void Controller::Start() {
   controller = GetComponent<engine::CharacterController>();
   ShadowPlane = transform()->Find("ShadowPlane");
   canControl = true;
-  mgn = ProtectedPrefs::GetInt("m_LvL");
-  kvr = ProtectedPrefs::GetInt("k_LvL");
-  x2t = ProtectedPrefs::GetInt("d_LvL");
-  bts = ProtectedPrefs::GetInt("b_LvL");
+  mgn = ProtectedPrefs::GetInt(saved::m_LvL);
+  kvr = ProtectedPrefs::GetInt(saved::k_LvL);
+  x2t = ProtectedPrefs::GetInt(saved::d_LvL);
+  bts = ProtectedPrefs::GetInt(saved::b_LvL);
   magnetTime = Duration(mgn);
   flyTime = Duration(kvr);
   doubleCoinTime = Duration(x2t);
@@ -354,9 +357,13 @@ engine::Routine Controller::Down() {
   }
   Sound("Swipe");
   co_await engine::WaitForSeconds(0.75);
+  // Standing up under a bar would put the runner inside it: it stays low (rolling, its rays
+  // under the bar) until there is room over its head.
+  while (controller && !controller->Fits(kStandingHeight, kStandingCenter))
+    co_await engine::NextFrame();
   if (controller) {
-    controller->SetHeight(4);
-    controller->SetCenter({0, 2, 0});
+    controller->SetHeight(kStandingHeight);
+    controller->SetCenter(kStandingCenter);
   }
   if (ShadowPlane) ShadowPlane->SetLocalScale({2, 2, 1.2f});
   iRoll = false;
@@ -387,21 +394,4 @@ void Controller::StartEffect() {
 void Controller::FlyAnim() {
   flyAnimation = true;
   Select(&AnimationManager::FlyUp);
-}
-
-nlohmann::json Controller::Describe() const {
-  const char* lane = curPosition < 0 ? "left" : curPosition > 0 ? "right" : "centre";
-  engine::Vector3 p = transform()->position();
-  return {{"lane", lane},
-          {"curPosition", curPosition},
-          {"position", {p.x, p.y, p.z}},
-          {"grounded", grounded()},
-          {"iRoll", iRoll},
-          {"gPower", gPower},
-          {"jumpUsed", jumpUsed},
-          {"gravity", gravity},
-          {"routines", RunningRoutines()},
-          {"animation", animationManager ? std::string(AnimationManager::StateName(
-                                               animationManager->animationState.state()))
-                                         : std::string()}};
 }

@@ -2,8 +2,6 @@
 // The player: swipe input, lanes, jumps, rolls and slams, the forward run, gravity, flight,
 // the power-up timers, the revive shield and death. Its static members are the runner's
 // state, one copy per process.
-#include <nlohmann/json.hpp>
-
 #include "engine/core/GameObject.h"
 #include "run/AnimationManager.h"
 #include "run/SwipeDirection.h"
@@ -87,15 +85,14 @@ class Controller : public engine::Behaviour {
 
   // Seconds of a power-up bought to the given level.
   static float Duration(int level);
-  // Lane, ground, roll and routine state of this player (for tools).
-  nlohmann::json Describe() const;
+  // Whether the last move met something below.
+  bool grounded() const;
 
   LANERUNNER_OPERATIONS(Controller, Left, Right, Jump, Down, Dead, StartEffect, FlyAnim, AddSpeed)
 
  private:
   engine::Routine Side(int sign);
   void Select(AnimationHandle::State state);
-  bool grounded() const;
   void ReadInput();
   void Dispatch();
   void MoveStep(float dt);

@@ -1,9 +1,9 @@
 #include "run/itemAbsorb.h"
 
 #include "engine/core/Time.h"
-#include "engine/store/PlayerPrefs.h"
 #include "progress/AudiosManager.h"
 #include "progress/GameControll.h"
+#include "progress/PlainPrefs.h"
 #include "progress/ProtectedPrefs.h"
 #include "run/Controller.h"
 #include "run/ResetRunState.h"
@@ -17,19 +17,19 @@ void Sound(const char* name) {
 struct Treasure {
   const char* tag;
   std::shared_ptr<engine::Texture2D> itemAbsorb::*picture;
-  const char* counter;
+  const ProtectedKey* counter;
 };
 
 constexpr Treasure kTreasures[] = {
-    {"Book", &itemAbsorb::bookEffectIco, "mBook"},
-    {"Pipe", &itemAbsorb::pipeEffectIco, "mPipe"},
-    {"Emerald", &itemAbsorb::emeraldEffectIco, "mEmerald"},
-    {"Gold", &itemAbsorb::goldEffectIco, "mGold"},
-    {"Kalyan", &itemAbsorb::kalyanEffectIco, "mKalyan"},
-    {"Lamp", &itemAbsorb::lampEffectIco, "mLamp"},
-    {"Rubin", &itemAbsorb::rubinEffectIco, "mRubin"},
-    {"Urna", &itemAbsorb::urnEffectIco, "mUrna"},
-    {"Vaza", &itemAbsorb::vazeEffectIco, "mVaza"},
+    {"Book", &itemAbsorb::bookEffectIco, &saved::mBook},
+    {"Pipe", &itemAbsorb::pipeEffectIco, &saved::mPipe},
+    {"Emerald", &itemAbsorb::emeraldEffectIco, &saved::mEmerald},
+    {"Gold", &itemAbsorb::goldEffectIco, &saved::mGold},
+    {"Kalyan", &itemAbsorb::kalyanEffectIco, &saved::mKalyan},
+    {"Lamp", &itemAbsorb::lampEffectIco, &saved::mLamp},
+    {"Rubin", &itemAbsorb::rubinEffectIco, &saved::mRubin},
+    {"Urna", &itemAbsorb::urnEffectIco, &saved::mUrna},
+    {"Vaza", &itemAbsorb::vazeEffectIco, &saved::mVaza},
 };
 
 // A power-up pickup: what it spawns, the flag it sets, its elapsed counter and duration, and
@@ -72,7 +72,7 @@ void Retire(engine::Ref<engine::GameObject>& panel) {
 void itemAbsorb::Start() {
   ResetRunState(RunStateOwner::itemAbsorb);
   for (const Treasure& t : kTreasures)
-    if (!ProtectedPrefs::HasKey(t.counter)) ProtectedPrefs::SetInt(t.counter, 0);
+    if (!ProtectedPrefs::HasKey(*t.counter)) ProtectedPrefs::SetInt(*t.counter, 0);
   ChangeText();
   // The panel's pictures made ready now rather than at the first pickup of each kind.
   for (const auto* picture :
@@ -117,7 +117,7 @@ void itemAbsorb::OnTriggerEnter(engine::Collider& other) {
       if (itemEffectMaterial) itemEffectMaterial->SetMainTexture(this->*t.picture);
       if (engine::GameObject* fx = SpawnAt(itemEffectObject, {0, 7.5f, -7}))
         fx->transform()->SetParent(transform());
-      ProtectedPrefs::SetInt(t.counter, ProtectedPrefs::GetInt(t.counter) + 1);
+      ProtectedPrefs::SetInt(*t.counter, ProtectedPrefs::GetInt(*t.counter) + 1);
       Consume(other);
       if (tag == std::string("Lamp")) getLamp = true;
       break;
@@ -125,40 +125,40 @@ void itemAbsorb::OnTriggerEnter(engine::Collider& other) {
   }
 }
 
-bool itemAbsorb::FromStock(const char* stockKey, const char* flagKey) {
-  return ProtectedPrefs::GetInt(stockKey) > 0 && engine::PlayerPrefs::GetInt(flagKey) != 1;
+bool itemAbsorb::FromStock(const ProtectedKey& stockKey, const PlainKey& flagKey) {
+  return ProtectedPrefs::GetInt(stockKey) > 0 && PlainPrefs::GetInt(flagKey) != 1;
 }
 
 void itemAbsorb::CiTie() {
-  if (!FromStock("m_LvL", "1")) return;
+  if (!FromStock(saved::m_LvL, saved::MagnetFromStock)) return;
   SpawnAt(prefmagnetDie, {0, 2, 15});
   Controller::iMagnet = true;
   mg();
-  int left = ProtectedPrefs::GetInt("m_LvL") - 1;
-  ProtectedPrefs::SetInt("m_LvL", left);
+  int left = ProtectedPrefs::GetInt(saved::m_LvL) - 1;
+  ProtectedPrefs::SetInt(saved::m_LvL, left);
   if (TEXT1) TEXT1->SetText(std::to_string(left));
-  engine::PlayerPrefs::SetInt("1", 1);
+  PlainPrefs::SetInt(saved::MagnetFromStock, 1);
 }
 
 void itemAbsorb::Kovera() {
-  if (!FromStock("b_LvL", "2")) return;
+  if (!FromStock(saved::b_LvL, saved::FlightFromStock)) return;
   Controller::iFly = true;
   kv();
-  int left = ProtectedPrefs::GetInt("b_LvL") - 1;
-  ProtectedPrefs::SetInt("b_LvL", left);
+  int left = ProtectedPrefs::GetInt(saved::b_LvL) - 1;
+  ProtectedPrefs::SetInt(saved::b_LvL, left);
   if (TEXT3) TEXT3->SetText(std::to_string(left));
-  engine::PlayerPrefs::SetInt("2", 1);
+  PlainPrefs::SetInt(saved::FlightFromStock, 1);
 }
 
 void itemAbsorb::Botss() {
-  if (!FromStock("k_LvL", "3")) return;
+  if (!FromStock(saved::k_LvL, saved::ShoesFromStock)) return;
   SpawnAt(preftapDie, {0, 2, 15});
   Controller::doubleJump = true;
   bt();
-  int left = ProtectedPrefs::GetInt("k_LvL") - 1;
-  ProtectedPrefs::SetInt("k_LvL", left);
+  int left = ProtectedPrefs::GetInt(saved::k_LvL) - 1;
+  ProtectedPrefs::SetInt(saved::k_LvL, left);
   if (TEXT2) TEXT2->SetText(std::to_string(left));
-  engine::PlayerPrefs::SetInt("3", 1);
+  PlainPrefs::SetInt(saved::ShoesFromStock, 1);
 }
 
 void itemAbsorb::Entry(engine::Ref<engine::GameObject>& panel, engine::Ref<engine::Image>& icon2,
@@ -190,9 +190,9 @@ void itemAbsorb::bt() { Entry(bPanel, bIco2, botIco, bIco, bLoad); }
 void itemAbsorb::dc() { Entry(sPanel, sIco2, starIco, sIco, sLoad); }
 
 void itemAbsorb::ChangeText() {
-  if (TEXT1) TEXT1->SetText(std::to_string(ProtectedPrefs::GetInt("m_LvL")));
-  if (TEXT3) TEXT3->SetText(std::to_string(ProtectedPrefs::GetInt("b_LvL")));
-  if (TEXT2) TEXT2->SetText(std::to_string(ProtectedPrefs::GetInt("k_LvL")));
+  if (TEXT1) TEXT1->SetText(std::to_string(ProtectedPrefs::GetInt(saved::m_LvL)));
+  if (TEXT3) TEXT3->SetText(std::to_string(ProtectedPrefs::GetInt(saved::b_LvL)));
+  if (TEXT2) TEXT2->SetText(std::to_string(ProtectedPrefs::GetInt(saved::k_LvL)));
 }
 
 void itemAbsorb::Update() {
@@ -212,19 +212,19 @@ void itemAbsorb::Update() {
     SetFill(bIco, 1 - Controller::cJ / (Controller::doubleJumpTime - 0.3f));
   } else {
     Retire(bPanel);
-    engine::PlayerPrefs::SetInt("3", 2);
+    PlainPrefs::SetInt(saved::ShoesFromStock, 2);
   }
   if (Controller::iFly) {
     SetFill(kIco, 1 - Controller::cF / (Controller::flyTime + 2.7f));
   } else {
     Retire(kPanel);
-    engine::PlayerPrefs::SetInt("2", 2);
+    PlainPrefs::SetInt(saved::FlightFromStock, 2);
   }
   if (Controller::iMagnet) {
     SetFill(mIco, 1 - Controller::cM / (Controller::magnetTime - 0.3f));
   } else {
     Retire(mPanel);
-    engine::PlayerPrefs::SetInt("1", 2);
+    PlainPrefs::SetInt(saved::MagnetFromStock, 2);
   }
   if (doubleCoin) {
     SetFill(sIco, 1 - cointimer / (Controller::doubleCoinTime - 0.3f));

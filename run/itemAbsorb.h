@@ -12,6 +12,7 @@
 #include "engine/render/Assets.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "progress/SavedKeys.h"
 
 class itemAbsorb : public engine::Behaviour {
  public:
@@ -65,5 +66,5 @@ class itemAbsorb : public engine::Behaviour {
       const std::shared_ptr<engine::Texture2D>& picture);
   std::vector<std::pair<engine::Texture2D*, std::shared_ptr<engine::Sprite>>> sprites_;
   // A stock use is possible with stock left and no stock-started power-up of the kind running.
-  bool FromStock(const char* stockKey, const char* flagKey);
+  bool FromStock(const ProtectedKey& stockKey, const PlainKey& flagKey);
 };

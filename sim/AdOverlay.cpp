@@ -1,7 +1,6 @@
 #include "sim/AdOverlay.h"
 
 #include <cmath>
-#include <set>
 
 #include "engine/core/RectTransform.h"
 #include "engine/core/Time.h"
@@ -10,6 +9,7 @@
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "host/calls/HostMethods.h"
 
 namespace sim {
 
@@ -53,14 +53,17 @@ GameObject* Button(GameObject* parent, const char* name, const char* caption, Ve
 }  // namespace
 
 AdOverlay::Kind AdOverlay::KindOf(const std::string& method) {
-  static const std::set<std::string> interstitial = {
-      "ShowADOnAnyWhere", "ShowADOnStart", "ShowADOnSetting", "ShowADOnFinish",
-      "ShowADOnPause",    "ShowADOnBack",  "ShowTestChaPing", "ShowTestTable"};
-  static const std::set<std::string> native = {"ShowTestNative", "ShowOPPO", "ShowVIVO",
-                                               "ShowOV",         "Show233",  "ShowSanXing"};
-  if (method == "ShowVideo") return Kind::Video;
-  if (interstitial.count(method)) return Kind::Interstitial;
-  if (native.count(method)) return Kind::Native;
+  const HostMethod* m = HostMethods::Find(method);
+  switch (m ? m->cover : HostCover::None) {
+    case HostCover::Interstitial:
+      return Kind::Interstitial;
+    case HostCover::Native:
+      return Kind::Native;
+    case HostCover::Video:
+      return Kind::Video;
+    case HostCover::None:
+      break;
+  }
   return Kind::Toast;
 }
 

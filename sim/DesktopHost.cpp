@@ -51,7 +51,7 @@ const std::vector<std::string>& HostProfile::AllMethods() {
   // The stand-in answers every method the game may call, no more.
   static const std::vector<std::string> all = [] {
     std::vector<std::string> names;
-    for (const HostMethods::Method& m : HostMethods::All()) names.emplace_back(m.name);
+    for (const HostMethod& m : HostMethods::All()) names.emplace_back(m.name);
     return names;
   }();
   return all;
@@ -188,6 +188,14 @@ void DesktopHost::Answer(std::string object, std::string method, std::string tex
 
 void DesktopHost::Invoke(std::string_view methodView, const std::vector<std::string>& args) {
   std::string method(methodView);
+  // A call with texts the table does not give the method is the game's fault, and a host's
+  // method would fail on it: said, and refused.
+  if (const HostMethod* m = HostMethods::Find(method); m && !m->Takes(args.size())) {
+    const std::string why =
+        method + " takes " + m->TextCountsText() + ", not " + std::to_string(args.size());
+    engine::Log::Info("host: refused " + Describe({method, args}) + ": " + why);
+    throw engine::HostCallError(why);
+  }
   HostProfile p;
   {
     std::lock_guard lock(mutex_);

@@ -6,6 +6,8 @@
 #include "engine/core/Log.h"
 #include "engine/host/JavaVirtualMachine.h"
 #include "engine/host/JniSupport.h"
+#include "engine/platform/Installation.h"
+#include "host/calls/HostMethods.h"
 
 namespace sim {
 
@@ -16,6 +18,9 @@ using engine::jni::ThreadEnv;
 using engine::jni::ThrowPending;
 
 constexpr const char* kHostClass = "lanerunner/sim/DesktopHostActivity";
+// The names the install gives the jars (cmake/Install.cmake).
+constexpr const char* kInstalledJars[] = {"lanerunner-engine.jar", "lanerunner-desktop-host.jar",
+                                          "gson.jar"};
 
 void JNICALL HostLog(JNIEnv* env, jclass, jstring line) {
   try {
@@ -36,6 +41,13 @@ void JNICALL HostQuit(JNIEnv*, jclass) {
 
 std::string ClassPath() {
   if (const char* env = std::getenv("LANERUNNER_JAVA_CLASS_PATH"); env && *env) return env;
+  // An installed copy has its jars in its shared folder; a build tree, where the build made them.
+  if (const auto& share = engine::platform::InstalledShareDir()) {
+    std::string path;
+    for (const char* jar : kInstalledJars)
+      path += (path.empty() ? "" : ":") + (*share / "java" / jar).string();
+    return path;
+  }
   return LANERUNNER_JAVA_CLASS_PATH;
 }
 
@@ -81,21 +93,32 @@ JavaHost::JavaHost(const std::vector<std::string>& vmOptions) {
   env->RegisterNatives(cls, natives, 3);
   Check(env, "registering the Java desktop host's natives");
 
-  const auto& all = HostProfile::AllMethods();
+  // The game's table of host methods: the names, the text counts each takes, those in words.
+  const auto all = HostMethods::All();
+  const jsize n = static_cast<jsize>(all.size());
   jclass string = env->FindClass("java/lang/String");
   Check(env, "finding java.lang.String");
-  jobjectArray names = env->NewObjectArray(static_cast<jsize>(all.size()), string, nullptr);
+  jobjectArray names = env->NewObjectArray(n, string, nullptr);
+  jobjectArray countsText = env->NewObjectArray(n, string, nullptr);
+  jintArray counts = env->NewIntArray(n);
   Check(env, "making the method table");
-  for (size_t i = 0; i < all.size(); ++i) {
-    jstring name = engine::jni::NewString(env, all[i]);
+  auto put = [&](jobjectArray array, jsize i, const std::string& text) {
+    jstring s = engine::jni::NewString(env, text);
     Check(env, "making the method table");
-    env->SetObjectArrayElement(names, static_cast<jsize>(i), name);
-    env->DeleteLocalRef(name);
+    env->SetObjectArrayElement(array, i, s);
+    env->DeleteLocalRef(s);
+    Check(env, "making the method table");
+  };
+  for (jsize i = 0; i < n; ++i) {
+    put(names, i, std::string(all[i].name));
+    put(countsText, i, all[i].TextCountsText());
+    const jint bits = all[i].textCounts;
+    env->SetIntArrayRegion(counts, i, 1, &bits);
     Check(env, "making the method table");
   }
-  jmethodID make = env->GetMethodID(cls, "<init>", "([Ljava/lang/String;)V");
+  jmethodID make = env->GetMethodID(cls, "<init>", "([Ljava/lang/String;[I[Ljava/lang/String;)V");
   Check(env, "finding the Java desktop host's constructor");
-  jobject host = env->NewObject(cls, make, names);
+  jobject host = env->NewObject(cls, make, names, counts, countsText);
   Check(env, "making the Java desktop host");
   host_ = env->NewGlobalRef(host);
   if (!host_) ThrowPending(env, "keeping the Java desktop host");

@@ -27,20 +27,20 @@ struct FileStore {
 
 void ProtectedGetInt(benchmark::State& state) {
   FileStore store;
-  ProtectedPrefs::SetInt("Coins", 123456);
-  for (auto _ : state) benchmark::DoNotOptimize(ProtectedPrefs::GetInt("Coins"));
+  ProtectedPrefs::SetInt(saved::Coins, 123456);
+  for (auto _ : state) benchmark::DoNotOptimize(ProtectedPrefs::GetInt(saved::Coins));
 }
 
 void ProtectedSetIntChanged(benchmark::State& state) {
   FileStore store;
   int v = 0;
-  for (auto _ : state) ProtectedPrefs::SetInt("Coins", ++v & 1);
+  for (auto _ : state) ProtectedPrefs::SetInt(saved::Coins, ++v & 1);
 }
 
 void ProtectedSetIntUnchanged(benchmark::State& state) {
   FileStore store;
-  ProtectedPrefs::SetInt("Coins", 5);
-  for (auto _ : state) ProtectedPrefs::SetInt("Coins", 5);
+  ProtectedPrefs::SetInt(saved::Coins, 5);
+  for (auto _ : state) ProtectedPrefs::SetInt(saved::Coins, 5);
 }
 
 void PlainGetInt(benchmark::State& state) {

@@ -24,6 +24,7 @@
 #include "engine/net/WebRequest.h"
 #include "engine/store/PlayerPrefs.h"
 #include "engine/store/SettingsStore.h"
+#include "progress/PlainPrefs.h"
 #include "quickgame/Zelk_RPK_ADManager.h"
 #include "sim/DesktopQuickGame.h"
 #include "sim/PictureServer.h"
@@ -35,7 +36,7 @@ using M = Zelk_RPK_ADManager;
 void NativeAdShowing(benchmark::State& state) {
   engine::Engine e;
   engine::PlayerPrefs::SetStore(engine::SettingsStore::InMemory());
-  engine::PlayerPrefs::SetInt(M::Key_ConfirmPrivacy, 1);
+  PlainPrefs::SetInt(M::Key_ConfirmPrivacy, 1);
   sim::QuickGameProfile profile = sim::QuickGameProfile::Default();
   profile.answerSeconds = 0;
   auto runtime = std::make_shared<sim::DesktopQuickGame>(profile);

@@ -62,7 +62,7 @@ class EndlessRun {
     engine::PlayerPrefs::SetStore(engine::SettingsStore::InMemory());
     engine::HostBridge::SetActivity(host_);
     content::RegisterAll();
-    ProtectedPrefs::SetInt("mLamp", 1'000'000);
+    ProtectedPrefs::SetInt(saved::mLamp, 1'000'000);
   }
   ~EndlessRun() { engine::HostBridge::SetActivity(nullptr); }
   EndlessRun(const EndlessRun&) = delete;

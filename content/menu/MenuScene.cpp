@@ -9,7 +9,7 @@
 #include "content/menu/MenuParts.h"
 #include "content/menu/MenuWidgets.h"
 #include "content/runner/Figure.h"
-#include "content/runner/Outfit.h"
+#include "content/runner/OutfitBuilder.h"
 #include "content/shell/MenuShell.h"
 #include "engine/anim/Animation.h"
 #include "engine/audio/AudioSource.h"

@@ -2,7 +2,7 @@
 
 #include "content/runner/Figure.h"
 #include "content/runner/Looks.h"
-#include "content/runner/Outfit.h"
+#include "content/runner/OutfitBuilder.h"
 #include "engine/anim/Animation.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"

@@ -45,4 +45,14 @@ class Event {
   uint64_t next_ = 0;
 };
 
+// Runs a pending action once and leaves none pending. The action is taken out before it runs,
+// so one that sets a new pending action (a reward that asks for the next video) keeps it.
+// True when there was an action to run.
+inline bool RunPending(std::function<void()>& pending) {
+  std::function<void()> action = std::exchange(pending, nullptr);
+  if (!action) return false;
+  action();
+  return true;
+}
+
 }  // namespace engine

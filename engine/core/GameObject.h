@@ -133,16 +133,22 @@ inline void Destroy(const Ref<GameObject>& object, double delay = 0) {
 }
 // Keeps a root object (and its children) when another scene is loaded.
 void DontDestroyOnLoad(GameObject* object);
-// The creation step of a manager that lives once per process: the first one registers itself
-// in `instance` and its object is kept across scene loads; a later one destroys its own object.
-// True for the one kept.
+// The creation step of a manager of which one is enough: the first one registers itself in
+// `instance`; a later one, while the first lives, destroys its own object. True for the one kept.
 template <class T>
-bool KeepFirstAcrossLoads(Ref<T>& instance, T* self) {
+bool KeepFirst(Ref<T>& instance, T* self) {
   if (instance && instance.get() != self) {
     Destroy(self->gameObject());
     return false;
   }
   instance = self;
+  return true;
+}
+// The same for a manager that lives once per process: the one kept is also kept across scene
+// loads.
+template <class T>
+bool KeepFirstAcrossLoads(Ref<T>& instance, T* self) {
+  if (!KeepFirst(instance, self)) return false;
   DontDestroyOnLoad(self->gameObject());
   return true;
 }

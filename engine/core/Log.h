@@ -35,16 +35,18 @@ class Log {
   static void ClearSinks();
 };
 
-// Writes every entry as-is followed by a line feed.
+// Writes every entry of at least the given level as-is, followed by a line feed.
 class StreamSink : public LogSink {
  public:
-  explicit StreamSink(std::FILE* file, bool ownsFile = false) : file_(file), owns_(ownsFile) {}
+  explicit StreamSink(std::FILE* file, bool ownsFile = false, LogLevel least = LogLevel::Info)
+      : file_(file), owns_(ownsFile), least_(least) {}
   ~StreamSink() override;
   void Write(LogLevel level, std::string_view text) override;
 
  private:
   std::FILE* file_;
   bool owns_;
+  LogLevel least_;
 };
 
 // Opens (appending) a log file; throws std::runtime_error naming the file when it cannot.
@@ -57,17 +59,23 @@ class CaptureSink : public LogSink {
     LogLevel level;
     std::string text;
   };
+  // With a limit, only the latest `limit` to 2 * `limit` lines are kept.
+  explicit CaptureSink(size_t limit = 0) : limit_(limit) {}
   void Write(LogLevel level, std::string_view text) override;
-  std::vector<Entry> Entries() const;
+  std::vector<Entry> Entries() const;  // the lines kept
   std::vector<std::string> Lines() const;
   size_t Size() const;
-  // True when some entry at index >= from contains needle; sets *found to its index.
-  bool Contains(std::string_view needle, size_t from = 0, size_t* found = nullptr) const;
+  // True when some entry at index >= from contains needle; sets *found to its index and *text
+  // to its text. Indices count every line written, kept or not.
+  bool Contains(std::string_view needle, size_t from = 0, size_t* found = nullptr,
+                std::string* text = nullptr) const;
   void Clear();
 
  private:
   mutable std::mutex mutex_;
   std::vector<Entry> entries_;
+  size_t limit_;
+  size_t dropped_ = 0;  // lines written before entries_[0]
 };
 
 // Installs a capture sink for the lifetime of the object (tests).

@@ -34,6 +34,13 @@ class Object;
 
 namespace detail {
 Object* Resolve(ObjectId id);
+}  // namespace detail
+
+// Whether the id still names an object or component that has not been destroyed: for callers
+// that remember ids without a handle.
+inline bool IsAlive(ObjectId id) { return detail::Resolve(id) != nullptr; }
+
+namespace detail {
 ObjectId Allocate(Object* object);
 void Release(ObjectId id);
 ObjectId Reserve();

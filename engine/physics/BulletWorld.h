@@ -74,6 +74,7 @@ class ColliderEntry final : public TransformListener {
   bool inWorld = false;
   bool queued = false;       // waits in the world's list of colliders to bring to their places
   bool turnsFreely = false;  // a sphere about its object's origin: rotation does not move it
+  bool upright = false;      // a character controller's capsule: it never turns
   // World-space measures of a capsule shape.
   float capsuleRadius = 0;
   float capsuleHalf = 0;  // half the distance between the cap centres
@@ -128,6 +129,11 @@ struct PhysicsWorld::Impl {
   physics_detail::TriggerPairFilter pairFilter;
   physics_detail::ShapeCache shapes;
 
+  // Where Bullet's coordinates start, in the world: near the character controllers, so that
+  // its sweeps and contacts work with small numbers. A float holds a position 99,000 units out
+  // to within 0.008, coarser than the room a sweep leaves; 256 units out, to within 0.00003.
+  Vector3 origin{0, 0, 0};
+
   std::vector<Entry*> entries;  // index = ColliderEntry::slot, and Collider::slot_
   std::vector<Entry*> spare;    // entries of colliders gone, for the next ones
   std::vector<Entry*> queued;   // whose world shape moved since it was placed
@@ -172,6 +178,13 @@ struct PhysicsWorld::Impl {
   // Where the contact of `key` is, or would go, in the sorted list.
   std::vector<Contact>::iterator ContactAt(uint64_t key);
   Contact* FindContact(uint64_t key);
+  // A world point in Bullet's coordinates, and back.
+  btVector3 ToBullet(const Vector3& p) const { return physics_detail::ToBt(p - origin); }
+  Vector3 FromBullet(const btVector3& p) const { return physics_detail::FromBt(p) + origin; }
+  // Moves Bullet's origin to a controller that has gone far from it, and every collider with it.
+  void FollowController(const Vector3& at);
+  // Puts the entry's Bullet object where its collider is in the world now.
+  void Place(Entry& e);
   // The shapes a controller sweeps with, made for its size and skin now.
   void SizeSweepShapes(Entry& e, float skin);
 };

@@ -59,6 +59,10 @@ class CharacterController : public Collider {
   // Moves the object by motion (world space) as far as solid colliders allow, starting from
   // wherever its transform is now.
   CollisionFlags Move(const Vector3& motion);
+  // Whether the capsule, given this height and centre, would stand clear of what stops it, its
+  // skin included, where it is now: a controller that shrank to pass under something grows back
+  // only where this holds, or the next Move pushes it out of what it grew into.
+  bool Fits(float height, const Vector3& center) const;
   CollisionFlags collisionFlags() const { return flags_; }
   bool isGrounded() const { return Any(flags_ & CollisionFlags::Below); }
   // Displacement of the last Move over the frame time it happened in.
@@ -77,6 +81,7 @@ class CharacterController : public Collider {
   float slopeLimit_ = 45;
   int collisionMask_ = ~0;
   CollisionFlags flags_ = CollisionFlags::None;
+  bool footing_ = false;  // the last move's down pass met something, to stand on or slide off
   Vector3 velocity_{0, 0, 0};
   bool bodyRegistered_ = false;
 };

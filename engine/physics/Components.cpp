@@ -150,6 +150,11 @@ CollisionFlags CharacterController::Move(const Vector3& motion) {
   return registeredWorld()->Move(*this, motion);
 }
 
+bool CharacterController::Fits(float height, const Vector3& center) const {
+  // Out of the world nothing stops it.
+  return !registeredWorld() || registeredWorld()->Fits(*this, height, center);
+}
+
 // ---- Rigidbody -----------------------------------------------------------------------------
 
 Vector3 Rigidbody::position() const { return transform()->position(); }
@@ -208,6 +213,10 @@ std::vector<Collider*> Physics::OverlapSphere(const Vector3& center, float radiu
 void Physics::OverlapSphere(const Vector3& center, float radius, std::vector<Collider*>& found,
                             int layerMask, Triggers triggers) {
   Engine::Get().module<PhysicsWorld>().OverlapSphere(center, radius, found, layerMask, triggers);
+}
+
+float Physics::PenetrationDepth(const Collider& a, const Collider& b) {
+  return Engine::Get().module<PhysicsWorld>().PenetrationDepth(a, b);
 }
 
 }  // namespace engine

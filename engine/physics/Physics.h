@@ -63,6 +63,9 @@ class Physics {
   // The same into `found`, whose storage is kept.
   static void OverlapSphere(const Vector3& center, float radius, std::vector<Collider*>& found,
                             int layerMask = kAllLayers, Triggers triggers = Triggers::Collide);
+  // How deep two colliders reach into each other where they are now: 0 when they are apart or
+  // either is out of the world. A character controller counts with its capsule, not its skin.
+  static float PenetrationDepth(const Collider& a, const Collider& b);
 };
 
 }  // namespace engine

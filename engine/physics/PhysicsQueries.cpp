@@ -67,6 +67,16 @@ class QueryCallback : public Base {
 using ClosestRay = QueryCallback<btCollisionWorld::ClosestRayResultCallback>;
 using AllRays = QueryCallback<btCollisionWorld::AllHitsRayResultCallback>;
 
+class DepthCallback : public btCollisionWorld::ContactResultCallback {
+ public:
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
+                           const btCollisionObjectWrapper*, int, int) override {
+    deepest = std::max(deepest, -cp.getDistance());
+    return 0;
+  }
+  btScalar deepest = 0;
+};
+
 class OverlapCallback : public QueryCallback<btCollisionWorld::ContactResultCallback> {
  public:
   OverlapCallback(int layerMask, QueryTriggerInteraction triggers, const btCollisionObject* probe,
@@ -94,27 +104,28 @@ struct Ray {
 };
 
 // Rays end just past the world's bounds at most, which keeps the hit fraction precise however
-// long a ray was asked for.
-bool MakeRay(btDbvtBroadphase& broadphase, const Vector3& origin, const Vector3& direction,
+// long a ray was asked for. In Bullet's coordinates.
+bool MakeRay(const PhysicsWorld::Impl& w, const Vector3& origin, const Vector3& direction,
              float maxDistance, Ray& ray) {
   float len = glm::length(direction);
   if (!(len > 1e-12f) || !(maxDistance > 0)) return false;
   Vector3 dir = direction / len;
   btVector3 lo, hi;
-  broadphase.getBroadphaseAabb(lo, hi);
-  Vector3 far = glm::max(glm::abs(FromBt(lo) - origin), glm::abs(FromBt(hi) - origin));
+  w.broadphase.getBroadphaseAabb(lo, hi);
+  const Vector3 from = FromBt(w.ToBullet(origin));
+  Vector3 far = glm::max(glm::abs(FromBt(lo) - from), glm::abs(FromBt(hi) - from));
   float reach = std::min(maxDistance, glm::length(far) + 1);
-  ray.from = ToBt(origin);
-  ray.to = ToBt(origin + dir * reach);
+  ray.from = ToBt(from);
+  ray.to = ToBt(from + dir * reach);
   ray.length = reach;
   return true;
 }
 
-RaycastHit MakeHit(const btCollisionObject* object, btScalar fraction, const btVector3& point,
-                   const btVector3& normal, float length) {
+RaycastHit MakeHit(const PhysicsWorld::Impl& w, const btCollisionObject* object, btScalar fraction,
+                   const btVector3& point, const btVector3& normal, float length) {
   RaycastHit hit;
   hit.collider = physics_detail::EntryOf(object)->collider;
-  hit.point = FromBt(point);
+  hit.point = w.FromBullet(point);
   hit.normal = glm::normalize(FromBt(normal));
   hit.distance = fraction * length;
   return hit;
@@ -218,12 +229,12 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
   if (w.entries.empty()) return false;
   w.SyncQueued();
   Ray ray;
-  if (!MakeRay(w.broadphase, origin, direction, maxDistance, ray)) return false;
+  if (!MakeRay(w, origin, direction, maxDistance, ray)) return false;
   ClosestRay cb(layerMask, triggers, &ray.from, ray.from, ray.to);
   cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
   CastRay(w.broadphase, ray.from, ray.to, cb);
   if (!cb.hasHit()) return false;
-  hit = MakeHit(cb.m_collisionObject, cb.m_closestHitFraction, cb.m_hitPointWorld,
+  hit = MakeHit(w, cb.m_collisionObject, cb.m_closestHitFraction, cb.m_hitPointWorld,
                 cb.m_hitNormalWorld, ray.length);
   return true;
 }
@@ -236,12 +247,12 @@ void PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction,
   if (w.entries.empty()) return;
   w.SyncQueued();
   Ray ray;
-  if (!MakeRay(w.broadphase, origin, direction, maxDistance, ray)) return;
+  if (!MakeRay(w, origin, direction, maxDistance, ray)) return;
   AllRays cb(layerMask, triggers, &ray.from, ray.from, ray.to);
   cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
   CastRay(w.broadphase, ray.from, ray.to, cb);
   for (int i = 0; i < cb.m_collisionObjects.size(); ++i)
-    hits.push_back(MakeHit(cb.m_collisionObjects[i], cb.m_hitFractions[i], cb.m_hitPointWorld[i],
+    hits.push_back(MakeHit(w, cb.m_collisionObjects[i], cb.m_hitFractions[i], cb.m_hitPointWorld[i],
                            cb.m_hitNormalWorld[i], ray.length));
   std::sort(hits.begin(), hits.end(),
             [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
@@ -256,9 +267,21 @@ void PhysicsWorld::OverlapSphere(const Vector3& center, float radius, std::vecto
   btSphereShape sphere(std::max(radius, kMinExtent));
   btCollisionObject probe;
   probe.setCollisionShape(&sphere);
-  probe.getWorldTransform().setOrigin(ToBt(center));
+  probe.getWorldTransform().setOrigin(w.ToBullet(center));
   OverlapCallback cb(layerMask, triggers, &probe, found);
   w.world.contactTest(&probe, cb);
+}
+
+float PhysicsWorld::PenetrationDepth(const Collider& a, const Collider& b) {
+  if (a.world_ != this || b.world_ != this || &a == &b) return 0;
+  Impl& w = *impl_;
+  w.SyncQueued();
+  ColliderEntry* ea = w.EntryOf(a);
+  ColliderEntry* eb = w.EntryOf(b);
+  if (!ea || !eb || !ea->inWorld || !eb->inWorld) return 0;
+  DepthCallback cb;
+  w.world.contactPairTest(&ea->object, &eb->object, cb);
+  return static_cast<float>(cb.deepest);
 }
 
 }  // namespace engine

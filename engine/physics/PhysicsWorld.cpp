@@ -27,6 +27,8 @@ constexpr float kMinExtent = 1e-4f;
 // Beyond this from the boundary between touching and not, the answer needs no GJK: its own
 // tolerance is far finer.
 constexpr btScalar kPlainlyClear = 1e-2f;
+// How far a character controller may go from Bullet's origin before the origin follows it.
+constexpr float kOriginReach = 256;
 
 enum EventKind { kExit = 0, kEnter = 1, kStay = 2 };
 
@@ -402,8 +404,6 @@ void PhysicsWorld::Impl::SyncQueued() {
 
 void PhysicsWorld::Impl::Sync(Entry& e) {
   Transform* t = e.transform;
-  // Reading the matrix leaves the transform clean, so that its next move is heard of again.
-  const Matrix4& m = t->localToWorldMatrix();
   const Collider& c = *e.collider;
   ColliderGeometry g = c.geometry();
   Vector3 scale = glm::abs(t->lossyScale());
@@ -429,15 +429,8 @@ void PhysicsWorld::Impl::Sync(Entry& e) {
   e.trigger = trigger;
   e.owner = owner;
 
-  btTransform placement;
-  placement.setOrigin(ToBt(Vector3(m * Vector4(c.center(), 1))));
-  if (g.upright) {
-    placement.setBasis(btMatrix3x3::getIdentity());
-  } else {
-    Quaternion q = t->rotation();
-    placement.setRotation(btQuaternion(q.x, q.y, q.z, q.w));
-  }
-  e.object.setWorldTransform(placement);
+  e.upright = g.upright;
+  Place(e);
 
   if (reinsert) {
     if (e.inWorld) world.removeCollisionObject(&e.object);
@@ -454,6 +447,49 @@ void PhysicsWorld::Impl::Sync(Entry& e) {
     e.inWorld = true;
   } else {
     world.updateSingleAabb(&e.object);
+  }
+}
+
+void PhysicsWorld::Impl::Place(Entry& e) {
+  // Reading the matrix leaves the transform clean, so that its next move is heard of again.
+  const Matrix4& m = e.transform->localToWorldMatrix();
+  btTransform placement;
+  placement.setOrigin(ToBullet(Vector3(m * Vector4(e.collider->center(), 1))));
+  if (e.upright) {
+    placement.setBasis(btMatrix3x3::getIdentity());
+  } else {
+    Quaternion q = e.transform->rotation();
+    placement.setRotation(btQuaternion(q.x, q.y, q.z, q.w));
+  }
+  e.object.setWorldTransform(placement);
+}
+
+namespace {
+void Translate(btDbvtNode* node, const btVector3& by) {
+  if (!node) return;
+  node->volume.tMins() += by;
+  node->volume.tMaxs() += by;
+  if (node->isinternal()) {
+    Translate(node->childs[0], by);
+    Translate(node->childs[1], by);
+  }
+}
+}  // namespace
+
+void PhysicsWorld::Impl::FollowController(const Vector3& at) {
+  if (glm::length(at - origin) <= kOriginReach) return;
+  const btVector3 by = ToBt(origin - at);
+  origin = at;
+  // Everything moves by the same amount: the broadphase's trees keep their shape and their
+  // boxes go along, as each collider's own box does. Placed anew one by one, every static
+  // collider would count as moved and be sorted into the trees again, which leaves them worse.
+  for (btDbvt& set : broadphase.m_sets) Translate(set.m_root, by);
+  for (Entry* e : entries) {
+    if (!e->inWorld) continue;
+    Place(*e);
+    btBroadphaseProxy* proxy = e->object.getBroadphaseHandle();
+    proxy->m_aabbMin += by;
+    proxy->m_aabbMax += by;
   }
 }
 
@@ -607,7 +643,7 @@ void PhysicsWorld::Unregister(Collider& c) {
     e->key = {};
     e->sweepRadius = e->sweepHalf = -1;
     e->object.setCollisionShape(nullptr);
-    e->inWorld = e->trigger = e->turnsFreely = false;
+    e->inWorld = e->trigger = e->turnsFreely = e->upright = false;
     e->owner = nullptr;
     e->collider = nullptr;
     e->transform = nullptr;

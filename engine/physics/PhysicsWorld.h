@@ -53,6 +53,7 @@ class PhysicsWorld : public EngineModule {
   void OverlapSphere(const Vector3& center, float radius, std::vector<Collider*>& found,
                      int layerMask,
                      QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide);
+  float PenetrationDepth(const Collider& a, const Collider& b);
 
   size_t colliderCount() const;
   size_t contactCount() const;
@@ -65,6 +66,7 @@ class PhysicsWorld : public EngineModule {
   void AddBody(Transform& transform);
   void RemoveBody(Transform& transform);
   CollisionFlags Move(CharacterController& controller, const Vector3& motion);
+  bool Fits(const CharacterController& controller, float height, const Vector3& center);
 
   // Bullet's side, known to this folder's sources only (BulletWorld.h).
   struct Impl;

@@ -4,5 +4,5 @@
 #include "host/calls/HostMethods.h"
 
 void OV_ClickAD::ShowAD(const std::string& ADName) {
-  if (!HostMethods::TryCall(ADName)) engine::Log::Info("接口：" + ADName + "没有实现。");
+  if (!HostMethods::TryCallNamed(ADName)) engine::Log::Info("接口：" + ADName + "没有实现。");
 }

@@ -91,7 +91,7 @@ void ShowADManager::CreateListener() {
   _thisScene = active ? active->handle() : 0;
   engine::Log::Info("新场景已加载，场景名字" + (active ? active->name() : std::string()));
   // Controls destroyed since the last pass no longer need remembering.
-  std::erase_if(bound_, [](engine::ObjectId id) { return !engine::detail::Resolve(id); });
+  std::erase_if(bound_, [](engine::ObjectId id) { return !engine::IsAlive(id); });
   for (engine::GameObject* go : engine::Engine::Get().AllSceneObjects()) {
     if (auto* b = go->GetComponent<engine::Button>()) {
       _allButton.push_back(b);

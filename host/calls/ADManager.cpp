@@ -5,7 +5,7 @@
 #include "host/calls/HostMethods.h"
 
 namespace {
-void Silently(const std::string& method, const std::vector<std::string>& args = {}) {
+void Silently(HostMethods::Name method, const std::vector<std::string>& args = {}) {
   HostMethods::TryCall(method, args);
 }
 }  // namespace
@@ -33,12 +33,14 @@ void ADManager::ShowVideo(const std::string& o, const std::string& m, const std:
 }
 void ADManager::SetEmail(const std::string& o) { Silently("SetEmail", {o}); }
 void ADManager::SetMorGame(const std::string& o) { Silently("SetMorGame", {o}); }
-void ADManager::ShowAD(const std::string& m) { Silently(m); }
-void ADManager::ShowAD(const std::string& m, const std::string& a) { Silently(m, {a}); }
+void ADManager::ShowAD(const std::string& m) { HostMethods::TryCallNamed(m); }
+void ADManager::ShowAD(const std::string& m, const std::string& a) {
+  HostMethods::TryCallNamed(m, {a});
+}
 void ADManager::ShowAD(const std::string& m, const std::string& a, const std::string& b) {
-  Silently(m, {a, b});
+  HostMethods::TryCallNamed(m, {a, b});
 }
 void ADManager::ShowAD(const std::string& m, const std::string& a, const std::string& b,
                        const std::string& c) {
-  Silently(m, {a, b, c});
+  HostMethods::TryCallNamed(m, {a, b, c});
 }

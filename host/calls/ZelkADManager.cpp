@@ -16,17 +16,17 @@ std::string ZelkADManager::NotImplementedLine(const std::string& method, size_t 
   return "接口：" + method + kSuffix[texts < 4 ? texts : 3];
 }
 
-void ZelkADManager::Logged(std::string_view method, const std::vector<std::string>& args) {
-  if (!HostMethods::TryCall(method, args))
+void ZelkADManager::Logged(HostMethods::Name method, const std::vector<std::string>& args) {
+  LoggedNamed(method.text(), args);
+}
+
+void ZelkADManager::LoggedNamed(std::string_view method, const std::vector<std::string>& args) {
+  if (!HostMethods::TryCallNamed(method, args))
     engine::Log::Info(NotImplementedLine(std::string(method), args.size()));
 }
 
 void ZelkADManager::Awake() {
-  if (_instance && _instance.get() != this) {
-    engine::Destroy(gameObject());
-    return;
-  }
-  _instance = this;
+  if (!engine::KeepFirst(_instance, this)) return;
   _ADList = ADList::Load("btnManager");
 }
 
@@ -80,12 +80,12 @@ void ZelkADManager::ShowVideoAD(const std::string& objectName, const std::string
   Logged("ShowVideo", {objectName, method, value});
 }
 
-void ZelkADManager::ShowAD(const std::string& m) { Logged(m); }
-void ZelkADManager::ShowAD(const std::string& m, const std::string& a) { Logged(m, {a}); }
+void ZelkADManager::ShowAD(const std::string& m) { LoggedNamed(m); }
+void ZelkADManager::ShowAD(const std::string& m, const std::string& a) { LoggedNamed(m, {a}); }
 void ZelkADManager::ShowAD(const std::string& m, const std::string& a, const std::string& b) {
-  Logged(m, {a, b});
+  LoggedNamed(m, {a, b});
 }
 void ZelkADManager::ShowAD(const std::string& m, const std::string& a, const std::string& b,
                            const std::string& c) {
-  Logged(m, {a, b, c});
+  LoggedNamed(m, {a, b, c});
 }

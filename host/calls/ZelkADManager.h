@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "host/calls/HostMethods.h"
 #include "host/registry/ADList.h"
 
 class ZelkADManager : public engine::Behaviour {
@@ -55,5 +56,6 @@ class ZelkADManager : public engine::Behaviour {
   static void ShowVideoAD(const std::string& objectName, const std::string& method,
                           const std::string& value);
   // The method's name is a view: an ordinary click's ad call makes no copy of it.
-  static void Logged(std::string_view method, const std::vector<std::string>& args = {});
+  static void Logged(HostMethods::Name method, const std::vector<std::string>& args = {});
+  static void LoggedNamed(std::string_view method, const std::vector<std::string>& args = {});
 };

@@ -1,5 +1,6 @@
 #include "host/calls/ZelkRewardManager.h"
 
+#include "engine/core/Events.h"
 #include "engine/core/Log.h"
 #include "host/Zelk_KuoZhan.h"
 
@@ -11,7 +12,4 @@ void ZelkRewardManager::DefaultSetup() {
   engine::Log::Info("激励管理器已就绪");
 }
 
-void ZelkRewardManager::RewardCallBack() {
-  if (rewardAction) rewardAction();
-  rewardAction = nullptr;
-}
+void ZelkRewardManager::RewardCallBack() { engine::RunPending(rewardAction); }

@@ -93,15 +93,10 @@ void Zelk_PausePanelManager::EditorDefaults() {
 }
 
 void Zelk_PausePanelManager::Awake() {
-  if (跨场景展示) {
+  if (跨场景展示)
     engine::KeepFirstAcrossLoads(instance, this);
-    return;
-  }
-  if (instance && instance.get() != this) {
-    engine::Destroy(gameObject());
-    return;
-  }
-  instance = this;
+  else
+    engine::KeepFirst(instance, this);
 }
 
 void Zelk_PausePanelManager::Start() {

@@ -6,10 +6,10 @@
 #include "engine/ui/Shadow.h"
 #include "host/calls/HostMethods.h"
 #include "host/calls/ZelkADManager.h"
-#include "mail/MailSettings.h"
+#include "settings/ProductSettings.h"
 
 std::string EmailManager::Label(const std::string& mailbox) {
-  return "客服邮箱：" + mailbox + MailSettings::Current().mailDomainSuffix;
+  return "客服邮箱：" + mailbox + std::string(product::mailDomainSuffix);
 }
 
 void EmailManager::EditorDefaults() {

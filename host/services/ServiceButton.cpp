@@ -24,9 +24,9 @@ void ServiceButton::OnPointerDown(engine::PointerEventData&) { Open(); }
 
 void ServiceButton::Query(const std::string& objectName, const std::string& method,
                           const std::string& testValue) {
-  const char* query = texts().queryMethod;
+  const HostMethods::Name query = texts().queryMethod;
   if (!HostMethods::TryCall(query, {objectName, method, testValue}))
-    engine::Log::Info(ZelkADManager::NotImplementedLine(query, 3));
+    engine::Log::Info(ZelkADManager::NotImplementedLine(std::string(query.text()), 3));
 }
 
 void ServiceButton::Answer(const std::string& value) {
@@ -36,6 +36,7 @@ void ServiceButton::Answer(const std::string& value) {
 }
 
 void ServiceButton::Open() {
-  const char* open = texts().openMethod;
-  if (!HostMethods::TryCall(open)) engine::Log::Info(ZelkADManager::NotImplementedLine(open, 0));
+  const HostMethods::Name open = texts().openMethod;
+  if (!HostMethods::TryCall(open))
+    engine::Log::Info(ZelkADManager::NotImplementedLine(std::string(open.text()), 0));
 }

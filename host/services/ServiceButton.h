@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/GameObject.h"
+#include "host/calls/HostMethods.h"
 
 class ServiceButton : public engine::Behaviour {
  public:
@@ -21,14 +22,14 @@ class ServiceButton : public engine::Behaviour {
   ServiceButton(const ServiceButton&) = default;
 
   struct Texts {
-    const char* ready;         // logged by the editor-time defaults
-    const char* objectName;    // "Zelk_..."
-    const char* renamed;       // logged when the object is renamed
-    const char* captionReset;  // logged when the caption is set
-    const char* caption;       // the button's caption
-    const char* queryMethod;   // host method that asks whether the service is offered
-    const char* answerMethod;  // the host message with the answer
-    const char* openMethod;    // host method that opens the service
+    const char* ready;              // logged by the editor-time defaults
+    const char* objectName;         // "Zelk_..."
+    const char* renamed;            // logged when the object is renamed
+    const char* captionReset;       // logged when the caption is set
+    const char* caption;            // the button's caption
+    HostMethods::Name queryMethod;  // host method that asks whether the service is offered
+    const char* answerMethod;       // the host message with the answer
+    HostMethods::Name openMethod;   // host method that opens the service
   };
   virtual const Texts& texts() const = 0;
   // The host query with these texts; a failure is logged.

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <regex>
@@ -25,6 +26,8 @@
 namespace {
 
 using apptest::Count;
+using apptest::HostCallsByLabel;
+using apptest::Methods;
 using apptest::Result;
 
 Result RunGame(const std::string& args) { return apptest::RunFresh(LANERUNNER_BINARY, args); }
@@ -41,9 +44,77 @@ TEST(Game, RunsHeadlessForAGivenNumberOfFramesOrSecondsCountingTheFirst) {
       {"--seconds 2", "ran 120 frames, 2 s of game time"},
   };
   for (auto& c : cases) {
-    Result r = RunGame("--headless --quiet " + c.args);
+    Result r = RunGame("--headless " + c.args);
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.stderrOnly.find(c.ran), std::string::npos) << c.args << "\n" << r.stderrOnly;
+  }
+}
+
+TEST(Game, APlayersTerminalGetsWarningsAndErrorsTheWholeLogGoesToVerboseAndTheLogFile) {
+  // A run whose every swipe calls the host's in-play ad.
+  const std::string run = "--headless --scene main --autoplay --seconds 12";
+  const std::string file =
+      testing::TempDir() + "lanerunner-player-log-" + std::to_string(::getpid()) + ".txt";
+  std::filesystem::remove(file);
+  Result player = apptest::RunFresh(LANERUNNER_BINARY, run + " --log " + file, true);
+  Result verbose = RunGame(run);
+  ASSERT_EQ(player.status, 0) << player.output;
+  ASSERT_EQ(verbose.status, 0) << verbose.output;
+  std::ifstream in(file);
+  const std::string log{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::filesystem::remove(file);
+
+  // How many swipes the stand-in makes in 12 s is the track's business; one is enough here.
+  const size_t calls = Count(verbose.stderrOnly, "host: ShowADOnPlay()");
+  ASSERT_GT(calls, 0u) << verbose.stderrOnly;
+  EXPECT_EQ(Count(log, "host: ShowADOnPlay()"), calls) << "the log file has the whole log";
+  EXPECT_NE(log.find("ran 720 frames"), std::string::npos) << log;
+  for (const char* info : {"host: ", "ran 720 frames"})
+    EXPECT_EQ(player.stderrOnly.find(info), std::string::npos) << info << "\n" << player.stderrOnly;
+  EXPECT_EQ(player.stdoutOnly, verbose.stdoutOnly);
+}
+
+TEST(Game, TheIntegratorsPageHoldsTheHostMethodTableTheProgramPrints) {
+  Result r = RunGame("host-methods --markdown");
+  ASSERT_EQ(r.status, 0) << r.output;
+  ASSERT_NE(r.stdoutOnly.find("| `ShowVideo` |"), std::string::npos) << r.stdoutOnly;
+  std::ifstream in(std::string(DOCS_DIR) + "/host-integration.md");
+  const std::string page{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::string begin = "<!-- host-methods: begin", end = "<!-- host-methods: end -->";
+  const size_t from = page.find('\n', page.find(begin));
+  const size_t to = page.find(end);
+  ASSERT_TRUE(from != std::string::npos && to != std::string::npos && from < to)
+      << "docs/host-integration.md has no generated table between its markers";
+  EXPECT_EQ(page.substr(from + 1, to - from - 1), r.stdoutOnly)
+      << "docs/host-integration.md differs from the code's table: put the output of "
+         "\"lanerunner host-methods --markdown\" between its markers";
+
+  Result json = RunGame("host-methods");
+  ASSERT_EQ(json.status, 0) << json.output;
+  const nlohmann::json methods = nlohmann::json::parse(json.stdoutOnly);
+  ASSERT_TRUE(methods.is_array());
+  EXPECT_EQ(Count(r.stdoutOnly, "\n| `"), methods.size());
+  for (const auto& m : methods) EXPECT_FALSE(m["withoutIt"].get<std::string>().empty()) << m;
+}
+
+TEST(Game, BothBuildsTellTheirVersionAndTheLogBeginsWithIt) {
+  for (const char* binary : {LANERUNNER_BINARY, QUICKGAME_BINARY}) {
+    const std::string program = std::filesystem::path(binary).filename().string();
+    Result v = apptest::RunFresh(binary, "--version", true);
+    EXPECT_EQ(v.status, 0) << v.output;
+    std::smatch m;
+    const std::regex line("^(" + program +
+                          " [0-9]+\\.[0-9]+\\.[0-9]+ \\(commit [^ ,]+), [A-Za-z]+ build\\)\n$");
+    ASSERT_TRUE(std::regex_match(v.stdoutOnly, m, line)) << v.stdoutOnly;
+    const std::string file = testing::TempDir() + "lanerunner-version-" + program + ".log";
+    std::filesystem::remove(file);
+    Result r = apptest::RunFresh(binary, "--headless --frames 1 --log " + file, true);
+    EXPECT_EQ(r.status, 0) << r.output;
+    std::ifstream in(file);
+    std::string first;
+    std::getline(in, first);
+    EXPECT_EQ(first, m[1].str() + ")") << "the log's first line";
+    std::filesystem::remove(file);
   }
 }
 
@@ -64,12 +135,18 @@ TEST(Game, WritesTheLogToAFileAlsoWhenQuiet) {
 TEST(Game, WithoutADisplayItSaysSoAndRunsHeadless) {
   std::string display = getenv("DISPLAY") ? getenv("DISPLAY") : "";
   std::string wayland = getenv("WAYLAND_DISPLAY") ? getenv("WAYLAND_DISPLAY") : "";
+  std::string runtime = getenv("XDG_RUNTIME_DIR") ? getenv("XDG_RUNTIME_DIR") : "";
   unsetenv("DISPLAY");
   unsetenv("WAYLAND_DISPLAY");
+  // A login without a session folder: no compositor can be reached, and none is asked for (the
+  // Wayland library would say so on stderr itself).
+  unsetenv("XDG_RUNTIME_DIR");
   Result r = RunGame("--frames 3");
   if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
   if (!wayland.empty()) setenv("WAYLAND_DISPLAY", wayland.c_str(), 1);
+  if (!runtime.empty()) setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
   EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(r.stderrOnly.find("XDG_RUNTIME_DIR"), std::string::npos) << r.stderrOnly;
   EXPECT_NE(r.stderrOnly.find("no display ("), std::string::npos) << r.stderrOnly;
   EXPECT_NE(r.stderrOnly.find("running headless"), std::string::npos);
   EXPECT_NE(r.stderrOnly.find("ran 3 frames"), std::string::npos);
@@ -110,15 +187,12 @@ TEST(Game, RunsTheRewardFlowAgainstTheDesktopHost) {
   // Launched on the sandbox: the menu's play-time guard would ask the host first.
   Result r = RunGame("--headless --scene sandbox --script " + Scenario("reward_default_host.txt"));
   ASSERT_EQ(r.status, 0) << r.output;
-  auto lines = JsonLines(r.stdoutOnly);
-  std::vector<nlohmann::json> calls;
-  for (auto& l : lines)
-    if (l["cmd"] == "host-calls") calls.push_back(l["calls"]);
-  ASSERT_EQ(calls.size(), 2u);
-  EXPECT_TRUE(calls[0].empty());
-  ASSERT_EQ(calls[1].size(), 1u);
-  EXPECT_EQ(calls[1][0]["method"], "ShowVideo");
-  EXPECT_EQ(calls[1][0]["args"], nlohmann::json({"Zelk_RewardManager", "RewardCallBack", ""}));
+  auto calls = HostCallsByLabel(r.stdoutOnly);
+  EXPECT_TRUE(calls.at("before").empty());
+  const nlohmann::json& request = calls.at("request");
+  ASSERT_EQ(request.size(), 1u);
+  EXPECT_EQ(request[0]["method"], "ShowVideo");
+  EXPECT_EQ(request[0]["args"], nlohmann::json({"Zelk_RewardManager", "RewardCallBack", ""}));
   EXPECT_EQ(Count(r.stderrOnly, "sandbox reward granted"), 1u) << "a second answer runs nothing";
 }
 
@@ -178,15 +252,9 @@ TEST(Game, PlaysTheTestTrackToADeathWithTheHostsAdCalls) {
   Result r =
       RunGame("--headless --quiet --scene testtrack --script " + Scenario("testtrack_run.txt"));
   ASSERT_EQ(r.status, 0) << r.output;
-  auto lines = JsonLines(r.stdoutOnly);
-  ASSERT_FALSE(lines.empty());
-  nlohmann::json calls = lines.back()["calls"];
-  ASSERT_TRUE(calls.is_array());
-  std::vector<std::string> methods;
-  for (auto& c : calls) {
-    methods.push_back(c["method"]);
-    EXPECT_TRUE(c["args"].empty());
-  }
+  const nlohmann::json calls = HostCallsByLabel(r.stdoutOnly).at("run");
+  std::vector<std::string> methods = Methods(calls);
+  for (auto& c : calls) EXPECT_TRUE(c["args"].empty());
   // Four actions, each with the in-play ad; then one end-of-run ad for the death, though the
   // dead runner faces the block for a second more.
   std::vector<std::string> expected(4, "ShowADOnPlay");
@@ -196,8 +264,8 @@ TEST(Game, PlaysTheTestTrackToADeathWithTheHostsAdCalls) {
 
 TEST(Game, TheStandInPlayerRunsToGameOverAndTheNextRunStartsAfresh) {
   // A seed whose first death draws another death animation than the first (kd 2 on x86-64
-  // with seed 2; runs part between machine kinds, see README), so that a start-up that reset
-  // the draw would show.
+  // with seed 2; runs part between machine kinds, see docs/builds.md), so that a start-up that
+  // reset the draw would show.
   std::vector<nlohmann::json> players, objects;
   for (int seed = 1; seed <= 9; ++seed) {
     Result r = RunGame("--headless --quiet --seed " + std::to_string(seed) + " --script " +
@@ -270,6 +338,26 @@ TEST(Prefs, TheToolWritesProtectedEntriesAndReadsThemBack) {
   EXPECT_EQ(RunIn(dir, "--quiet prefs set Coins many").status, 2);
   EXPECT_EQ(RunIn(dir, "--quiet prefs delete Coins").status, 0);
   EXPECT_EQ(RunIn(dir, "--quiet prefs get Coins").status, 3) << "not set";
+  std::filesystem::remove_all(dir);
+}
+
+// The options of the program also count among the tool's words, up to a "--"; values are taken
+// as written.
+TEST(Prefs, TheProgramsOptionsCountAfterTheToolToo) {
+  const std::string dir = apptest::FreshDir("lanerunner-prefs-options");
+  const auto RunIn = [&](const std::string&, const std::string& args) {
+    return apptest::RunIn(LANERUNNER_BINARY, dir, args);
+  };
+  const std::string other = "--device-id 0123456789abcdef0123456789abcdef";
+  EXPECT_EQ(RunIn(dir, "--quiet prefs set Coins 9 " + other).status, 0);
+  EXPECT_EQ(RunIn(dir, "--quiet " + other + " prefs get Coins").stdoutOnly, "9\n");
+  const Result quiet = RunIn(dir, "prefs --quiet get Coins " + other);
+  EXPECT_EQ(quiet.stdoutOnly, "9\n");
+  EXPECT_EQ(quiet.stderrOnly, "") << "--quiet after the tool";
+  EXPECT_EQ(RunIn(dir, "--quiet prefs set Coins -5").status, 0);
+  EXPECT_EQ(RunIn(dir, "--quiet prefs get Coins").stdoutOnly, "-5\n");
+  EXPECT_EQ(RunIn(dir, "--quiet prefs set LastGiftDateTime -- --quiet").status, 0);
+  EXPECT_EQ(RunIn(dir, "--quiet prefs get LastGiftDateTime").stdoutOnly, "--quiet\n");
   std::filesystem::remove_all(dir);
 }
 
@@ -402,6 +490,26 @@ TEST(Game, TheTestTracksBlocksAreSolidUnderARollAndAgainstAJumpThatComesDownShor
   EXPECT_GT(y, 1) << "in the air, coming down short of the top";
 }
 
+TEST(Game, TheTestTracksRunnerNeitherHangsOnABlocksEdgeNorStandsUpInsideABar) {
+  Result edge = RunGame("--headless --quiet --script " + Scenario("testtrack_block_edge.txt"));
+  ASSERT_EQ(edge.status, 0) << edge.output;
+  std::vector<nlohmann::json> prints;  // 3 s after the jump, and 30 s later
+  for (auto& line : JsonLines(edge.stdoutOnly))
+    if (line.contains("player")) prints.push_back(line["player"]);
+  ASSERT_EQ(prints.size(), 2u);
+  const nlohmann::json &first = prints[0], &last = prints[1];
+  const float z = first["position"][2];
+  if (first["iDie"]) {
+    // The side block's face is at z = 200; the runner's capsule reaches 0.35 ahead of it.
+    EXPECT_LE(z + 0.35f, 200.03f) << "killed at the face, not inside";
+  } else {
+    EXPECT_GT(last["position"][2].get<float>(), z + 100) << "alive, it runs on";
+  }
+
+  Result roll = RunGame("--headless --quiet --script " + Scenario("testtrack_roll_under_bar.txt"));
+  EXPECT_EQ(roll.status, 0) << roll.output;
+}
+
 TEST(Game, TheRunsStartEffectComesASecondInAboveAndAheadOfTheRunner) {
   Result r = RunGame("--headless --quiet --script " + Scenario("start_effect.txt"));
   ASSERT_EQ(r.status, 0) << r.output;
@@ -413,11 +521,8 @@ TEST(Game, TheRunsStartEffectComesASecondInAboveAndAheadOfTheRunner) {
 TEST(Game, ADeathAsksTheHostForItsEndOfRunAdOnceFromEachPlace) {
   Result r = RunGame("--headless --quiet --seed 5 --script " + Scenario("death_ad_calls.txt"));
   ASSERT_EQ(r.status, 0) << r.output;
-  auto lines = JsonLines(r.stdoutOnly);
-  ASSERT_FALSE(lines.empty());
-  std::vector<std::string> methods;
-  for (auto& c : lines.back()["calls"]) methods.push_back(c["method"]);
-  EXPECT_EQ(methods, std::vector<std::string>(2, "ShowADOnFinish"));
+  EXPECT_EQ(Methods(HostCallsByLabel(r.stdoutOnly).at("after-death")),
+            std::vector<std::string>(2, "ShowADOnFinish"));
 }
 
 TEST(Game, APaidCoinMissionStaysDoneWhenTheBalanceFalls) {
@@ -519,23 +624,17 @@ TEST(Game, TheGuardLetsAMinorLaunchPlayOnlyInThePermittedHourAndWithoutAHostNeve
     EXPECT_NE(r.stderrOnly.find(c.launchLog), std::string::npos) << c.script << "\n"
                                                                  << r.stderrOnly;
     if (std::string(c.script) != "guard_minor_wednesday.txt") continue;
-    std::vector<nlohmann::json> calls;
-    for (auto& l : JsonLines(r.stdoutOnly))
-      if (l["cmd"] == "host-calls") calls.push_back(l["calls"]);
-    ASSERT_EQ(calls.size(), 3u);
-    EXPECT_EQ(calls[1], nlohmann::json::array()) << "the start button took a press";
-    EXPECT_EQ(calls[2], nlohmann::json::parse(R"([{"method": "VespExit", "args": []}])"));
+    auto calls = HostCallsByLabel(r.stdoutOnly);
+    EXPECT_EQ(calls.at("start-button"), nlohmann::json::array()) << "the start button took a press";
+    EXPECT_EQ(calls.at("exit-button"),
+              nlohmann::json::parse(R"([{"method": "VespExit", "args": []}])"));
   }
 }
 
-// The host's calls each "host-calls" of a scenario listed, by method name.
-std::vector<std::vector<std::string>> HostCallMethods(const std::string& out) {
-  std::vector<std::vector<std::string>> lists;
-  for (auto& l : JsonLines(out)) {
-    if (l["cmd"] != "host-calls") continue;
-    lists.emplace_back();
-    for (auto& c : l["calls"]) lists.back().push_back(c["method"]);
-  }
+// The host's calls each "host-calls LABEL" of a scenario listed, by method name.
+std::map<std::string, std::vector<std::string>> HostCallMethods(const std::string& out) {
+  std::map<std::string, std::vector<std::string>> lists;
+  for (auto& [label, calls] : HostCallsByLabel(out)) lists[label] = Methods(calls);
   return lists;
 }
 
@@ -543,22 +642,24 @@ TEST(Game, ALaunchBeginsOnTheStartScreenAndEveryClickReachesTheHostAsItsRoleSays
   Result r = RunGame("--headless --script " + Scenario("shell_launch.txt"));
   ASSERT_EQ(r.status, 0) << r.output;
   using V = std::vector<std::string>;
-  std::vector<V> calls = HostCallMethods(r.stdoutOnly);
-  ASSERT_EQ(calls.size(), 12u) << r.stdoutOnly;
-  EXPECT_EQ(calls[0], V{"RealName"}) << "the play-time guard of the start scene";
-  EXPECT_EQ(calls[1], V{}) << "the start button";
-  EXPECT_EQ(V(calls[2].end() - 2, calls[2].end()), (V{"ShowOPPO", "ShowVIVO"}));
+  auto calls = HostCallMethods(r.stdoutOnly);
+  EXPECT_EQ(calls.at("launch"), V{"RealName"}) << "the play-time guard of the start scene";
+  EXPECT_EQ(calls.at("start-button"), V{}) << "no ads (role 7)";
+  const V& menu = calls.at("menu-loaded");
+  ASSERT_GE(menu.size(), 2u);
+  EXPECT_EQ(V(menu.end() - 2, menu.end()), (V{"ShowOPPO", "ShowVIVO"}));
   for (const char* query : {"SetMoreGame", "SetPolicy", "SetEmail", "SetMorGame"})
-    EXPECT_NE(std::find(calls[2].begin(), calls[2].end(), query), calls[2].end()) << query;
-  EXPECT_EQ(calls[3], V{}) << "the start canvas's confirm button";
-  EXPECT_EQ(calls[4], V{"ShowADOnAnyWhere"}) << "a button in no list";
-  EXPECT_EQ(calls[5], V{"ShowADOnPlay"}) << "a game control";
-  EXPECT_EQ(calls[6], (V{"ShowOPPO", "ShowVIVO", "ShowADOnAnyWhere"})) << "both store ads";
-  EXPECT_EQ(calls[7], V{"ShowVideo"}) << "a rewarded button";
-  EXPECT_EQ(calls[8], (V{"ShowVideo", "ShowADOnAnyWhere"})) << "taken out of its list by T+D";
-  EXPECT_EQ(calls[9], (V{"ShowADOnPlay", "ShowADOnPlay"})) << "the settings drawer";
-  EXPECT_EQ(calls[10], V{"ShowADOnAnyWhere"}) << "the play button's own ad";
-  EXPECT_EQ(calls[11], (V{"adPause", "ShowADOnPlay", "ShowADOnPlay"}))
+    EXPECT_NE(std::find(menu.begin(), menu.end(), query), menu.end()) << query;
+  EXPECT_EQ(calls.at("confirm-button"), V{}) << "the start canvas's confirm button";
+  EXPECT_EQ(calls.at("no-list"), V{"ShowADOnAnyWhere"}) << "a button in no list";
+  EXPECT_EQ(calls.at("game-control"), V{"ShowADOnPlay"});
+  EXPECT_EQ(calls.at("store-ads"), (V{"ShowOPPO", "ShowVIVO", "ShowADOnAnyWhere"}));
+  EXPECT_EQ(calls.at("rewarded"), V{"ShowVideo"}) << "a rewarded button";
+  EXPECT_EQ(calls.at("taken-out"), (V{"ShowVideo", "ShowADOnAnyWhere"}))
+      << "taken out of its list by T+D";
+  EXPECT_EQ(calls.at("settings-drawer"), (V{"ShowADOnPlay", "ShowADOnPlay"}));
+  EXPECT_EQ(calls.at("play-button"), V{"ShowADOnAnyWhere"}) << "the play button's own ad";
+  EXPECT_EQ(calls.at("pause-continue"), (V{"adPause", "ShowADOnPlay", "ShowADOnPlay"}))
       << "the pause button's own call, then the ads of pause and continue as game controls";
   EXPECT_EQ(Count(r.stderrOnly, "广告管理器已就绪"), 1u);
   EXPECT_EQ(Count(r.stderrOnly, "新场景已加载，场景名字"), 3u) << "start, menu and main";
@@ -568,15 +669,15 @@ TEST(Game, TheDeveloperToolsSceneShowsTheBlanketBindersCountersAndTestPanel) {
   Result r = RunGame("--headless --quiet --scene adtools --script " + Scenario("adtools.txt"));
   ASSERT_EQ(r.status, 0) << r.output;
   using V = std::vector<std::string>;
-  std::vector<V> calls = HostCallMethods(r.stdoutOnly);
-  ASSERT_EQ(calls.size(), 5u) << r.stdoutOnly;
+  auto calls = HostCallMethods(r.stdoutOnly);
   const V blanket = {"ShowADOnAnyWhere", "ShowADOnPlay"};
-  EXPECT_EQ(calls[1], blanket);
-  EXPECT_EQ(calls[2], (V{"ShowADOnAnyWhere", "ShowADOnPlay", "ShowADOnAnyWhere", "ShowADOnPlay",
-                         "ShowTestNative", "ShowADOnAnyWhere", "ShowADOnPlay"}))
+  EXPECT_EQ(calls.at("press-tool"), blanket);
+  EXPECT_EQ(calls.at("click-counter"),
+            (V{"ShowADOnAnyWhere", "ShowADOnPlay", "ShowADOnAnyWhere", "ShowADOnPlay",
+               "ShowTestNative", "ShowADOnAnyWhere", "ShowADOnPlay"}))
       << "the counter's call on the third press, before that press's click";
-  EXPECT_EQ(calls[3], (V{"ShowSanXing", "ShowADOnAnyWhere", "ShowADOnPlay"}));
-  EXPECT_EQ(calls[4], (V{"ShowADOnFinish", "ShowADOnAnyWhere", "ShowADOnPlay"}))
+  EXPECT_EQ(calls.at("ov-click"), (V{"ShowSanXing", "ShowADOnAnyWhere", "ShowADOnPlay"}));
+  EXPECT_EQ(calls.at("finish-panel"), (V{"ShowADOnFinish", "ShowADOnAnyWhere", "ShowADOnPlay"}))
       << "the panel shown by the click calls the end-of-run ad";
 }
 
@@ -586,19 +687,21 @@ TEST(Game, TheDeveloperToolsSceneShowsTheBlanketBindersCountersAndTestPanel) {
 TEST(Game, ASessionPastTheStartSceneHasNoStartScreenOverItsScenes) {
   const std::string presses =
       "press 640 400\nrelease 640 400\npress 640 400\nrelease 640 400\n"
-      "press 640 400\nrelease 640 400\nframes 2\nhost-calls\n";
+      "press 640 400\nrelease 640 400\nframes 2\nhost-calls presses\n";
   struct Case {
     const char* what;
     std::string args, script;
     int showOV;
   } cases[] = {
-      {"the start screen itself", "", "frames 3\nhost-calls\n" + presses, 1},
-      {"--scene testtrack", "--scene testtrack", "frames 3\nhost-calls\n" + presses, 0},
+      {"the start screen itself", "", "frames 3\nhost-calls before\n" + presses, 1},
+      {"--scene testtrack", "--scene testtrack", "frames 3\nhost-calls before\n" + presses, 0},
       {"scene main after the start scene", "",
-       "scene main\nexpect object StartHomePanel activeSelf false\nhost-calls\n" + presses, 0},
+       "scene main\nexpect object StartHomePanel activeSelf false\nhost-calls before\n" + presses,
+       0},
       {"scene menu after the start scene", "",
-       "scene menu\nexpect object StartHomePanel activeSelf false\nhost-calls\n" + presses, 0},
-      {"start menu", "", "start menu\nframes 3\nhost-calls\n" + presses, 0},
+       "scene menu\nexpect object StartHomePanel activeSelf false\nhost-calls before\n" + presses,
+       0},
+      {"start menu", "", "start menu\nframes 3\nhost-calls before\n" + presses, 0},
   };
   const std::string dir = apptest::FreshDir("lanerunner-start-canvas");
   std::filesystem::create_directories(dir);
@@ -608,9 +711,8 @@ TEST(Game, ASessionPastTheStartSceneHasNoStartScreenOverItsScenes) {
     std::ofstream(file) << c.script;
     const Result r = RunGame("--headless --quiet " + c.args + " --script " + file);
     ASSERT_EQ(r.status, 0) << r.output;
-    const auto calls = HostCallMethods(r.stdoutOnly);
-    ASSERT_EQ(calls.size(), 2u);
-    EXPECT_EQ(std::count(calls[1].begin(), calls[1].end(), "ShowOV"), c.showOV) << r.stdoutOnly;
+    const std::vector<std::string> pressed = HostCallMethods(r.stdoutOnly).at("presses");
+    EXPECT_EQ(std::count(pressed.begin(), pressed.end(), "ShowOV"), c.showOV) << r.stdoutOnly;
   }
   std::filesystem::remove_all(dir);
 }
@@ -687,6 +789,85 @@ TEST(Game, RefusesBadOptionsWithAMessage) {
     EXPECT_NE(r.status, 0) << c.args;
     EXPECT_NE(r.output.find(c.message), std::string::npos) << c.args << "\n" << r.output;
     EXPECT_LT(r.output.size(), 400u) << "no 300-digit ranges: " << r.output;
+  }
+}
+
+// Every mistake on the command line exits 2 and says, naming the option, what is wrong in words
+// (not the parser's own codes and texts).
+TEST(Game, EveryUsageErrorExitsTwoNamingTheOptionAndTheFault) {
+  const std::string seedRule = "a whole number from 0 to 18446744073709551615";
+  struct Case {
+    std::string args, message;
+  } cases[] = {
+      {"--seed -3", "--seed: expected " + seedRule + ", got \"-3\""},
+      {"--seed 18446744073709551616", "--seed: expected " + seedRule},
+      {"--seed 1.5", "--seed: expected " + seedRule + ", got \"1.5\""},
+      {"--seed abc", "got \"abc\""},
+      {"--smtp-port x", "--smtp-port: expected a port number from 1 to 65535, got \"x\""},
+      {"--bogus", "unexpected argument \"--bogus\""},
+      {"-- x", "unexpected argument \"x\" "},
+      {"--headless --frames", "--frames needs a value"},
+      {"--host nowhere", "--host: nowhere not in"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const Result r = RunGame(c.args);
+    EXPECT_EQ(r.status, 2) << r.output;
+    EXPECT_NE(r.stderrOnly.find(c.message), std::string::npos) << r.stderrOnly;
+    for (const char* raw : {"Could not convert", "not expected", "\"--\""})
+      EXPECT_EQ(r.stderrOnly.find(raw), std::string::npos) << r.stderrOnly;
+  }
+}
+
+// A leading zero is no octal prefix (the parser's own reading made "--frames 010" eight frames
+// and refused "028"; the command-line fuzzer found it).
+TEST(Game, NumbersOnTheCommandLineAreDecimal) {
+  for (const auto& [frames, ran] :
+       {std::pair{"010", "ran 10 frames"}, std::pair{"028", "ran 28 frames"}}) {
+    // The count is an info line of the log, which the test's --verbose puts on stderr.
+    const Result r = RunGame(std::string("--headless --frames ") + frames);
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.stderrOnly.find(ran), std::string::npos) << r.stderrOnly;
+  }
+}
+
+// A seed the command line takes, a recording writes as its opening line: it must play back.
+TEST(Game, ARecordedSeedReplaysTheSame) {
+  const auto hashOf = [](const Result& r) {
+    EXPECT_EQ(r.status, 0) << r.output;
+    std::string hash;
+    std::istringstream in(r.stdoutOnly);
+    for (std::string line; std::getline(in, line);) {
+      const auto l = nlohmann::json::parse(line, nullptr, false);
+      EXPECT_FALSE(l.is_discarded()) << line;
+      if (l.contains("hash")) hash = l["hash"];
+    }
+    return hash;
+  };
+  const std::string played = hashOf(RunGame(
+      "--headless --quiet --seed 18446744073709551615 --script " + Scenario("seeded_run.txt")));
+  ASSERT_EQ(played.size(), 32u);
+  const std::string dir = apptest::FreshDir("lanerunner-seed");
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir + "/replay.txt") << "seed 18446744073709551615\n"
+                                     << std::ifstream(Scenario("seeded_run.txt")).rdbuf();
+  EXPECT_EQ(hashOf(apptest::RunIn(LANERUNNER_BINARY, dir,
+                                  "--headless --quiet --script " + dir + "/replay.txt")),
+            played);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(Game, VersionNamesTheBuild) {
+  for (const auto& [binary, name] : {std::pair{LANERUNNER_BINARY, "lanerunner"},
+                                     std::pair{QUICKGAME_BINARY, "lanerunner-quickgame"}}) {
+    const Result r = apptest::RunFresh(binary, "--version");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(std::regex_match(
+        r.stdoutOnly,
+        std::regex(std::string(name) +
+                   " [0-9]+\\.[0-9]+\\.[0-9]+ \\(commit ([0-9a-f]{7,}(-dirty)?|unknown), "
+                   "[A-Za-z]+ build\\)\n")))
+        << r.stdoutOnly;
   }
 }
 

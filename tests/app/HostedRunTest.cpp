@@ -37,7 +37,7 @@ class HostedRun : public ::testing::Test {
     o.seed = 4;
     session_ = std::make_unique<app::Session>(o);
     session_->host()->ShowAdsInWindow(true);  // as in a window: the ads cover the game
-    ProtectedPrefs::SetInt("mLamp", lamps);
+    ProtectedPrefs::SetInt(saved::mLamp, lamps);
     engine::SceneManager::LoadScene(scene);
     engine().RunFrames(3);
   }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -20,17 +21,15 @@ Result RunQuickGame(const std::string& args) {
   return apptest::RunFresh(QUICKGAME_BINARY, "--headless " + args);
 }
 
-// The runtime's calls each "host-calls" of the scenario listed, by method name.
-std::vector<std::vector<std::string>> RuntimeCalls(const std::string& out) {
-  std::vector<std::vector<std::string>> lists;
+// The runtime's calls each "host-calls LABEL" of the scenario listed, by method name; every
+// command of the scenario succeeded.
+std::map<std::string, std::vector<std::string>> RuntimeCalls(const std::string& out) {
   std::istringstream in(out);
-  for (std::string l; std::getline(in, l);) {
-    auto j = nlohmann::json::parse(l);
-    EXPECT_TRUE(j["ok"].get<bool>()) << l;
-    if (j["cmd"] != "host-calls") continue;
-    lists.emplace_back();
-    for (auto& c : j["calls"]) lists.back().push_back(c["method"]);
-  }
+  for (std::string l; std::getline(in, l);)
+    EXPECT_TRUE(nlohmann::json::parse(l)["ok"].get<bool>()) << l;
+  std::map<std::string, std::vector<std::string>> lists;
+  for (auto& [label, calls] : apptest::HostCallsByLabel(out))
+    lists[label] = apptest::Methods(calls);
   return lists;
 }
 
@@ -44,15 +43,16 @@ TEST(QuickGame, GoesFromThePrivacyPanelToAPaidRewardThroughTheDesktopRuntime) {
       std::string::npos)
       << "the policy names a mailbox to write to";
   auto calls = RuntimeCalls(r.stdoutOnly);
-  ASSERT_EQ(calls.size(), 2u);
   using V = std::vector<std::string>;
-  ASSERT_GE(calls[0].size(), 4u);
-  EXPECT_EQ(V(calls[0].begin(), calls[0].begin() + 4),
+  const V& startUp = calls.at("start-up");
+  ASSERT_GE(startUp.size(), 4u);
+  EXPECT_EQ(V(startUp.begin(), startUp.begin() + 4),
             (V{"init", "RTCreateBannerAd", "createNativeAd", "RTCreateRewardAd"}));
-  EXPECT_NE(std::find(calls[1].begin(), calls[1].end(), "gameLogin"), calls[1].end());
+  const V& flow = calls.at("flow");
+  EXPECT_NE(std::find(flow.begin(), flow.end(), "gameLogin"), flow.end());
   for (const char* m : {"RTOnRewardLoad", "RTOnNativeShow", "RTOnNativeDownload", "nativeAd.load",
                         "RTOnRewardDisplay"})
-    EXPECT_NE(std::find(calls[1].begin(), calls[1].end(), m), calls[1].end()) << m;
+    EXPECT_NE(std::find(flow.begin(), flow.end(), m), flow.end()) << m;
   EXPECT_EQ(Count(r.stderrOnly, "用户观看完整视频，准备发放奖励。"), 1u) << "paid once";
 }
 
@@ -69,9 +69,9 @@ TEST(QuickGame, PaysNothingForAVideoClosedEarlyAndLogsWhatThePlatformRefused) {
   EXPECT_NE(r.stderrOnly.find("登录 : 展示 : 失败\n错误码 : 2001\n错误信息 : 用户取消了登录"),
             std::string::npos);
   EXPECT_NE(r.stderrOnly.find("missing.png: HTTP 404"), std::string::npos) << r.stderrOnly;
-  auto calls = RuntimeCalls(r.stdoutOnly);
-  ASSERT_EQ(calls.size(), 1u);
-  EXPECT_EQ(calls[0].back(), "exitApplication") << "the log-out asks the platform to leave";
+  const std::vector<std::string> flow = RuntimeCalls(r.stdoutOnly).at("flow");
+  ASSERT_FALSE(flow.empty());
+  EXPECT_EQ(flow.back(), "exitApplication") << "the log-out asks the platform to leave";
 }
 
 TEST(QuickGame, ABuildWithoutTheRuntimeSaysSoAndPlaysOn) {
@@ -111,11 +111,13 @@ TEST(QuickGame, TheNativeAdPanelTakesEveryPressWhileItIsUpAndASwipeOverItIsNoCli
   ASSERT_EQ(r.status, 0) << r.output;
   auto calls = RuntimeCalls(r.stdoutOnly);
   ASSERT_EQ(calls.size(), 4u);
-  EXPECT_EQ(std::count(calls[0].begin(), calls[0].end(), "RTOnNativeShow"), 1);
-  EXPECT_EQ(calls[1], std::vector<std::string>{})
+  const auto& shown = calls.at("shown");
+  EXPECT_EQ(std::count(shown.begin(), shown.end(), "RTOnNativeShow"), 1);
+  EXPECT_EQ(calls.at("presses"), std::vector<std::string>{})
       << "no run, no login, no advertiser for a swipe, no second report of the ad on show";
-  EXPECT_EQ(calls[2], std::vector<std::string>{"RTOnNativeClick"}) << "a tap opens it";
-  EXPECT_EQ(calls[3], std::vector<std::string>{"nativeAd.load"}) << "closed by the new scene";
+  EXPECT_EQ(calls.at("tap"), std::vector<std::string>{"RTOnNativeClick"}) << "a tap opens it";
+  EXPECT_EQ(calls.at("new-scene"), std::vector<std::string>{"nativeAd.load"})
+      << "closed by the new scene";
 }
 
 TEST(QuickGame, EveryMenuControlWorksOverTheRuntimeOrIsHidden) {
@@ -123,9 +125,10 @@ TEST(QuickGame, EveryMenuControlWorksOverTheRuntimeOrIsHidden) {
   ASSERT_EQ(r.status, 0) << r.output;
   auto calls = RuntimeCalls(r.stdoutOnly);
   ASSERT_EQ(calls.size(), 2u);
-  EXPECT_EQ(std::count(calls[0].begin(), calls[0].end(), "RTOnRewardDisplay"), 6)
+  const auto& controls = calls.at("controls");
+  EXPECT_EQ(std::count(controls.begin(), controls.end(), "RTOnRewardDisplay"), 6)
       << "four stocks, the gift pack, a character";
-  EXPECT_EQ(calls[1], (std::vector<std::string>{"exitApplication", "teardown"}));
+  EXPECT_EQ(calls.at("quit"), (std::vector<std::string>{"exitApplication", "teardown"}));
   // No video, sale or exit is asked of the host application, which this build has not.
   std::istringstream log(r.stderrOnly);
   for (std::string line; std::getline(log, line);)
@@ -141,7 +144,7 @@ TEST(QuickGame, AfterALogOutWhoseExitSucceededNoCallReachesTheRuntime) {
   ASSERT_EQ(r.status, 0) << r.output;
   auto calls = RuntimeCalls(r.stdoutOnly);
   ASSERT_EQ(calls.size(), 2u);
-  EXPECT_EQ(calls[1], std::vector<std::string>{});
+  EXPECT_EQ(calls.at("after"), std::vector<std::string>{});
   EXPECT_EQ(Count(r.stderrOnly, "please call init()\n"), 3u) << "the login, the video, the ad";
 }
 

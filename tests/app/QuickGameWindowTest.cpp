@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "app/App.h"
-#include "app/QuickGame.h"
+#include "app/QuickGameSetup.h"
 #include "engine/core/Log.h"
 #include "engine/core/RectTransform.h"
 #include "engine/core/Scene.h"

@@ -102,10 +102,10 @@ TEST_F(MenuScene, ThePreviewAndTheRunnerOfARunCarryEveryOutfitObject) {
 }
 
 TEST_F(MenuScene, TheDailyGiftIsPaidBeforeTheMissionsReadTheBalance) {
-  ProtectedPrefs::SetInt("Coins", 1000);
-  ProtectedPrefs::SetInt("mVaza", 800);
+  ProtectedPrefs::SetInt(saved::Coins, 1000);
+  ProtectedPrefs::SetInt(saved::mVaza, 800);
   Load();
-  EXPECT_EQ(ProtectedPrefs::GetInt("Coins"), 1000 + 300 + 250000);
+  EXPECT_EQ(ProtectedPrefs::GetInt(saved::Coins), 1000 + 300 + 250000);
   EXPECT_EQ(TextOf("GiftText"), "第1天: 奖励 + 300金币");
   EXPECT_EQ(TextOf("VazaProgress"), "compleit");
   EXPECT_EQ(TextOf("BookProgress"), "0 / 230");
@@ -153,12 +153,12 @@ TEST_F(MenuScene, TheSoundSwitchSwapsItsFacesAndSavesTheChoice) {
   auto* music = GameObject::Find("Menu")->GetComponent<engine::AudioSource>();
   EXPECT_FALSE(music->mute());
   Click("SoundOnButton");
-  EXPECT_EQ(ProtectedPrefs::GetInt("Mute", 9), 0);
+  EXPECT_EQ(ProtectedPrefs::GetInt(saved::Mute, 9), 0);
   EXPECT_TRUE(music->mute());
   EXPECT_TRUE(Active("SoundOffButton"));
   EXPECT_FALSE(Active("SoundOnButton"));
   Click("SoundOffButton");
-  EXPECT_EQ(ProtectedPrefs::GetInt("Mute", 9), 1);
+  EXPECT_EQ(ProtectedPrefs::GetInt(saved::Mute, 9), 1);
   EXPECT_FALSE(music->mute());
   EXPECT_TRUE(Active("SoundOnButton"));
 }
@@ -176,7 +176,7 @@ TEST_F(MenuScene, TheMissionsAndGiftPackPanelsOpenAndClose) {
   EXPECT_TRUE(Active("GiftPanel"));
   Click("BuyGiftButton");
   EXPECT_FALSE(Active("GiftPanel"));
-  EXPECT_EQ(ProtectedPrefs::GetInt("mLamp"), 5);
+  EXPECT_EQ(ProtectedPrefs::GetInt(saved::mLamp), 5);
   engine.Step();
   EXPECT_EQ(TextOf("LampCount"), "拥有数量:5");
   EXPECT_FLOAT_EQ(GameObject::Find("MagnetBar")->GetComponent<engine::Image>()->fillAmount(), 1.0f);

@@ -155,12 +155,12 @@ TEST_F(QuickGameMenu, TheButtonRowLiesUnderEveryPanelTheMenuOpensOverIt) {
 TEST_F(QuickGameMenu, TheStockButtonsPayThroughTheRuntimesRewardedVideo) {
   const struct {
     const char* button;
-    const char* key;
+    const ProtectedKey& key;
     int units;
-  } stocks[] = {{"MagnetButton", "m_LvL", 5},
-                {"ShoesButton", "b_LvL", 5},
-                {"CoverButton", "k_LvL", 5},
-                {"LampButton", "mLamp", 10}};
+  } stocks[] = {{"MagnetButton", saved::m_LvL, 5},
+                {"ShoesButton", saved::b_LvL, 5},
+                {"CoverButton", saved::k_LvL, 5},
+                {"LampButton", saved::mLamp, 10}};
   for (auto& s : stocks) {
     Click(s.button);
     engine.RunFrames(150);  // loaded, shown, watched to the end
@@ -178,14 +178,14 @@ TEST_F(QuickGameMenu, TheShopAndTheGiftPackSellForAVideoWatchedToTheEnd) {
   engine.Step();
   Click("BuyButton");
   engine.RunFrames(150);
-  EXPECT_EQ(ProtectedPrefs::GetInt("Character2"), 1) << "the second character, bought";
+  EXPECT_EQ(ProtectedPrefs::GetInt(saved::Character2), 1) << "the second character, bought";
   Load("menu");
   Click("GiftPackButton");
   Click("BuyGiftButton");
   EXPECT_TRUE(GameObject::Find("GiftPanel")) << "up until the video has paid";
   engine.RunFrames(150);
-  for (const char* key : {"mLamp", "m_LvL", "b_LvL", "k_LvL"})
-    EXPECT_EQ(ProtectedPrefs::GetInt(key), 5) << key;
+  for (const ProtectedKey* key : {&saved::mLamp, &saved::m_LvL, &saved::b_LvL, &saved::k_LvL})
+    EXPECT_EQ(ProtectedPrefs::GetInt(*key), 5) << key->key;
   EXPECT_FALSE(GameObject::Find("GiftPanel"));
 }
 

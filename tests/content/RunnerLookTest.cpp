@@ -10,7 +10,7 @@
 #include "content/art/Look.h"
 #include "content/art/MeshKit.h"
 #include "content/runner/Figure.h"
-#include "content/runner/Outfit.h"
+#include "content/runner/OutfitBuilder.h"
 #include "content/runner/Player.h"
 #include "engine/core/Engine.h"
 #include "engine/host/HostBridge.h"

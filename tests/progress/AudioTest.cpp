@@ -52,7 +52,7 @@ TEST_F(RunAudio, TheMusicFollowsTheMenusSoundSwitch) {
   } cases[] = {{-1, false}, {0, true}, {1, false}};
   for (auto& c : cases) {
     ProtectedPrefs::DeleteAll();
-    if (c.mute >= 0) ProtectedPrefs::SetInt("Mute", c.mute);
+    if (c.mute >= 0) ProtectedPrefs::SetInt(saved::Mute, c.mute);
     AudiosManager* m = MakeManager();
     engine.RunGameSeconds(0.05);
     EXPECT_FALSE(m->sourcebg) << "the music object comes 0.1 s after start";
@@ -79,7 +79,7 @@ TEST_F(RunAudio, TheMusicFollowsTheMenusSoundSwitch) {
 TEST_F(RunAudio, DeathSilencesTheMusicAndAfterAReviveOnlyTheNewSourcePlays) {
   for (int mute : {-1, 1}) {
     ProtectedPrefs::DeleteAll();
-    if (mute >= 0) ProtectedPrefs::SetInt("Mute", mute);
+    if (mute >= 0) ProtectedPrefs::SetInt(saved::Mute, mute);
     AudiosManager* m = MakeManager();
     engine.RunGameSeconds(0.2);
     engine::Ref<engine::AudioSource> earlier = m->sourcebg;

@@ -48,7 +48,7 @@ class Gift : public ProgressFixture {
   // Real time for the peer to answer; the bound only keeps a broken build from hanging.
   void UntilSaved() {
     auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!ProtectedPrefs::HasKey("DaysCount") && std::chrono::steady_clock::now() < giveUp) {
+    while (!ProtectedPrefs::HasKey(saved::DaysCount) && std::chrono::steady_clock::now() < giveUp) {
       engine.Step();
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -83,29 +83,29 @@ TEST_F(Gift, PaysOnceACalendarDayOverAFiveDayCycleThatAMissedDayRestarts) {
       {"2026-12-31T23:59:00", 300, "第1天: 奖励 + 300金币", 0.2f, 1, "Thursday, 31 December 2026"},
       {"2027-01-01T00:01:00", 900, "第2天: 奖励 + 900金币", 0.4f, 2, "Friday, 01 January 2027"},
   };
-  ProtectedPrefs::SetInt("Coins", 50);
+  ProtectedPrefs::SetInt(saved::Coins, 50);
   int balance = 50;
   for (auto& s : starts) {
     engine::Clock::Set(At(s.now));
     StartGift();
     balance += s.paid;
-    EXPECT_EQ(ProtectedPrefs::GetInt("Coins"), balance) << s.now;
+    EXPECT_EQ(ProtectedPrefs::GetInt(saved::Coins), balance) << s.now;
     EXPECT_EQ(text->text(), s.line) << s.now;
     EXPECT_FLOAT_EQ(progress->size(), s.size) << s.now;
-    EXPECT_EQ(ProtectedPrefs::GetInt("DaysCount", -1), s.daysCount) << s.now;
-    EXPECT_EQ(ProtectedPrefs::GetString("LastGiftDateTime"), s.last) << s.now;
+    EXPECT_EQ(ProtectedPrefs::GetInt(saved::DaysCount, -1), s.daysCount) << s.now;
+    EXPECT_EQ(ProtectedPrefs::GetString(saved::LastGiftDateTime), s.last) << s.now;
     EXPECT_FALSE(gift->CanUserGetGift);
   }
   // A button press on the same day pays nothing more.
   gift->GetGift();
-  EXPECT_EQ(ProtectedPrefs::GetInt("Coins"), balance);
+  EXPECT_EQ(ProtectedPrefs::GetInt(saved::Coins), balance);
 }
 
 TEST_F(Gift, AFirstStartWithoutABalanceSavesTheFirstDay) {
   engine::Clock::Set(At("2026-12-22T10:00:00"));
   StartGift();
-  EXPECT_EQ(ProtectedPrefs::GetInt("Coins"), 300);
-  EXPECT_EQ(ProtectedPrefs::GetInt("DaysCount"), 1);
+  EXPECT_EQ(ProtectedPrefs::GetInt(saved::Coins), 300);
+  EXPECT_EQ(ProtectedPrefs::GetInt(saved::DaysCount), 1);
   EXPECT_EQ(text->text(), "第1天: 奖励 + 300金币");
   EXPECT_FLOAT_EQ(progress->size(), 0.2f);
 }
@@ -121,11 +121,11 @@ TEST_F(Gift, ADateThatDoesNotReadBackCountsAsNeverClaimed) {
   engine::Clock::Set(At("2026-12-22T10:00:00"));
   for (auto& c : cases) {
     ProtectedPrefs::DeleteAll();
-    ProtectedPrefs::SetInt("DaysCount", 3);
-    ProtectedPrefs::SetString("LastGiftDateTime", c.stored);
+    ProtectedPrefs::SetInt(saved::DaysCount, 3);
+    ProtectedPrefs::SetString(saved::LastGiftDateTime, c.stored);
     StartGift();
-    EXPECT_EQ(ProtectedPrefs::GetInt("Coins"), c.paid) << c.stored;
-    EXPECT_EQ(ProtectedPrefs::GetString("LastGiftDateTime"), "Tuesday, 22 December 2026");
+    EXPECT_EQ(ProtectedPrefs::GetInt(saved::Coins), c.paid) << c.stored;
+    EXPECT_EQ(ProtectedPrefs::GetString(saved::LastGiftDateTime), "Tuesday, 22 December 2026");
   }
 }
 
@@ -152,9 +152,9 @@ class OnlineGift : public Gift {
   OnlineGift() {
     // Claimed yesterday by the service's clock: noon UTC is the 23rd in every time zone from
     // UTC-11 to UTC+11.
-    ProtectedPrefs::SetInt("Coins", 100);
-    ProtectedPrefs::SetInt("DaysCount", 1);
-    ProtectedPrefs::SetString("LastGiftDateTime", "Tuesday, 22 December 2026");
+    ProtectedPrefs::SetInt(saved::Coins, 100);
+    ProtectedPrefs::SetInt(saved::DaysCount, 1);
+    ProtectedPrefs::SetString(saved::LastGiftDateTime, "Tuesday, 22 December 2026");
     engine::Clock::Set(At("2026-12-22T12:00:00"));  // the device says: the same day
   }
   nettest::HttpPeer peer{TimeRoutes};
@@ -162,25 +162,25 @@ class OnlineGift : public Gift {
 
 TEST_F(OnlineGift, TheServicesDateDecidesAndIsTheDateSaved) {
   StartGift(true, peer.Url("/next-day"));
-  EXPECT_EQ(ProtectedPrefs::GetInt("Coins"), 100) << "the claim waits for the answer";
-  ProtectedPrefs::SetInt("Coins", 10100);  // a mission paid meanwhile stays paid
-  ProtectedPrefs::DeleteKey("DaysCount");  // the claim writes it again
+  EXPECT_EQ(ProtectedPrefs::GetInt(saved::Coins), 100) << "the claim waits for the answer";
+  ProtectedPrefs::SetInt(saved::Coins, 10100);  // a mission paid meanwhile stays paid
+  ProtectedPrefs::DeleteKey(saved::DaysCount);  // the claim writes it again
   UntilSaved();
-  EXPECT_EQ(ProtectedPrefs::GetInt("Coins"), 10100 + 900);
-  EXPECT_EQ(ProtectedPrefs::GetInt("DaysCount"), 2);
-  EXPECT_EQ(ProtectedPrefs::GetString("LastGiftDateTime"), "Wednesday, 23 December 2026");
+  EXPECT_EQ(ProtectedPrefs::GetInt(saved::Coins), 10100 + 900);
+  EXPECT_EQ(ProtectedPrefs::GetInt(saved::DaysCount), 2);
+  EXPECT_EQ(ProtectedPrefs::GetString(saved::LastGiftDateTime), "Wednesday, 23 December 2026");
   EXPECT_EQ(text->text(), "第2天: 奖励 + 900金币");
 
   // The device a day ahead cannot claim what the service says was claimed today.
   engine::Clock::Set(At("2026-12-24T12:00:00"));
-  ProtectedPrefs::SetString("LastGiftDateTime", "Tuesday, 22 December 2026");
-  ProtectedPrefs::DeleteKey("DaysCount");
-  ProtectedPrefs::SetInt("Coins", 100);
+  ProtectedPrefs::SetString(saved::LastGiftDateTime, "Tuesday, 22 December 2026");
+  ProtectedPrefs::DeleteKey(saved::DaysCount);
+  ProtectedPrefs::SetInt(saved::Coins, 100);
   StartGift(true, peer.Url("/same-day"));
-  ProtectedPrefs::DeleteKey("DaysCount");
+  ProtectedPrefs::DeleteKey(saved::DaysCount);
   UntilSaved();
-  EXPECT_EQ(ProtectedPrefs::GetInt("Coins"), 100);
-  EXPECT_EQ(ProtectedPrefs::GetString("LastGiftDateTime"), "Tuesday, 22 December 2026");
+  EXPECT_EQ(ProtectedPrefs::GetInt(saved::Coins), 100);
+  EXPECT_EQ(ProtectedPrefs::GetString(saved::LastGiftDateTime), "Tuesday, 22 December 2026");
 }
 
 TEST_F(OnlineGift, WithoutAReadableTimeThereIsNoGiftAndTheCycleStartsAgain) {
@@ -196,24 +196,26 @@ TEST_F(OnlineGift, WithoutAReadableTimeThereIsNoGiftAndTheCycleStartsAgain) {
       {"timeout", peer.Url("/hold"), 0.3},
   };
   for (auto& c : cases) {
-    ProtectedPrefs::SetInt("Coins", 100);
-    ProtectedPrefs::SetString("LastGiftDateTime", "Monday, 21 December 2026");
-    ProtectedPrefs::DeleteKey("DaysCount");
+    ProtectedPrefs::SetInt(saved::Coins, 100);
+    ProtectedPrefs::SetString(saved::LastGiftDateTime, "Monday, 21 December 2026");
+    ProtectedPrefs::DeleteKey(saved::DaysCount);
     log.sink().Clear();
     StartGift(true, c.url, c.timeout);
     UntilSaved();
-    EXPECT_EQ(ProtectedPrefs::GetInt("Coins"), 100) << c.name;
-    EXPECT_EQ(ProtectedPrefs::GetInt("DaysCount", -1), 0) << c.name;
+    EXPECT_EQ(ProtectedPrefs::GetInt(saved::Coins), 100) << c.name;
+    EXPECT_EQ(ProtectedPrefs::GetInt(saved::DaysCount, -1), 0) << c.name;
     EXPECT_EQ(text->text(), "—") << c.name << ": no message";
     EXPECT_FALSE(gift->CanUserGetGift) << c.name;
-    EXPECT_EQ(ProtectedPrefs::GetString("LastGiftDateTime"), "Monday, 21 December 2026") << c.name;
+    EXPECT_EQ(ProtectedPrefs::GetString(saved::LastGiftDateTime), "Monday, 21 December 2026")
+        << c.name;
   }
 }
 
 TEST_F(Gift, WithOnlineTimeOffNoRequestIsMade) {
   engine::Clock::Set(At("2026-12-22T10:00:00"));
   StartGift(false, "http://127.0.0.1:1/never");
-  EXPECT_EQ(ProtectedPrefs::GetInt("Coins"), 300) << "claimed in the first frame, without waiting";
+  EXPECT_EQ(ProtectedPrefs::GetInt(saved::Coins), 300)
+      << "claimed in the first frame, without waiting";
 }
 
 class GiftPack : public ProgressFixture {
@@ -232,14 +234,14 @@ class GiftPack : public ProgressFixture {
 
 TEST_F(GiftPack, BuyingGrantsAtOnceAndGivesTheGameItsClockBack) {
   EXPECT_EQ(Buygift::Instance.get(), pack);
-  ProtectedPrefs::SetInt("m_LvL", 2);
+  ProtectedPrefs::SetInt(saved::m_LvL, 2);
   pack->BagGift();
   EXPECT_EQ(CallsMade(), std::vector<std::string>{"BagGift()"});
   EXPECT_TRUE(log.Contains("购买大礼包"));
-  EXPECT_EQ(ProtectedPrefs::GetInt("mLamp"), 5);
-  EXPECT_EQ(ProtectedPrefs::GetInt("m_LvL"), 7);
-  EXPECT_EQ(ProtectedPrefs::GetInt("b_LvL"), 5);
-  EXPECT_EQ(ProtectedPrefs::GetInt("k_LvL"), 5);
+  EXPECT_EQ(ProtectedPrefs::GetInt(saved::mLamp), 5);
+  EXPECT_EQ(ProtectedPrefs::GetInt(saved::m_LvL), 7);
+  EXPECT_EQ(ProtectedPrefs::GetInt(saved::b_LvL), 5);
+  EXPECT_EQ(ProtectedPrefs::GetInt(saved::k_LvL), 5);
   EXPECT_FALSE(panel->activeSelf());
   EXPECT_EQ(engine::Time::timeScale(), 1);
 }
@@ -247,7 +249,7 @@ TEST_F(GiftPack, BuyingGrantsAtOnceAndGivesTheGameItsClockBack) {
 TEST_F(GiftPack, AHostWithoutTheMethodGrantsNothingAndLeavesThePanelUp) {
   Without({"BagGift"});
   EXPECT_THROW(pack->BagGift(), engine::NoSuchHostMethod);
-  EXPECT_FALSE(ProtectedPrefs::HasKey("mLamp"));
+  EXPECT_FALSE(ProtectedPrefs::HasKey(saved::mLamp));
   EXPECT_TRUE(panel->activeSelf());
   EXPECT_EQ(engine::Time::timeScale(), 0);
   pack->ClosePanel();

@@ -87,7 +87,7 @@ TEST_F(MainMenu, AFreshInstallShowsEmptyBarsNoStocksAndTheNoAdsPrice) {
   EXPECT_EQ(menu->magLevel, 0);
   menu->Shop();
   EXPECT_EQ(coins->text(), "0") << "the shop button shows a missing balance as 0";
-  ProtectedPrefs::SetInt("Coins", 1234);
+  ProtectedPrefs::SetInt(saved::Coins, 1234);
   engine.Step();
   EXPECT_EQ(coins->text(), "1234");
 }
@@ -104,23 +104,23 @@ TEST_F(MainMenu, TheNoAdsMarkCostsItsPriceOnceAndOnlyWithEnoughCoins) {
                {0, 0, 0, "999000"}};
   for (auto& c : cases) {
     ProtectedPrefs::DeleteAll();
-    ProtectedPrefs::SetInt("Coins", c.coins);
+    ProtectedPrefs::SetInt(saved::Coins, c.coins);
     menu->noADS();
     engine.Step();
-    EXPECT_EQ(ProtectedPrefs::GetInt("Coins"), c.coinsAfter) << c.coins;
-    EXPECT_EQ(ProtectedPrefs::GetInt("bunner"), c.bunner) << c.coins;
+    EXPECT_EQ(ProtectedPrefs::GetInt(saved::Coins), c.coinsAfter) << c.coins;
+    EXPECT_EQ(ProtectedPrefs::GetInt(saved::bunner), c.bunner) << c.coins;
     EXPECT_EQ(tnoAds->text(), c.label) << c.coins;
     menu->noADS();
     engine.Step();
-    EXPECT_EQ(ProtectedPrefs::GetInt("Coins"), c.coinsAfter) << "a second press, " << c.coins;
-    EXPECT_EQ(ProtectedPrefs::GetInt("bunner"), c.bunner);
+    EXPECT_EQ(ProtectedPrefs::GetInt(saved::Coins), c.coinsAfter) << "a second press, " << c.coins;
+    EXPECT_EQ(ProtectedPrefs::GetInt(saved::bunner), c.bunner);
   }
 }
 
 struct StockCase {
   const char* name;
   void (Menu::*press)();
-  const char* key;
+  const ProtectedKey& key;
   int units;
   engine::Text* MainMenu::*count;
   bool logsStock;  // writes the stock before asking for the video
@@ -128,10 +128,10 @@ struct StockCase {
 
 TEST_F(MainMenu, AStockGrowsOnlyWhenTheHostConfirmsTheReward) {
   const StockCase cases[] = {
-      {"magnet", &Menu::MagnetUp, "m_LvL", 5, &MainMenu::magnets, false},
-      {"shoes", &Menu::ShousUp, "b_LvL", 5, &MainMenu::shoes, true},
-      {"cover", &Menu::KoverUp, "k_LvL", 5, &MainMenu::covers, true},
-      {"lamp", &Menu::LampUp, "mLamp", 10, &MainMenu::lamps, false},
+      {"magnet", &Menu::MagnetUp, saved::m_LvL, 5, &MainMenu::magnets, false},
+      {"shoes", &Menu::ShousUp, saved::b_LvL, 5, &MainMenu::shoes, true},
+      {"cover", &Menu::KoverUp, saved::k_LvL, 5, &MainMenu::covers, true},
+      {"lamp", &Menu::LampUp, saved::mLamp, 10, &MainMenu::lamps, false},
   };
   engine.Step();
   for (const StockCase& c : cases) {
@@ -160,7 +160,7 @@ TEST_F(MainMenu, AStockGrowsOnlyWhenTheHostConfirmsTheReward) {
   ProtectedPrefs::DeleteAll();
   menu->MagnetUp();
   engine.RunGameSeconds(3);
-  EXPECT_FALSE(ProtectedPrefs::HasKey("m_LvL"));
+  EXPECT_FALSE(ProtectedPrefs::HasKey(saved::m_LvL));
 }
 
 TEST_F(MainMenu, ASecondPressBeforeTheAnswerReplacesThePendingReward) {
@@ -169,8 +169,8 @@ TEST_F(MainMenu, ASecondPressBeforeTheAnswerReplacesThePendingReward) {
   menu->LampUp();
   engine.RunGameSeconds(3);
   EXPECT_EQ(host->TakeCalls().size(), 2u) << "both presses asked for a video";
-  EXPECT_FALSE(ProtectedPrefs::HasKey("m_LvL")) << "the replaced reward never runs";
-  EXPECT_EQ(ProtectedPrefs::GetInt("mLamp"), 10) << "the second answer finds nothing pending";
+  EXPECT_FALSE(ProtectedPrefs::HasKey(saved::m_LvL)) << "the replaced reward never runs";
+  EXPECT_EQ(ProtectedPrefs::GetInt(saved::mLamp), 10) << "the second answer finds nothing pending";
 }
 
 TEST_F(MainMenu, BarsShowTheStockByFifthsAndKeepTheirFillOutsideThem) {
@@ -179,11 +179,11 @@ TEST_F(MainMenu, BarsShowTheStockByFifthsAndKeepTheirFillOutsideThem) {
     float fill;
   } steps[] = {{5, 1.0f}, {10, 1.0f}, {3, 0.6f}, {0, 0.6f}, {-7, 0.6f}, {1, 0.2f}, {-1, 0}};
   for (auto& s : steps) {
-    for (const char* key : {"m_LvL", "b_LvL", "k_LvL", "d_LvL"}) {
+    for (const ProtectedKey* key : {&saved::m_LvL, &saved::b_LvL, &saved::k_LvL, &saved::d_LvL}) {
       if (s.level == -1)
-        ProtectedPrefs::DeleteKey(key);
+        ProtectedPrefs::DeleteKey(*key);
       else
-        ProtectedPrefs::SetInt(key, s.level);
+        ProtectedPrefs::SetInt(*key, s.level);
     }
     engine.Step();
     for (engine::Image* bar : {magnetBar, shoesBar, coverBar, doubleBar})
@@ -203,7 +203,7 @@ TEST_F(MainMenu, TheSoundSwitchFollowsTheSavedChoice) {
                {7, false, true, false}};
   for (auto& c : cases) {
     ProtectedPrefs::DeleteAll();
-    if (c.mute >= 0) ProtectedPrefs::SetInt("Mute", c.mute);
+    if (c.mute >= 0) ProtectedPrefs::SetInt(saved::Mute, c.mute);
     audio->SetMute(false);
     soundOn->SetActive(true);
     soundOff->SetActive(false);
@@ -213,10 +213,10 @@ TEST_F(MainMenu, TheSoundSwitchFollowsTheSavedChoice) {
     EXPECT_EQ(soundOff->activeSelf(), c.offShown) << c.mute;
   }
   menu->Mute();
-  EXPECT_EQ(ProtectedPrefs::GetInt("Mute", 9), 0);
+  EXPECT_EQ(ProtectedPrefs::GetInt(saved::Mute, 9), 0);
   EXPECT_TRUE(audio->mute());
   menu->uMute();
-  EXPECT_EQ(ProtectedPrefs::GetInt("Mute", 9), 1);
+  EXPECT_EQ(ProtectedPrefs::GetInt(saved::Mute, 9), 1);
   EXPECT_FALSE(audio->mute());
 }
 

@@ -48,24 +48,24 @@ TEST_F(RunnerDress, TheRunnerWearsTheSavedCharacterHelmetKnifeAndAccessories) {
   auto* dress = preview->AddComponent<characterCustomization>();
   static_cast<Outfit&>(*dress) = outfit;
   for (auto& c : cases) {
-    ProtectedPrefs::SetInt("Player", c.player);
-    ProtectedPrefs::SetInt("Helmet", c.helmet);
-    ProtectedPrefs::SetInt("Whinger", c.whinger);
-    ProtectedPrefs::SetInt("ClockStart", c.clock);
-    ProtectedPrefs::SetInt("AkStart", c.ak);
-    ProtectedPrefs::SetInt("SpectatesStart", c.spectates);
+    ProtectedPrefs::SetInt(saved::Player, c.player);
+    ProtectedPrefs::SetInt(saved::Helmet, c.helmet);
+    ProtectedPrefs::SetInt(saved::Whinger, c.whinger);
+    ProtectedPrefs::SetInt(saved::ClockStart, c.clock);
+    ProtectedPrefs::SetInt(saved::AkStart, c.ak);
+    ProtectedPrefs::SetInt(saved::SpectatesStart, c.spectates);
     dress->Customize();
     EXPECT_EQ(Shown(), c.shown) << "Player " << c.player << ", Helmet " << c.helmet;
   }
 }
 
 TEST_F(RunnerDress, ItDressesAtStartAndAgainWhileTheBackKeyIsHeld) {
-  ProtectedPrefs::SetInt("Player", 2);
+  ProtectedPrefs::SetInt(saved::Player, 2);
   auto* dress = preview->AddComponent<characterCustomization>();
   static_cast<Outfit&>(*dress) = outfit;
   engine.Step();
   EXPECT_TRUE(outfit.bear->activeSelf());
-  ProtectedPrefs::SetInt("Player", 1);
+  ProtectedPrefs::SetInt(saved::Player, 1);
   engine.Step();
   EXPECT_TRUE(outfit.bear->activeSelf()) << "only at start and with the back key";
   Key(engine::KeyCode::Escape, true);

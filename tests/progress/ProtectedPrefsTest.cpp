@@ -8,6 +8,7 @@
 #include "engine/store/PlayerPrefs.h"
 #include "engine/store/SettingsStore.h"
 #include "progress/ProtectedPrefs.h"
+#include "settings/ProductSettings.h"
 #include "tests/engine/codec/Shell.h"
 
 namespace {
@@ -33,14 +34,14 @@ class Protected : public ::testing::Test {
 };
 
 TEST_F(Protected, EntryNameIsTheMd5OfKeySecretAndDeviceAsMd5sumComputesIt) {
-  ProtectedPrefs::SetInt("Coins", 5);
+  ProtectedPrefs::SetInt(saved::Coins, 5);
   engine::SettingEntry e = OnlyEntry();
   EXPECT_TRUE(std::regex_match(e.key, std::regex("[0-9a-f]{32}")));
   auto md5 = RunWithInput("md5sum",
                           "Coins" + ProtectedPrefs::secretKey + "0123456789abcdef0123456789abcdef");
   ASSERT_TRUE(md5.has_value());
   EXPECT_EQ(e.key, md5->substr(0, 32));
-  EXPECT_EQ(ProtectedPrefs::GetInt("Coins"), 5);
+  EXPECT_EQ(ProtectedPrefs::GetInt(saved::Coins), 5);
 }
 
 TEST_F(Protected, ValuesAreDesCbcOfUtf16TextAsOpensslEncryptsThem) {
@@ -49,22 +50,22 @@ TEST_F(Protected, ValuesAreDesCbcOfUtf16TextAsOpensslEncryptsThem) {
   } cases[] = {{"5"}, {"12.5"}, {"-2147483648"}, {"Tuesday, 22 December 2026"}, {"金币"}};
   for (auto& c : cases) {
     store->DeleteAll();
-    ProtectedPrefs::SetString("LastGiftDateTime", c.text);
+    ProtectedPrefs::SetString(saved::LastGiftDateTime, c.text);
     engine::SettingEntry e = OnlyEntry();
     ASSERT_EQ(e.type, engine::SettingType::String);
     auto cipher = engine::codec::Base64Decode(std::get<std::string>(e.value));
     ASSERT_TRUE(cipher.has_value()) << "stored as Base64";
     std::string utf16 = engine::codec::ToUtf16LeBytes(engine::codec::Utf8ToUtf16(c.text));
     auto reference =
-        RunWithInput(std::string("openssl enc -des-cbc -K ") + LANERUNNER_CIPHER_KEY + " -iv " +
-                         LANERUNNER_CIPHER_IV + " -provider legacy -provider default",
+        RunWithInput(std::string("openssl enc -des-cbc -K ") + product::cipherKeyHex + " -iv " +
+                         product::cipherIvHex + " -provider legacy -provider default",
                      utf16);
     ASSERT_TRUE(reference.has_value()) << "openssl enc must run";
     EXPECT_EQ(Hex(*cipher), Hex(*reference)) << c.text;
-    EXPECT_EQ(ProtectedPrefs::GetString("LastGiftDateTime"), c.text);
+    EXPECT_EQ(ProtectedPrefs::GetString(saved::LastGiftDateTime), c.text);
   }
   store->DeleteAll();
-  ProtectedPrefs::SetInt("Coins", 5);
+  ProtectedPrefs::SetInt(saved::Coins, 5);
   EXPECT_EQ(engine::codec::Base64Decode(std::get<std::string>(OnlyEntry().value))->size(), 8u);
 }
 
@@ -81,37 +82,37 @@ TEST_F(Protected, DamagedValuesReadAsTheDefaultWhileTheKeyStaysPresent) {
   };
   for (auto& c : cases) {
     engine::PlayerPrefs::SetString(ProtectedPrefs::md5("Coins"), c.stored);
-    EXPECT_EQ(ProtectedPrefs::GetInt("Coins", 7), 7) << c.name;
-    EXPECT_FLOAT_EQ(ProtectedPrefs::GetFloat("Coins", 1.5f), 1.5f) << c.name;
-    EXPECT_TRUE(ProtectedPrefs::HasKey("Coins")) << c.name;
+    EXPECT_EQ(ProtectedPrefs::GetInt(saved::Coins, 7), 7) << c.name;
+    EXPECT_FLOAT_EQ(ProtectedPrefs::GetFloat(saved::Coins, 1.5f), 1.5f) << c.name;
+    EXPECT_TRUE(ProtectedPrefs::HasKey(saved::Coins)) << c.name;
   }
   engine::PlayerPrefs::SetInt(ProtectedPrefs::md5("Coins"), 3);  // an entry of another type
-  EXPECT_EQ(ProtectedPrefs::GetInt("Coins", 7), 7);
+  EXPECT_EQ(ProtectedPrefs::GetInt(saved::Coins, 7), 7);
 }
 
 TEST_F(Protected, AFreshStoreGivesTheDefaultsAndFloatsUseThePoint) {
-  EXPECT_EQ(ProtectedPrefs::GetInt("Coins"), 0);
-  EXPECT_FLOAT_EQ(ProtectedPrefs::GetFloat("HighScore"), 0.f);
-  EXPECT_EQ(ProtectedPrefs::GetString("LastGiftDateTime"), "");
-  EXPECT_FALSE(ProtectedPrefs::HasKey("Coins"));
+  EXPECT_EQ(ProtectedPrefs::GetInt(saved::Coins), 0);
+  EXPECT_FLOAT_EQ(ProtectedPrefs::GetFloat(saved::HighScore), 0.f);
+  EXPECT_EQ(ProtectedPrefs::GetString(saved::LastGiftDateTime), "");
+  EXPECT_FALSE(ProtectedPrefs::HasKey(saved::Coins));
   struct Case {
     float value;
     const char* text;
   } cases[] = {{12.5f, "12.5"}, {0.1f, "0.1"}, {12345678.f, "1.234568E+07"}, {-3.f, "-3"}};
   for (auto& c : cases) {
-    ProtectedPrefs::SetFloat("HighScore", c.value);
-    EXPECT_EQ(ProtectedPrefs::GetString("HighScore"), c.text);
-    EXPECT_FLOAT_EQ(ProtectedPrefs::GetFloat("HighScore"), std::stof(c.text));
+    ProtectedPrefs::SetFloat(saved::HighScore, c.value);
+    EXPECT_EQ(ProtectedPrefs::GetString(saved::HighScore), c.text);
+    EXPECT_FLOAT_EQ(ProtectedPrefs::GetFloat(saved::HighScore), std::stof(c.text));
   }
 }
 
 TEST_F(Protected, TheSameKeyOnAnotherDeviceHasAnotherNameButTheSameCipherText) {
-  ProtectedPrefs::SetInt("Coins", 5);
+  ProtectedPrefs::SetInt(saved::Coins, 5);
   engine::SettingEntry here = OnlyEntry();
   engine::SystemInfo::SetDeviceUniqueIdentifier("ffffffffffffffffffffffffffffffff");
-  EXPECT_FALSE(ProtectedPrefs::HasKey("Coins")) << "a copied store shows no keys elsewhere";
-  EXPECT_EQ(ProtectedPrefs::GetInt("Coins", -1), -1);
-  ProtectedPrefs::SetInt("Coins", 5);
+  EXPECT_FALSE(ProtectedPrefs::HasKey(saved::Coins)) << "a copied store shows no keys elsewhere";
+  EXPECT_EQ(ProtectedPrefs::GetInt(saved::Coins, -1), -1);
+  ProtectedPrefs::SetInt(saved::Coins, 5);
   auto entries = store->Entries();
   ASSERT_EQ(entries.size(), 2u);
   const auto& there = entries[0].key == here.key ? entries[1] : entries[0];
@@ -120,15 +121,15 @@ TEST_F(Protected, TheSameKeyOnAnotherDeviceHasAnotherNameButTheSameCipherText) {
 }
 
 TEST_F(Protected, DeleteAllAlsoRemovesThePlainKeys) {
-  ProtectedPrefs::SetInt("Coins", 1);
+  ProtectedPrefs::SetInt(saved::Coins, 1);
   engine::PlayerPrefs::SetInt("BGM_TYPE", 0);
   engine::PlayerPrefs::SetInt("BGM_VOLUME_TYPE", 3);
   engine::PlayerPrefs::SetInt("Key_ConfirmPrivacy", 1);
   ProtectedPrefs::DeleteAll();
   EXPECT_TRUE(store->Entries().empty());
-  ProtectedPrefs::SetInt("Coins", 2);
-  ProtectedPrefs::DeleteKey("Coins");
-  EXPECT_FALSE(ProtectedPrefs::HasKey("Coins"));
+  ProtectedPrefs::SetInt(saved::Coins, 2);
+  ProtectedPrefs::DeleteKey(saved::Coins);
+  EXPECT_FALSE(ProtectedPrefs::HasKey(saved::Coins));
 }
 
 }  // namespace
@@ -144,11 +145,11 @@ TEST_F(Protected, AFloatThatIsNoNumberIsRefusedAndTheKeyKeepsItsValue) {
     SCOPED_TRACE(value);
     for (const bool isProtected : {true, false}) {
       const auto set = [&](float v) {
-        isProtected ? ProtectedPrefs::SetFloat("HighScore", v)
+        isProtected ? ProtectedPrefs::SetFloat(saved::HighScore, v)
                     : engine::PlayerPrefs::SetFloat("HighScore", v);
       };
       const auto get = [&] {
-        return isProtected ? ProtectedPrefs::GetFloat("HighScore")
+        return isProtected ? ProtectedPrefs::GetFloat(saved::HighScore)
                            : engine::PlayerPrefs::GetFloat("HighScore");
       };
       set(12.5f);

@@ -62,7 +62,7 @@ class RunControl : public ::testing::Test {
 };
 
 TEST_F(RunControl, ADeathWithoutLampsEndsTheRunHalfASecondLaterAndBanksTheCoins) {
-  ProtectedPrefs::SetInt("Coins", 100);
+  ProtectedPrefs::SetInt(saved::Coins, 100);
   Load();
   GameControll::coin = 37;
   Die();
@@ -73,23 +73,23 @@ TEST_F(RunControl, ADeathWithoutLampsEndsTheRunHalfASecondLaterAndBanksTheCoins)
   engine.RunGameSeconds(0.1);
   EXPECT_TRUE(Shown(game->GameOverPanel));
   EXPECT_FALSE(Shown(game->powerPanel));
-  EXPECT_EQ(ProtectedPrefs::GetInt("Coins"), 137);
+  EXPECT_EQ(ProtectedPrefs::GetInt(saved::Coins), 137);
   // One game over a death, however long the runner lies dead: one end-of-run ad from here.
   EXPECT_EQ(Calls("ShowADOnFinish"), 1);
   engine.RunGameSeconds(3);
   EXPECT_EQ(Calls("ShowADOnFinish"), 0);
-  EXPECT_EQ(ProtectedPrefs::GetInt("Coins"), 137);
+  EXPECT_EQ(ProtectedPrefs::GetInt(saved::Coins), 137);
   EXPECT_EQ(Text("goCoin"), "金币: 37");
   // Coins the magnet still pulls in after the game over count, on the panel and in the store.
   GameControll::coin = 40;
   engine.Step();
-  EXPECT_EQ(ProtectedPrefs::GetInt("Coins"), 140);
+  EXPECT_EQ(ProtectedPrefs::GetInt(saved::Coins), 140);
   EXPECT_EQ(Text("goCoin"), "金币: 40");
   EXPECT_EQ(Calls("ShowADOnFinish"), 0);
 }
 
 TEST_F(RunControl, TheReviveOfferDrainsForTenSecondsThenTheRunEnds) {
-  ProtectedPrefs::SetInt("mLamp", 2);
+  ProtectedPrefs::SetInt(saved::mLamp, 2);
   Load();
   Die();
   engine.Step();
@@ -111,17 +111,17 @@ TEST_F(RunControl, TheReviveOfferDrainsForTenSecondsThenTheRunEnds) {
   EXPECT_TRUE(Shown(game->GameOverPanel));
   engine.RunGameSeconds(2);
   EXPECT_EQ(Calls("ShowADOnFinish"), 1) << "one game over for a timed-out offer";
-  EXPECT_EQ(ProtectedPrefs::GetInt("mLamp"), 2) << "no press, no lamp spent";
+  EXPECT_EQ(ProtectedPrefs::GetInt(saved::mLamp), 2) << "no press, no lamp spent";
 }
 
 TEST_F(RunControl, AReviveSpendsALampAndALaterDeathOpensANewOffer) {
-  ProtectedPrefs::SetInt("mLamp", 2);
+  ProtectedPrefs::SetInt(saved::mLamp, 2);
   Load();
   Die();
   engine.RunFrames(3);
   ASSERT_TRUE(Shown(game->SaveLifePanel));
   game->SaveLife();
-  EXPECT_EQ(ProtectedPrefs::GetInt("mLamp"), 1);
+  EXPECT_EQ(ProtectedPrefs::GetInt(saved::mLamp), 1);
   EXPECT_EQ(Text("lamlCount"), "1");
   EXPECT_FALSE(Controller::iDie);
   EXPECT_TRUE(GameControll::SaveMe);
@@ -148,7 +148,7 @@ TEST_F(RunControl, ScoreTextsAreTenTimesTheRoundedDistance) {
   EXPECT_EQ(Text("goCoin"), "金币: 37");
   EXPECT_EQ(Text("goScore"), "分数: 1240");
   EXPECT_EQ(Text("goBScore"), "最高分数: 1240") << "a first run's best is its score";
-  EXPECT_FLOAT_EQ(ProtectedPrefs::GetFloat("HighScore"), 123.6f);
+  EXPECT_FLOAT_EQ(ProtectedPrefs::GetFloat(saved::HighScore), 123.6f);
 }
 
 TEST_F(RunControl, ANewRecordBlinksRedAndWhiteThenStaysYellow) {

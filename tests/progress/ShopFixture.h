@@ -6,7 +6,7 @@
 #include <string>
 
 #include "content/runner/Figure.h"
-#include "content/runner/Outfit.h"
+#include "content/runner/OutfitBuilder.h"
 #include "engine/ui/Text.h"
 #include "progress/ProtectedPrefs.h"
 #include "progress/SavedKeys.h"
@@ -62,9 +62,9 @@ class ShopFixture : public ProgressFixture {
   // Every saved whole-number key that exists, with its value.
   static std::map<std::string, int> Saved() {
     std::map<std::string, int> out;
-    for (const SavedKey& k : SavedKeys())
-      if (k.isProtected && k.type == SavedType::Int && ProtectedPrefs::HasKey(k.key))
-        out[std::string(k.key)] = ProtectedPrefs::GetInt(k.key);
+    for (const SavedKey* k : SavedKeys())
+      if (k->isProtected && k->type == SavedType::Int && ProtectedPrefs::HasKey(AsProtectedKey(*k)))
+        out[std::string(k->key)] = ProtectedPrefs::GetInt(AsProtectedKey(*k));
     return out;
   }
 

@@ -77,9 +77,9 @@ TEST_F(Shop, BrowsingAFreshInstallShowsEachItemOwnedOrForTheHost) {
 }
 
 TEST_F(Shop, TheFourthCharacterIsNeverOfferedOrShownTheSunglasses) {
-  ProtectedPrefs::SetInt("Player", 4);
-  ProtectedPrefs::SetInt("Oculus1", 1);
-  ProtectedPrefs::SetInt("SpectatesStart", 1);
+  ProtectedPrefs::SetInt(saved::Player, 4);
+  ProtectedPrefs::SetInt(saved::Oculus1, 1);
+  ProtectedPrefs::SetInt(saved::SpectatesStart, 1);
   const Names dressed{"CharacterBody4", "Jacket1", "Belt3", "AnonymousMask", "Helmet1"};
   auto with = [&](const char* extra) {
     Names n = dressed;
@@ -144,11 +144,11 @@ TEST_F(Shop, TheBuyButtonAsksTheHostAndOnlyTheAnswerGrants) {
     int rights;
     std::string call;
     const char* logLine;
-    const char* owned;
-  } cases[] = {{"charButton", 1, R"(charSelect("1"))", "购买人物", "Character2"},
-               {"capButton", 2, R"(capSelect("2"))", "购买头盔", "Cap3"},
-               {"knifButton", 3, R"(knifSelect("3"))", "购买短刀", "Knife4"},
-               {"otherButton", 2, R"(otherSelect("2"))", "购买配饰", "Oculus1"}};
+    const ProtectedKey& owned;
+  } cases[] = {{"charButton", 1, R"(charSelect("1"))", "购买人物", saved::Character2},
+               {"capButton", 2, R"(capSelect("2"))", "购买头盔", saved::Cap3},
+               {"knifButton", 3, R"(knifSelect("3"))", "购买短刀", saved::Knife4},
+               {"otherButton", 2, R"(otherSelect("2"))", "购买配饰", saved::Oculus1}};
   Open();
   for (auto& c : cases) {
     Press(c.category);
@@ -164,7 +164,7 @@ TEST_F(Shop, TheBuyButtonAsksTheHostAndOnlyTheAnswerGrants) {
     EXPECT_TRUE(select->activeSelf()) << c.category;
     EXPECT_FALSE(buy->activeSelf()) << c.category;
   }
-  EXPECT_EQ(ProtectedPrefs::GetInt("mLamp"), 6) << "the fourth knife's lamps";
+  EXPECT_EQ(ProtectedPrefs::GetInt(saved::mLamp), 6) << "the fourth knife's lamps";
   EXPECT_EQ(caption->text(), "返回") << "a bought accessory is worn";
   EXPECT_TRUE(outfit.ocular->activeSelf());
 }
@@ -180,14 +180,14 @@ TEST_F(Shop, AFailingHostCallStopsTheBuyButtonAndGrantsNothing) {
   EXPECT_TRUE(CallsMade().empty());
   EXPECT_FALSE(log.Contains("购买"));
   engine.RunFrames(2);
-  EXPECT_EQ(ProtectedPrefs::GetInt("Character2"), 0);
+  EXPECT_EQ(ProtectedPrefs::GetInt(saved::Character2), 0);
 
   // A host that declines to sell answers nothing.
   Profile([](sim::HostProfile& p) { p.purchases["charSelect"] = false; });
   shops->otherSelect = false;
   shops->BuyBtn();
   engine.RunGameSeconds(2);
-  EXPECT_EQ(ProtectedPrefs::GetInt("Character2"), 0);
+  EXPECT_EQ(ProtectedPrefs::GetInt(saved::Character2), 0);
   EXPECT_TRUE(buy->activeSelf());
 }
 
@@ -195,15 +195,15 @@ TEST_F(Shop, SelectSavesTheChoiceAndTogglesAnAccessory) {
   Open();
   Press("rArrow", 2);
   Press("SelectBtn");
-  EXPECT_EQ(ProtectedPrefs::GetInt("Player"), 3);
+  EXPECT_EQ(ProtectedPrefs::GetInt(saved::Player), 3);
   Press("capButton");
   Press("rArrow");
   Press("SelectBtn");
-  EXPECT_EQ(ProtectedPrefs::GetInt("Helmet"), 2);
+  EXPECT_EQ(ProtectedPrefs::GetInt(saved::Helmet), 2);
   Press("knifButton");
   Press("rArrow", 9);
   Press("SelectBtn");
-  EXPECT_EQ(ProtectedPrefs::GetInt("Whinger"), 5);
+  EXPECT_EQ(ProtectedPrefs::GetInt(saved::Whinger), 5);
   EXPECT_TRUE(animation->animationState.Is(&AnimationManager::Select));
 
   engine.PostHostMessage({"ShopManager", "otherSelectCallBack", "1"});
@@ -216,7 +216,7 @@ TEST_F(Shop, SelectSavesTheChoiceAndTogglesAnAccessory) {
   } toggles[] = {{1, "返回"}, {0, "选择"}, {1, "返回"}, {0, "选择"}};
   for (size_t i = 0; i < std::size(toggles); ++i) {
     if (i > 0) Press("SelectBtn");
-    EXPECT_EQ(ProtectedPrefs::GetInt("AkStart"), toggles[i].worn) << i;
+    EXPECT_EQ(ProtectedPrefs::GetInt(saved::AkStart), toggles[i].worn) << i;
     EXPECT_EQ(caption->text(), toggles[i].caption) << i;
     EXPECT_EQ(outfit.ak47->activeSelf(), toggles[i].worn == 1) << i;
     EXPECT_TRUE(select->activeSelf());
@@ -231,10 +231,10 @@ TEST_F(Shop, TheFirstStartOwnsTheFirstCharacterAndHelmetOnce) {
   EXPECT_EQ(Saved(), (std::map<std::string, int>{
                          {"Characters", 0}, {"Cap", 0}, {"Character1", 1}, {"Cap1", 1}}));
   // A later start leaves what is there.
-  ProtectedPrefs::SetInt("Cap1", 0);
+  ProtectedPrefs::SetInt(saved::Cap1, 0);
   auto* again = preview->AddComponent<Shops>();
   engine.Step();
-  EXPECT_EQ(ProtectedPrefs::GetInt("Cap1"), 0);
+  EXPECT_EQ(ProtectedPrefs::GetInt(saved::Cap1), 0);
   EXPECT_FALSE(Shops::store);
   EXPECT_EQ(again->animationManager.get(), animation);
 }

@@ -115,6 +115,22 @@ TEST_F(Reward, AFailedDisplayIsForgottenSoALaterLoadPlaysNothing) {
   EXPECT_EQ(Calls(), std::vector<std::string>{"RTOnRewardLoad()"}) << "no video nobody asked for";
 }
 
+TEST_F(Reward, ARewardThatAsksForTheNextVideoKeepsItsNewRewardPending) {
+  StartConfirmed();
+  int first = 0, next = 0;
+  M::_rewardCallback = [&] {
+    ++first;
+    M::ShowVideo([&] { ++next; });
+  };
+  Close(R"({"isEnded":true})");
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(next, 0);
+  EXPECT_TRUE(M::_rewardCallback) << "the next reward waits";
+  Close(R"({"isEnded":true})");
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(next, 1);
+}
+
 TEST_F(Reward, ALoadAnswerWithoutAPendingShowOnlyMarksTheVideoLoaded) {
   StartConfirmed();
   M::LoadReward();

@@ -136,9 +136,9 @@ TEST_F(Runner, StartsInTheCentreLaneWithTheStartUpValues) {
   Controller::kd = 2;
   Controller::iJump = true;
   Controller::coinIsVisible = true;
-  ProtectedPrefs::SetInt("m_LvL", 5);
-  ProtectedPrefs::SetInt("k_LvL", 6);
-  ProtectedPrefs::SetInt("b_LvL", 1);
+  ProtectedPrefs::SetInt(saved::m_LvL, 5);
+  ProtectedPrefs::SetInt(saved::k_LvL, 6);
+  ProtectedPrefs::SetInt(saved::b_LvL, 1);
   Build();
   EXPECT_FLOAT_EQ(Controller::speed, 10.f);
   EXPECT_LT(Controller::Distance, 1.f);
@@ -265,6 +265,7 @@ TEST_F(Runner, ARollShrinksTheCapsuleForThreeQuartersOfASecond) {
   engine.RunFrames(10);
   SwipeDown();
   cc->SetHeight(3);  // anything; the routine's end restores the standing capsule
+  cc->SetCenter({0, 1.5f, 0});
   engine.RunGameSeconds(0.8);
   EXPECT_FLOAT_EQ(cc->height(), 4.f);
 }
@@ -281,7 +282,7 @@ TEST_F(Runner, TheSpeedRampsAtDoublingDistancesAndStopsAt38) {
 }
 
 TEST_F(Runner, AFlightRisesToTheCeilingAndLastsFlyTimePlus3Point1Seconds) {
-  ProtectedPrefs::SetInt("k_LvL", 0);  // 10 s
+  ProtectedPrefs::SetInt(saved::k_LvL, 0);  // 10 s
   Build();
   Controller::iFly = true;
   double start = engine::Time::time();

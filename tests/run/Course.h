@@ -1,7 +1,7 @@
 #pragma once
 // The runner on a long floor at a held speed, with the desktop host taking its calls: solid
-// blocks placed by hand, swipes of the primary pointer as a finger makes them, and a check in
-// every frame that the runner is never inside a block while alive.
+// blocks placed by hand, swipes of the primary pointer as a finger makes them, and checks in
+// every frame that the runner is never inside a block, nor standing still, while alive.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +15,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/host/HostBridge.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/store/PlayerPrefs.h"
 #include "engine/store/SettingsStore.h"
 #include "progress/GameControll.h"
@@ -27,24 +29,24 @@ using engine::GameObject;
 using engine::Vector3;
 
 inline constexpr float kLaneWidth = 1.8f;
+// How far the runner's capsule reaches from its axis, its skin included.
+inline constexpr float kCapsuleReach = 0.43f;
+inline constexpr float kBarDepth = 0.8f;  // along z
 // How deep a capsule may reach into a block: what the sweeps leave and rounding.
 inline constexpr float kTolerance = 0.03f;
-
-struct Box {
-  Vector3 lo, hi;
-};
 
 // One runner on a long floor at a held speed, with the desktop host taking its calls.
 class Course {
  public:
-  explicit Course(float speed) {
+  // startZ: where the runner starts (a run's track lies 99,000 units out).
+  explicit Course(float speed, float startZ = 0) {
     engine::PlayerPrefs::SetStore(engine::SettingsStore::InMemory());
     host_ = std::make_shared<sim::DesktopHost>();
     engine::HostBridge::SetActivity(host_);
     Controller::iJump = false;
     GameControll::pause = GameControll::SaveMe = false;
     runtest::RunnerOnFloor r;
-    r.Build(engine, 12);
+    r.Build(engine, 12, startZ);
     player = r.player;
     c = r.c;
     cc = r.cc;
@@ -63,7 +65,7 @@ class Course {
     b->SetTag("Blocks");
     b->transform()->SetPosition((lo + hi) * 0.5f);
     b->AddComponent<engine::BoxCollider>(hi - lo);
-    blocks_.push_back({b, {lo, hi}});
+    blocks_.emplace_back(b);
     return b;
   }
   GameObject* Train(float lane, float face, float length = 40) {
@@ -73,7 +75,8 @@ class Course {
     return Block({lane - kLaneWidth / 2, 0, face}, {lane + kLaneWidth / 2, 1.6f, face + 1.5f});
   }
   GameObject* Bar(float lane, float face) {
-    return Block({lane - kLaneWidth / 2, 1.3f, face}, {lane + kLaneWidth / 2, 4.6f, face + 0.8f});
+    return Block({lane - kLaneWidth / 2, 1.3f, face},
+                 {lane + kLaneWidth / 2, 4.6f, face + kBarDepth});
   }
 
   // A swipe of the primary pointer as a finger makes it: press now, the move that the game
@@ -100,38 +103,51 @@ class Course {
 
   // How far the capsule reaches into the deepest active block now.
   float Penetration() const {
-    Vector3 p = player->transform()->position() + cc->center();
-    Box me{p - Vector3(cc->radius(), cc->height() / 2, cc->radius()),
-           p + Vector3(cc->radius(), cc->height() / 2, cc->radius())};
     float deepest = 0;
-    for (auto& [go, box] : blocks_) {
-      if (!go || !go->activeInHierarchy()) continue;
-      float depth = 1e9f;
-      for (int a = 0; a < 3; ++a)
-        depth = std::min(depth, std::min(me.hi[a], box.hi[a]) - std::max(me.lo[a], box.lo[a]));
-      deepest = std::max(deepest, depth);
-    }
+    for (const engine::Ref<GameObject>& go : blocks_)
+      if (go && go->activeInHierarchy())
+        deepest = std::max(deepest, engine::Physics::PenetrationDepth(
+                                        *cc, *go->GetComponent<engine::BoxCollider>()));
     return deepest;
   }
 
   // Runs frames until the runner dies, passes z, or the seconds are up; act runs before each
-  // frame. Fails the test if the runner is ever inside a block while alive.
+  // frame. Fails the test if the runner is ever inside a block while alive, or alive and not
+  // running on (the revive shield may hold it at a face). Counts the frames in which the living
+  // runner went on at less than half its speed, the last half second before a death aside
+  // (those are the face that killed it): stalls.
   void Drive(float untilZ, double seconds, const std::function<void()>& act = {}) {
     double end = engine::Time::time() + seconds;
+    std::vector<double> slow;
+    int still = 0;
     while (engine::Time::time() < end && !Controller::iDie && z() < untilZ) {
       if (act) act();
       if (!pointer_.empty()) {
         engine.input().Queue(pointer_.front());
         pointer_.erase(pointer_.begin());
       }
+      const float before = z();
       engine.Step();
+      if (Controller::iDie) {
+        std::erase_if(slow, [](double t) { return t > engine::Time::time() - 0.5; });
+        break;
+      }
       float inside = Penetration();
-      if (!Controller::iDie && inside > kTolerance) {
+      if (inside > kTolerance) {
         ADD_FAILURE() << "alive inside a block, " << inside << " deep, at z " << z() << " y "
                       << feet();
         return;
       }
+      const float asked = forward() * engine::Time::deltaTime();
+      if (z() - before < asked / 2) slow.push_back(engine::Time::time());
+      still = z() - before < asked / 10 && !GameControll::SaveMe ? still + 1 : 0;
+      if (still >= kStillFrames) {
+        ADD_FAILURE() << "alive and still at z " << z() << " y " << feet() << " x "
+                      << player->transform()->position().x;
+        return;
+      }
     }
+    stalls += static_cast<int>(slow.size());
   }
 
   int Calls(const std::string& method) {
@@ -140,8 +156,11 @@ class Course {
     return n;
   }
 
+  static constexpr int kStillFrames = 12;  // a fifth of a second
+
   engine::Engine engine;
   engine::ScopedLogCapture log;
+  int stalls = 0;  // over every Drive so far
   GameObject* player = nullptr;
   Controller* c = nullptr;
   engine::CharacterController* cc = nullptr;
@@ -149,11 +168,7 @@ class Course {
  private:
   std::shared_ptr<sim::DesktopHost> host_;
   std::vector<engine::InputEvent> pointer_;
-  struct Placed {
-    engine::Ref<GameObject> go;
-    Box box;
-  };
-  std::vector<Placed> blocks_;
+  std::vector<engine::Ref<GameObject>> blocks_;
 };
 
 }  // namespace runtest

@@ -21,6 +21,8 @@ using engine::Vector3;
 
 constexpr float kSpeeds[] = {10, 16, 20.8f, 30, 38};
 constexpr int kPhases = 8;
+// Where a run's track begins: a float holds positions there to within 0.008 only.
+constexpr float kTrackStart = -99000;
 
 // "speed20_8" for 20.8.
 std::string SpeedName(float speed) {
@@ -29,6 +31,7 @@ std::string SpeedName(float speed) {
          (tenths % 10 ? "_" + std::to_string(tenths % 10) : "");
 }
 using runtest::Course;
+using runtest::kBarDepth;
 using runtest::kLaneWidth;
 using runtest::kTolerance;
 
@@ -57,8 +60,8 @@ constexpr KillCase kKills[] = {
     {Approach::JumpShortOfTrain, "JumpShortOfTrain", 0.6f},
     // Jumps, then slams from near the top of the jump, meeting the train low.
     {Approach::Slam, "Slam", 0.45f},
-    // The roll ends a moment before a bar: the runner stands up into its way.
-    {Approach::RollEnds, "RollEndsBeforeBar", 0.8f},
+    // The roll ends a moment before a bar, the runner clear of it: it stands up into its way.
+    {Approach::RollEnds, "RollEndsBeforeBar", 0.85f},
 };
 
 using KillParam = std::tuple<KillCase, float>;
@@ -239,7 +242,145 @@ TEST_P(Passes, TheReviveShieldClearsWhatItMeetsAndTheSameBlockKillsAfterIt) {
   EXPECT_LE(k.front(), next + kTolerance);
 }
 
+TEST_P(Passes, ARollThatEndsUnderABarStaysLowUntilItIsPastAndThenStandsUp) {
+  const float speed = GetParam();
+  // The roll's 0.75 s end while the bar is over some part of the capsule, swept in quarter
+  // frames over the whole passage: from the front meeting the bar to the back leaving it.
+  const float reach = runtest::kCapsuleReach;
+  for (int quarter = 0;; ++quarter) {
+    Course k(speed, quarter % 2 ? kTrackStart : 0.f);      // every other case far out
+    const float into = static_cast<float>(quarter) / 240;  // after the front meets the bar
+    if (into * k.forward() > kBarDepth + 2 * reach) break;
+    SCOPED_TRACE("roll ends " + std::to_string(into) + " s into the bar's passage");
+    const float lead = (0.75f - into) * k.forward();
+    const float face = FaceFor(k, lead, quarter % kPhases);
+    for (float lane : {-2.f, 0.f, 2.f}) k.Bar(lane, face);
+    bool rolled = false, stoodUnder = false, lowBehind = false;
+    double rollEnds = 1e9;
+    k.Drive(face + 6, 4, [&] {
+      if (!rolled && face - k.front() <= lead + k.SwipeLead()) {
+        k.Swipe(Course::Way::Down);
+        rolled = true;
+      }
+      if (k.c->iRoll && rollEnds > 1e8) rollEnds = engine::Time::time() + 0.75;
+      const float back = k.z() - reach, front = k.z() + reach;
+      if (front > face && back < face + kBarDepth && !k.c->iRoll) stoodUnder = true;
+      // A frame after its time is up and the capsule has left the bar, it stands.
+      if (engine::Time::time() > rollEnds + 1.5 / 60 &&
+          back > face + kBarDepth + k.forward() / 60 && k.c->iRoll)
+        lowBehind = true;
+    });
+    EXPECT_TRUE(rolled);
+    ASSERT_FALSE(Controller::iDie) << "killed under the bar at z " << k.z();
+    EXPECT_GE(k.z(), face + 6);
+    EXPECT_FALSE(stoodUnder) << "stood up under the bar";
+    EXPECT_FALSE(lowBehind) << "still rolling once past it";
+  }
+}
+
+// A lane change towards a train in the next lane, started at every moment from well before its
+// face to the last frame, in quarter frames: the runner either meets the face in the new lane
+// and dies there, or clips the front corner and runs on beside the train, sent back by the side
+// ray. Never stalled for more than a frame, nor a storm of lane changes (each one a host call).
+TEST_P(Passes, ALaneChangeThatClipsATrainsCornerRunsOnBesideIt) {
+  const float speed = GetParam();
+  for (int quarter = 0; quarter < 0.6f * 240 * 2; ++quarter) {
+    // Near the origin and where a run's track lies, every other case.
+    Course k(speed, quarter % 2 ? kTrackStart : 0.f);
+    const float lead = static_cast<float>(quarter / 2) / 240 * k.forward();
+    const float face = FaceFor(k, lead, quarter / 2 % kPhases);
+    k.Train(-2, face, 30);
+    bool swerved = false;
+    k.Calls("ShowADOnPlay");
+    k.Drive(face + 35, 4, [&] {
+      if (!swerved && face - k.front() <= lead + k.SwipeLead()) {
+        k.Swipe(Course::Way::Left);
+        swerved = true;
+      }
+    });
+    SCOPED_TRACE("lane change " + std::to_string(quarter / 8.f) + " frames before the face at z " +
+                 std::to_string(face));
+    EXPECT_TRUE(swerved);
+    if (Controller::iDie) {
+      EXPECT_LE(k.front(), face + kTolerance) << "killed at the face";
+      EXPECT_LT(k.player->transform()->position().x, -1.1f + 0.35f) << "in the train's lane";
+    } else {
+      EXPECT_GE(k.z(), face + 35);
+    }
+    // Steering into the train within a frame of its face, the capsule's way runs into the face
+    // and that frame is spent on it; a glance costs nothing.
+    EXPECT_LE(k.stalls, 1) << "frames run at less than half speed";
+    EXPECT_LT(k.Calls("ShowADOnPlay"), 10) << "lane changes in a storm";
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Speeds, Passes, ::testing::ValuesIn(kSpeeds),
                          [](const auto& p) { return SpeedName(p.param); });
+
+// ---- every block height at jump timings finer than a frame -------------------------------------
+
+// Feet height y of a jump t seconds after it began, and the times at which it is at y going up
+// and coming down.
+float JumpTime(float y, bool down) {
+  const float v = Controller::jumpHeight, g = 130;
+  const float d = std::sqrt(std::max(0.f, v * v - 2 * g * y));
+  return (v + (down ? d : -d)) / g;
+}
+
+struct Height {
+  const char* name;
+  float top, length;
+  float bottom = 0;  // a bar's underside
+};
+constexpr Height kHeights[] = {{"LowBlock", 1.6f, 1.5f},
+                               {"SideBlock", 4, 40},
+                               {"Train", 4.5f, 40},
+                               {"BlockAhead", 5, 4},
+                               {"Bar", 4.6f, 0.8f, 1.3f}};
+
+using SweepParam = std::tuple<Height, float>;
+class Sweeps : public ::testing::TestWithParam<SweepParam> {};
+
+// Jumps timed so that the runner reaches the face with its feet from 1.5 below the top to 0.5
+// above it, going up and coming down, in quarter frames: it meets the face and dies, or gets
+// onto the top and runs along it, or clears the block; it never hangs on an edge or stands
+// still alive, and is never alive inside the block.
+TEST_P(Sweeps, AJumpAtAnyMomentEndsOnTheTopOverTheBlockOrDeadAtItsFace) {
+  auto [block, speed] = GetParam();
+  for (bool down : {false, true}) {
+    const float from = JumpTime(block.top - (down ? -0.5f : 1.5f), down) - 1.f / 60;
+    const float to = JumpTime(block.top + (down ? -1.5f : 0.5f), down) + 1.f / 60;
+    for (int quarter = 0; from + quarter / 240.f < to; ++quarter) {
+      const float seconds = std::max(0.f, from + quarter / 240.f);
+      Course k(speed, quarter % 2 ? kTrackStart : 0.f);  // every other case far out
+      const float lead = seconds * k.forward();
+      const float face = FaceFor(k, lead, quarter % kPhases) - 25;  // a short run-up
+      k.Block({-kLaneWidth / 2, block.bottom, face},
+              {kLaneWidth / 2, block.top, face + block.length});
+      bool jumped = false;
+      const float end = face + block.length + 10;
+      k.Drive(end, 4, [&] {
+        if (!jumped && face - k.front() <= lead + k.SwipeLead()) {
+          k.Swipe(Course::Way::Up);
+          jumped = true;
+        }
+      });
+      SCOPED_TRACE(std::string(down ? "coming down, " : "going up, ") + "jump " +
+                   std::to_string(seconds) + " s before the face");
+      EXPECT_TRUE(jumped);
+      if (Controller::iDie) {
+        EXPECT_LE(k.front(), face + kTolerance) << "killed in front of the face";
+      } else {
+        EXPECT_GE(k.z(), end);
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Sweeps, ::testing::Combine(::testing::ValuesIn(kHeights), ::testing::ValuesIn(kSpeeds)),
+    [](const auto& p) {
+      return std::string(std::get<0>(p.param).name) + "_" + SpeedName(std::get<1>(p.param));
+    });
 
 }  // namespace

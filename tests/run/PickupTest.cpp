@@ -64,7 +64,7 @@ TEST_F(Pickups, CoinsCountOneOrTwoUnderDoubleCoins) {
 }
 
 TEST_F(Pickups, ASecondPickupOfARunningPowerUpAddsOneDurationAndNoEntry) {
-  ProtectedPrefs::SetInt("m_LvL", 1);  // 15 s
+  ProtectedPrefs::SetInt(saved::m_LvL, 1);  // 15 s
   Load();
   Collect("Magnet");
   ASSERT_TRUE(Controller::iMagnet);
@@ -73,27 +73,27 @@ TEST_F(Pickups, ASecondPickupOfARunningPowerUpAddsOneDurationAndNoEntry) {
   Collect("Magnet");
   EXPECT_NEAR(Controller::magnetTime - Controller::cM, 25, 0.1f) << "25 s left";
   EXPECT_EQ(Entries(), 1);
-  EXPECT_EQ(ProtectedPrefs::GetInt("m_LvL"), 1) << "a pickup spends no stock";
+  EXPECT_EQ(ProtectedPrefs::GetInt(saved::m_LvL), 1) << "a pickup spends no stock";
 }
 
 TEST_F(Pickups, StockUsesNeedStockAndNoStockStartedOneRunningAndSpendTheirOwnKeys) {
-  ProtectedPrefs::SetInt("m_LvL", 1);
-  ProtectedPrefs::SetInt("b_LvL", 2);
-  ProtectedPrefs::SetInt("k_LvL", 0);
+  ProtectedPrefs::SetInt(saved::m_LvL, 1);
+  ProtectedPrefs::SetInt(saved::b_LvL, 2);
+  ProtectedPrefs::SetInt(saved::k_LvL, 0);
   Load();
   items->Botss();  // shoes spend k_LvL, which is empty
   EXPECT_FALSE(Controller::doubleJump);
   items->CiTie();
   EXPECT_TRUE(Controller::iMagnet);
-  EXPECT_EQ(ProtectedPrefs::GetInt("m_LvL"), 0);
+  EXPECT_EQ(ProtectedPrefs::GetInt(saved::m_LvL), 0);
   EXPECT_EQ(items->TEXT1->text(), "0");
   EXPECT_EQ(engine::PlayerPrefs::GetInt("1"), 1);
   items->Kovera();  // flight spends b_LvL and shows it in TEXT3
   EXPECT_TRUE(Controller::iFly);
-  EXPECT_EQ(ProtectedPrefs::GetInt("b_LvL"), 1);
+  EXPECT_EQ(ProtectedPrefs::GetInt(saved::b_LvL), 1);
   EXPECT_EQ(items->TEXT3->text(), "1");
   items->Kovera();
-  EXPECT_EQ(ProtectedPrefs::GetInt("b_LvL"), 1) << "not while the one it started runs";
+  EXPECT_EQ(ProtectedPrefs::GetInt(saved::b_LvL), 1) << "not while the one it started runs";
   EXPECT_EQ(Entries(), 2);
   Controller::iFly = false;
   engine.Step();
@@ -102,7 +102,7 @@ TEST_F(Pickups, StockUsesNeedStockAndNoStockStartedOneRunningAndSpendTheirOwnKey
 }
 
 TEST_F(Pickups, AStockUseDuringAPickedUpPowerUpStacksAnotherEntryWithoutResettingIt) {
-  ProtectedPrefs::SetInt("m_LvL", 3);
+  ProtectedPrefs::SetInt(saved::m_LvL, 3);
   Load();
   Collect("Magnet");
   Controller::cM = 2;  // two seconds into it
@@ -143,13 +143,17 @@ TEST_F(Pickups, DoubleCoinsCountDownWhilePaused) {
 
 TEST_F(Pickups, TreasuresRaiseTheirCountersAndALampTheLampsShown) {
   Load();
-  for (const char* key :
-       {"mBook", "mPipe", "mEmerald", "mGold", "mKalyan", "mLamp", "mRubin", "mUrna", "mVaza"})
-    EXPECT_TRUE(ProtectedPrefs::HasKey(key)) << key << " is made at start";
+  for (const ProtectedKey* key :
+       {&saved::mBook, &saved::mPipe, &saved::mEmerald, &saved::mGold, &saved::mKalyan,
+        &saved::mLamp, &saved::mRubin, &saved::mUrna, &saved::mVaza})
+    EXPECT_TRUE(ProtectedPrefs::HasKey(*key)) << key->key << " is made at start";
   struct Case {
     const char* kind;
-    const char* counter;
-  } cases[] = {{"Book", "mBook"}, {"Gold", "mGold"}, {"Vaza", "mVaza"}, {"Lamp", "mLamp"}};
+    const ProtectedKey& counter;
+  } cases[] = {{"Book", saved::mBook},
+               {"Gold", saved::mGold},
+               {"Vaza", saved::mVaza},
+               {"Lamp", saved::mLamp}};
   for (auto& c : cases) {
     int before = ProtectedPrefs::GetInt(c.counter);
     Collect(c.kind);

@@ -3,8 +3,8 @@
 // and the shop say.
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <optional>
+#include <string>
+#include <variant>
 #include <vector>
 
 #include "progress/GameControll.h"
@@ -17,63 +17,24 @@ namespace {
 
 using Owner = RunStateOwner;
 
-struct Static {
-  const char* name;
-  std::function<double()> get;
-  std::function<void(double)> set;
-  std::optional<Owner> resetBy;  // whose start resets it; none: it carries into the next run
-  double atRunStart;
-};
-
-template <class T>
-Static Of(const char* name, T* p, std::optional<Owner> resetBy = {}, double atRunStart = 0) {
-  return {name, [p] { return static_cast<double>(*p); }, [p](double v) { *p = static_cast<T>(v); },
-          resetBy, atRunStart};
+double Get(const RunStatic& s) {
+  return std::visit([](auto* p) { return static_cast<double>(*p); }, s.value);
 }
 
-const std::vector<Static>& Statics() {
-  static const std::vector<Static> all = {
-      Of("Controller::speed", &Controller::speed, Owner::Controller, 10),
-      Of("Controller::Distance", &Controller::Distance, Owner::Controller),
-      Of("Controller::jumpHeight", &Controller::jumpHeight),
-      Of("Controller::kd", &Controller::kd),
-      Of("Controller::iFly", &Controller::iFly, Owner::Controller),
-      Of("Controller::iDie", &Controller::iDie, Owner::Controller),
-      Of("Controller::iJump", &Controller::iJump),
-      Of("Controller::iMagnet", &Controller::iMagnet, Owner::Controller),
-      Of("Controller::doubleJump", &Controller::doubleJump, Owner::Controller),
-      Of("Controller::coinIsVisible", &Controller::coinIsVisible),
-      Of("Controller::cF", &Controller::cF, Owner::Controller),
-      Of("Controller::cJ", &Controller::cJ, Owner::Controller),
-      Of("Controller::cM", &Controller::cM, Owner::Controller),
-      // Set by the runner's start from the saved stocks, not reset.
-      Of("Controller::magnetTime", &Controller::magnetTime),
-      Of("Controller::flyTime", &Controller::flyTime),
-      Of("Controller::doubleJumpTime", &Controller::doubleJumpTime),
-      Of("Controller::doubleCoinTime", &Controller::doubleCoinTime),
-      Of("GameControll::coin", &GameControll::coin, Owner::GameControll),
-      Of("GameControll::pause", &GameControll::pause, Owner::GameControll),
-      Of("GameControll::SaveMe", &GameControll::SaveMe),
-      Of("GameControll::loadS", &GameControll::loadS),
-      Of("itemAbsorb::doubleCoin", &itemAbsorb::doubleCoin, Owner::itemAbsorb),
-      Of("itemAbsorb::cointimer", &itemAbsorb::cointimer, Owner::itemAbsorb),
-      Of("itemAbsorb::getLamp", &itemAbsorb::getLamp),
-      Of("Shops::store", &Shops::store, Owner::Shops),
-  };
-  return all;
-}
+std::string Name(const RunStatic& s) { return std::string(s.holder) + "::" + std::string(s.name); }
 
 // Read while the test program starts, before any test has run: the values the game's process
 // starts with.
 const std::vector<double> kAtProcessStart = [] {
   std::vector<double> out;
-  for (const Static& s : Statics()) out.push_back(s.get());
+  for (const RunStatic& s : RunStatics()) out.push_back(Get(s));
   return out;
 }();
 
 // A value no reset gives: true for flags, 7 or 7.5 for numbers.
 void Dirty() {
-  for (const Static& s : Statics()) s.set(7.5);
+  for (const RunStatic& s : RunStatics())
+    std::visit([](auto* p) { *p = static_cast<std::remove_pointer_t<decltype(p)>>(7.5); }, s.value);
 }
 
 class RunState : public ::testing::Test {
@@ -84,23 +45,37 @@ class RunState : public ::testing::Test {
 TEST_F(RunState, WithoutAnOwnerEveryStaticGoesBackToItsValueAtProcessStart) {
   Dirty();
   ResetRunState();
-  for (size_t i = 0; i < Statics().size(); ++i)
-    EXPECT_EQ(Statics()[i].get(), kAtProcessStart[i]) << Statics()[i].name;
-  EXPECT_EQ(Controller::jumpHeight, 43.f);
+  for (size_t i = 0; i < RunStatics().size(); ++i) {
+    EXPECT_EQ(Get(RunStatics()[i]), kAtProcessStart[i]) << Name(RunStatics()[i]);
+    EXPECT_EQ(Get(RunStatics()[i]), RunStatics()[i].atProcessStart) << Name(RunStatics()[i]);
+  }
 }
 
 TEST_F(RunState, EachStartResetsItsOwnStaticsToTheRunStartAndLeavesTheRest) {
   for (Owner owner : {Owner::Controller, Owner::GameControll, Owner::itemAbsorb, Owner::Shops}) {
     Dirty();
     std::vector<double> dirty;
-    for (const Static& s : Statics()) dirty.push_back(s.get());
+    for (const RunStatic& s : RunStatics()) dirty.push_back(Get(s));
     ResetRunState(owner);
-    for (size_t i = 0; i < Statics().size(); ++i) {
-      const Static& s = Statics()[i];
-      EXPECT_EQ(s.get(), s.resetBy == owner ? s.atRunStart : dirty[i])
-          << s.name << " at the start of " << static_cast<int>(owner);
+    for (size_t i = 0; i < RunStatics().size(); ++i) {
+      const RunStatic& s = RunStatics()[i];
+      EXPECT_EQ(Get(s), s.resetBy == owner ? s.atRunStart : dirty[i])
+          << Name(s) << " at the start of " << static_cast<int>(owner);
     }
   }
+}
+
+// The rules the table carries, each where a wrong entry would change a run.
+TEST_F(RunState, TheTableHoldsTheRunnersRules) {
+  Dirty();
+  ResetRunState(Owner::Controller);
+  EXPECT_EQ(Controller::speed, 10.f) << "a run starts at 10";
+  EXPECT_TRUE(Controller::iJump) << "a jump in the air when the last run ended lands in this one";
+  ResetRunState(Owner::GameControll);
+  EXPECT_EQ(GameControll::coin, 0);
+  EXPECT_TRUE(GameControll::SaveMe) << "a restart under the revive shield keeps the shield";
+  ResetRunState();
+  EXPECT_EQ(Controller::jumpHeight, 43.f);
 }
 
 }  // namespace

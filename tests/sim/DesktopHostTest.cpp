@@ -99,6 +99,44 @@ TEST(DesktopHost, AnswersAsTheProfileSaysBetweenFrames) {
   EXPECT_TRUE(host.TakeCalls().empty());
 }
 
+// The game's table of host methods says how many texts each takes; a call with another number
+// is the game's fault, which the host says and refuses rather than answering it somehow.
+TEST(DesktopHost, RefusesACallWithTextsTheTableDoesNotGiveItsMethod) {
+  engine::Engine engine;
+  engine::ScopedLogCapture log;
+  struct Case {
+    const char* method;
+    std::vector<std::string> texts;
+    const char* refusal;  // empty: taken
+  } cases[] = {
+      {"ShowADOnPlay", {}, ""},
+      {"ShowADOnPlay", {"x"}, "ShowADOnPlay takes no texts, not 1"},
+      {"ShowVideo", {}, "ShowVideo takes 1, 2 or 3 texts, not 0"},
+      {"ShowVideo", {"R", "M", "v"}, ""},
+      {"SetEmail", {"R", "M"}, "SetEmail takes 1 or 3 texts, not 2"},
+      {"SetEmail", {"R"}, ""},
+      {"GetPlayerID", {"R"}, "GetPlayerID takes 2 texts, not 1"},
+      {"charSelect", {"1", "2"}, "charSelect takes 1 text, not 2"},
+  };
+  sim::DesktopHost host;
+  for (const Case& c : cases) {
+    const std::string call = sim::DesktopHost::Describe({c.method, c.texts});
+    if (!*c.refusal) {
+      EXPECT_NO_THROW(host.Invoke(c.method, c.texts)) << call;
+      EXPECT_EQ(host.TakeCalls().size(), 1u) << call;
+      continue;
+    }
+    try {
+      host.Invoke(c.method, c.texts);
+      ADD_FAILURE() << call << " taken";
+    } catch (const engine::HostCallError& e) {
+      EXPECT_EQ(std::string(e.what()), c.refusal);
+    }
+    EXPECT_EQ(log.Lines().back(), "host: refused " + call + ": " + c.refusal);
+    EXPECT_TRUE(host.TakeCalls().empty()) << call << " is not kept as a call";
+  }
+}
+
 }  // namespace
 
 namespace {
@@ -184,16 +222,17 @@ TEST(DesktopHostInAWindow, ACoverPausesTheGameUntilItClosesAndAToastDoesNot) {
 
   struct Case {
     const char* method;
+    std::vector<std::string> texts;
     bool covers;
-  } cases[] = {{"ShowADOnFinish", true},
-               {"ShowVideo", true},
-               {"ShowOPPO", true},
-               {"ShowADOnPlay", false},
-               {"ShowADOnStart", true}};
+  } cases[] = {{"ShowADOnFinish", {}, true},
+               {"ShowVideo", {"Receiver"}, true},
+               {"ShowOPPO", {}, true},
+               {"ShowADOnPlay", {}, false},
+               {"ShowADOnStart", {}, true}};
   for (auto& c : cases) {
     SCOPED_TRACE(c.method);
     RealSeconds(engine, 11);  // past the host's rest after an interstitial
-    host.Invoke(c.method, {"Receiver"});
+    host.Invoke(c.method, c.texts);
     const int updates = game->updates, clicks = game->clicks;
     const double time = engine::Time::time();
     RealSeconds(engine, 0.5);
@@ -226,7 +265,7 @@ namespace {
 TEST(DesktopHost, KeepsOnlyTheLatestCallsWhenNobodyTakesThem) {
   sim::DesktopHost host;
   const size_t made = 5 * sim::DesktopHost::kKeptCalls;
-  for (size_t i = 0; i < made; ++i) host.Invoke("ShowADOnPlay", {std::to_string(i)});
+  for (size_t i = 0; i < made; ++i) host.Invoke("charSelect", {std::to_string(i)});
   const std::vector<sim::DesktopHost::Call> calls = host.TakeCalls();
   EXPECT_GE(calls.size(), sim::DesktopHost::kKeptCalls);
   EXPECT_LE(calls.size(), 2 * sim::DesktopHost::kKeptCalls);

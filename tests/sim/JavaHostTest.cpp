@@ -130,6 +130,8 @@ Trace Play(Kind kind, const std::string& profileFile) {
       engine::HostBridge::Call(c.method, c.args);
     } catch (const engine::NoSuchHostMethod& e) {
       t.calls.push_back(std::string("refused: ") + e.what());
+    } catch (const engine::HostCallError&) {
+      t.calls.push_back("refused for its texts: " + sim::DesktopHost::Describe({c.method, c.args}));
     }
     engine.Step();
   }

@@ -99,14 +99,20 @@ TEST_F(Destroying, NeverWokenObjectsGetNoDestroyCallback) {
 
 TEST_F(Destroying, HandleSlotsAreReusedWithoutResurrectingOldHandles) {
   Ref<GameObject> old(GameObject::Create("first"));
+  const engine::ObjectId id = old->id();
+  EXPECT_TRUE(engine::IsAlive(id));
   engine::Destroy(old.get());
+  EXPECT_TRUE(engine::IsAlive(id)) << "until the end of the step";
   engine.Step();
   ASSERT_FALSE(old);
-  // New objects may take over the freed slot; the old handle must still read empty.
+  EXPECT_FALSE(engine::IsAlive(id));
+  // New objects may take over the freed slot; the old handle and id must still read empty.
   std::vector<Ref<GameObject>> fresh;
   for (int i = 0; i < 8; ++i) fresh.emplace_back(GameObject::Create("n"));
   EXPECT_FALSE(old);
-  for (auto& f : fresh) EXPECT_TRUE(f);
+  EXPECT_FALSE(engine::IsAlive(id));
+  EXPECT_FALSE(engine::IsAlive(engine::ObjectId{}));
+  for (auto& f : fresh) EXPECT_TRUE(f && engine::IsAlive(f->id()));
 }
 
 }  // namespace

@@ -105,6 +105,47 @@ TEST_F(Scenes, LoadingReplacesTheSceneButKeepsKeptObjects) {
   EXPECT_NE(std::find(all.begin(), all.end(), child), all.end());
 }
 
+// A manager of which one is enough, placed by every scene that needs it: each scene's copy
+// wakes with the scene; only one stays registered.
+class OneOf : public engine::Behaviour {
+ public:
+  static inline Ref<OneOf> instance;
+  bool acrossLoads = false;
+  void Awake() override {
+    acrossLoads ? engine::KeepFirstAcrossLoads(instance, this) : engine::KeepFirst(instance, this);
+  }
+};
+
+TEST_F(Scenes, TheFirstManagerIsKeptAndALaterCopyRemovesItsOwnObject) {
+  for (bool acrossLoads : {false, true}) {
+    OneOf::instance = nullptr;
+    auto place = [&](const char* name) {
+      auto* go = GameObject::Create(name);
+      go->SetActive(false);
+      go->AddComponent<OneOf>()->acrossLoads = acrossLoads;
+      go->SetActive(true);
+      return Ref<GameObject>(go);
+    };
+    SceneManager::LoadScene("menu");
+    engine.Step();
+    Ref<GameObject> first = place("First");
+    Ref<GameObject> second = place("Second");
+    engine.Step();
+    EXPECT_EQ(OneOf::instance.get(), first->GetComponent<OneOf>()) << acrossLoads;
+    EXPECT_FALSE(second) << "a later copy destroys its own object";
+    SceneManager::LoadScene("main");
+    engine.Step();
+    EXPECT_EQ(bool(first), acrossLoads) << "kept across the load only when asked";
+    // With the first one gone, the next copy registers itself.
+    Ref<GameObject> next = place("Next");
+    engine.Step();
+    EXPECT_EQ(bool(next), !acrossLoads);
+    if (first) engine::Destroy(first.get());
+    if (next) engine::Destroy(next.get());
+    engine.Step();
+  }
+}
+
 TEST_F(Scenes, UnknownScenesAreRefusedWithALogLine) {
   engine::ScopedLogCapture log;
   SceneManager::LoadScene("nowhere");

@@ -181,6 +181,34 @@ TEST_F(PhysicsTest, OverlapSphereFindsWhatTouchesOrLiesInside) {
   EXPECT_EQ(names, (std::vector<std::string>{"around", "inside", "touching"}));
 }
 
+TEST_F(PhysicsTest, PenetrationDepthTellsHowFarTwoCollidersReachIntoEachOther) {
+  auto* box = Box("box", {0, 0, 0}, {2, 2, 2})->GetComponent<BoxCollider>();  // x -1 .. 1
+  auto* ball = GameObject::Create("ball")->AddComponent<SphereCollider>(0.5f);
+  auto* runner = GameObject::Create("runner")->AddComponent<CharacterController>();  // r 0.5
+  struct Case {
+    Collider* other;
+    float x;  // of the other's centre
+    float depth;
+  } cases[] = {
+      {ball, 1.3f, 0.2f},
+      {ball, 0.9f, 0.6f},
+      {ball, 1.6f, 0},
+      {runner, 1.4f, 0.1f},
+      // The controller's skin may reach into what it touches: only its capsule counts.
+      {runner, 1.55f, 0},
+  };
+  for (const Case& c : cases) {
+    c.other->transform()->SetPosition({c.x, 0, 0});
+    EXPECT_NEAR(Physics::PenetrationDepth(*c.other, *box), c.depth, 0.01f)
+        << c.other->name() << " at " << c.x;
+    EXPECT_NEAR(Physics::PenetrationDepth(*box, *c.other), c.depth, 0.01f) << "either way round";
+  }
+  EXPECT_EQ(Physics::PenetrationDepth(*box, *box), 0);
+  ball->transform()->SetPosition({0.9f, 0, 0});
+  ball->gameObject()->SetActive(false);
+  EXPECT_EQ(Physics::PenetrationDepth(*ball, *box), 0) << "out of the world";
+}
+
 TEST_F(PhysicsTest, QueriesThatIgnoreTriggersSeeOnlySolidColliders) {
   Box("gate", {0, 0, 3}, {2, 2, 1}, true);
   Box("wall", {0, 0, 6}, {2, 2, 1});

@@ -46,6 +46,25 @@ TEST_F(RewardFlow, AFailedRequestStaysPendingUntilReplaced) {
   EXPECT_EQ(granted, 1);
 }
 
+TEST_F(RewardFlow, ARewardThatAsksForTheNextVideoKeepsItsNewRewardPending) {
+  Without({"ShowVideo"});  // only the answers posted here arrive
+  int first = 0, next = 0;
+  ZelkADManager::ShowVideo([&] {
+    ++first;
+    ZelkADManager::ShowVideo([&] { ++next; });
+  });
+  engine.PostHostMessage({"Zelk_RewardManager", "RewardCallBack", ""});
+  engine.Step();
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(next, 0);
+  EXPECT_TRUE(static_cast<bool>(ZelkRewardManager::rewardAction)) << "the next reward waits";
+  engine.PostHostMessage({"Zelk_RewardManager", "RewardCallBack", ""});
+  engine.Step();
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(next, 1);
+  EXPECT_FALSE(static_cast<bool>(ZelkRewardManager::rewardAction));
+}
+
 TEST_F(RewardFlow, TheReceiverSurvivesSceneLoadsAndALaterCopyRemovesItself) {
   engine::SceneManager::Register("a", 1, [] {});
   engine::SceneManager::Register("b", 2, [] {

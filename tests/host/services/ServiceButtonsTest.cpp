@@ -9,7 +9,7 @@
 #include "host/services/MoreGameManager.h"
 #include "host/services/MoreGameWithEmail.h"
 #include "host/services/PolicyManager.h"
-#include "mail/MailSettings.h"
+#include "settings/ProductSettings.h"
 #include "tests/host/ShellFixture.h"
 
 namespace {
@@ -59,7 +59,7 @@ class ServiceButtons : public ShellFixture {
 
 TEST_F(ServiceButtons, TheEditorDefaultsGiveTheNamesAndCaptionsTheHostReliesOn) {
   Open("services", PlaceControls);
-  const std::string suffix = MailSettings::Current().mailDomainSuffix;
+  const std::string suffix(product::mailDomainSuffix);
   struct Case {
     const char* name;
     std::string caption;
@@ -81,7 +81,7 @@ TEST_F(ServiceButtons, TheEditorDefaultsGiveTheNamesAndCaptionsTheHostReliesOn) 
 }
 
 TEST_F(ServiceButtons, TheHostsAnswersShowHideOrFillEachControl) {
-  const std::string suffix = MailSettings::Current().mailDomainSuffix;
+  const std::string suffix(product::mailDomainSuffix);
   struct Case {
     const char* what;
     std::string answer;  // every configuration answer of the host
@@ -158,7 +158,7 @@ TEST_F(ServiceButtons, AHostWithoutTheMethodsLeavesTheControlsAndOnlyTheirLogLin
   for (const char* shown : {"Zelk_EmailManager", "Zelk_MoreGameManager", "Zelk_PolicyManager"})
     EXPECT_TRUE(Named(shown)->activeSelf()) << shown;
   EXPECT_EQ(TextOf("Zelk_EmailManager"),
-            "客服邮箱：1234567890" + MailSettings::Current().mailDomainSuffix)
+            "客服邮箱：1234567890" + std::string(product::mailDomainSuffix))
       << "the label keeps its editor text";
 }
 

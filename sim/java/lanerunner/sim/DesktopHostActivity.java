@@ -90,13 +90,30 @@ public final class DesktopHostActivity {
   }
 
   private final List<String> allMethods;
+  // Per method: bit n set when a call may pass n texts, and those counts in words.
+  private final Map<String, Integer> textCounts = new LinkedHashMap<>();
+  private final Map<String, String> textCountsText = new LinkedHashMap<>();
   private Profile profile;
   private final List<String[]> calls = new ArrayList<>();
   private final List<Pending> pending = new ArrayList<>();
 
-  /** A host with the given methods (every method the game may call) and the default answers. */
-  public DesktopHostActivity(String[] allMethods) {
+  /**
+   * A host with the game's table of host methods (every method the game may call, the texts
+   * each takes) and the default answers. A method of the table this class does not declare is
+   * refused here, at the start, rather than at the game's first call of it.
+   */
+  public DesktopHostActivity(String[] allMethods, int[] textCounts, String[] textCountsText) {
     this.allMethods = List.copyOf(Arrays.asList(allMethods));
+    for (int i = 0; i < allMethods.length; ++i) {
+      try {
+        getClass().getMethod(allMethods[i], String[].class);
+      } catch (NoSuchMethodException e) {
+        throw new IllegalStateException(
+            "the game's table of host methods names " + allMethods[i] + ", which this host lacks");
+      }
+      this.textCounts.put(allMethods[i], textCounts[i]);
+      this.textCountsText.put(allMethods[i], textCountsText[i]);
+    }
     this.profile = new Profile(this.allMethods);
   }
 
@@ -282,6 +299,13 @@ public final class DesktopHostActivity {
       p = profile;
       if (!p.methods.contains(method))
         throw new NoSuchMethodError("this host has no method " + method + "(String[])");
+      // A call with texts the table does not give the method is the game's fault, and a host's
+      // method would fail on it: said, and refused.
+      if (args.length > 7 || (textCounts.get(method) >> args.length & 1) == 0) {
+        String why = method + " takes " + textCountsText.get(method) + ", not " + args.length;
+        log("host: refused " + describe(method, args) + ": " + why);
+        throw new IllegalArgumentException(why);
+      }
       String[] call = new String[args.length + 1];
       call[0] = method;
       System.arraycopy(args, 0, call, 1, args.length);

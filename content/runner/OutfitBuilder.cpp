@@ -1,4 +1,4 @@
-#include "content/runner/Outfit.h"
+#include "content/runner/OutfitBuilder.h"
 
 #include <string>
 

@@ -1,10 +1,11 @@
-#include "app/QuickGame.h"
+#include "app/QuickGameSetup.h"
 
 #include <chrono>
 #include <nlohmann/json.hpp>
 #include <thread>
 
 #include "app/App.h"
+#include "app/Inspect.h"
 #include "content/quickgame/QuickGameContent.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -31,12 +32,11 @@ void DescribePicture(const engine::GameObject& go, nlohmann::json& out) {
 void RegisterRuntimeCommands(engine::ScenarioRunner& runner,
                              std::shared_ptr<sim::DesktopQuickGame> runtime) {
   using Args = engine::ScenarioRunner::Args;
-  runner.Register("host-calls", "host-calls", [runtime](const Args&, const std::string&) {
-    nlohmann::json calls = nlohmann::json::array();
+  RegisterHostCalls(runner, [runtime] {
+    std::vector<HostCall> out;
     if (runtime)
-      for (auto& c : runtime->TakeCalls())
-        calls.push_back({{"method", c.method}, {"args", c.args}});
-    return nlohmann::json{{"calls", calls}};
+      for (auto& c : runtime->TakeCalls()) out.push_back({std::move(c.method), std::move(c.args)});
+    return out;
   });
   runner.Register("runtime", "runtime profile FILE", [runtime](const Args& a, const std::string&) {
     if (a.size() != 2 || a[0] != "profile")
@@ -59,7 +59,8 @@ void RegisterRuntimeCommands(engine::ScenarioRunner& runner,
         auto giveUp =
             std::chrono::steady_clock::now() + std::chrono::duration<double>(kRealSeconds);
         size_t found = 0;
-        while (!runner.log().Contains(rest, *mark, &found)) {
+        std::string matched;
+        while (!runner.log().Contains(rest, *mark, &found, &matched)) {
           if (std::chrono::steady_clock::now() > giveUp)
             throw engine::ScenarioError("no log line contains \"" + rest + "\" after " +
                                         std::to_string(int(kRealSeconds)) + " s of real time");
@@ -67,7 +68,7 @@ void RegisterRuntimeCommands(engine::ScenarioRunner& runner,
           std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         *mark = found + 1;
-        return nlohmann::json{{"matched", runner.log().Entries()[found].text}};
+        return nlohmann::json{{"matched", matched}};
       });
 }
 
