@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -56,8 +57,8 @@ off_t FileSize(const std::string& path) {
 
 bool VirtualDisplayInstalled() { return !FindOnPath("xvfb-run").empty(); }
 
-std::optional<int> RunInVirtualDisplayIfNeeded(int argc, char** argv, int screenWidth,
-                                               int screenHeight) {
+std::optional<int> RunInVirtualDisplayIfNeeded(int argc, char** argv, int windowWidth,
+                                               int windowHeight) {
   if (const char* marker = std::getenv(kMarkerVariable); marker && *marker) {
     // Inside. A display that turns us away (another server took the number first) is tried
     // again by the outer run with another number.
@@ -84,8 +85,9 @@ std::optional<int> RunInVirtualDisplayIfNeeded(int argc, char** argv, int screen
   close(fd);
 
   std::string self = SelfPath(argv[0]);
-  std::string screen =
-      "-screen 0 " + std::to_string(screenWidth) + "x" + std::to_string(screenHeight) + "x24";
+  // Room for a tablet-sized window, or for the larger one the caller asks for.
+  std::string screen = "-screen 0 " + std::to_string(std::max(2560, windowWidth)) + "x" +
+                       std::to_string(std::max(1600, windowHeight)) + "x24";
   int status = 1;
   constexpr int kAttempts = 6;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
