@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/image/PictureCodec.h"
+#include "engine/image/PictureDiff.h"
 
 namespace {
 
@@ -75,35 +76,16 @@ int main(int argc, char** argv) {
                  after->width(), after->height());
     return 2;
   }
-  const std::vector<uint8_t>& a = before->pixels();
-  const std::vector<uint8_t>& b = after->pixels();
-  auto diff = std::make_shared<engine::Texture2D>("diff", before->width(), before->height());
-  std::vector<uint8_t>& d = diff->MutablePixels();
-  long long differing = 0, beyond = 0;
-  int largest = 0;
-  double sum = 0;
-  const size_t pixels = a.size() / 4;
-  for (size_t p = 0; p < pixels; ++p) {
-    int most = 0;
-    for (size_t c = 0; c < 3; ++c) {
-      int delta = std::abs(static_cast<int>(a[p * 4 + c]) - static_cast<int>(b[p * 4 + c]));
-      most = std::max(most, delta);
-      sum += delta;
-    }
-    differing += most > 0;
-    beyond += most > tolerance;
-    largest = std::max(largest, most);
-    auto shade = static_cast<uint8_t>(std::min(255, most * 8));
-    d[p * 4] = d[p * 4 + 1] = d[p * 4 + 2] = shade;
-    d[p * 4 + 3] = 255;
-  }
-  const double share = 100.0 * static_cast<double>(beyond) / static_cast<double>(pixels);
+  std::shared_ptr<engine::Texture2D> diff;
+  const engine::PictureDifference d =
+      engine::ComparePictures(*before, *after, tolerance, diffPath.empty() ? nullptr : &diff);
+  const double share = d.percentBeyond();
   std::printf(
       "%s: %dx%d, %.3f %% of the pixels differ, %.3f %% by more than %d; largest difference %d, "
       "mean %.4f a channel\n",
       files[1].c_str(), before->width(), before->height(),
-      100.0 * static_cast<double>(differing) / static_cast<double>(pixels), share, tolerance,
-      largest, sum / static_cast<double>(pixels * 3));
+      100.0 * static_cast<double>(d.differing) / static_cast<double>(d.pixels), share, tolerance,
+      d.largest, d.mean);
   if (!diffPath.empty()) {
     std::string error;
     auto png = engine::EncodePng(*diff, &error);
