@@ -318,8 +318,14 @@ void GLRenderer::DrawCamera(RenderSystem& scene, Camera& camera) {
   auto w = static_cast<GLsizei>(std::lround(r.width)),
        h = static_cast<GLsizei>(std::lround(r.height));
   glViewport(x, y, w, h);
-  glScissor(x, y, w, h);
-  glEnable(GL_SCISSOR_TEST);
+  // A view over the whole screen needs no scissor: a software rasterizer would clip every
+  // triangle that crosses the screen's edge against it as well.
+  if (x <= 0 && y <= 0 && x + w >= width_ && y + h >= height_) {
+    glDisable(GL_SCISSOR_TEST);
+  } else {
+    glScissor(x, y, w, h);
+    glEnable(GL_SCISSOR_TEST);
+  }
   glDepthMask(GL_TRUE);
   const Color background = camera.backgroundColor();
   Color bg = counting_ == Counting::Off ? background : Color::Black();
