@@ -76,6 +76,9 @@ UIRenderer::UIRenderer(GLResourceCache& cache)
   entries_.reserve(1024);
   vertices_.reserve(8192);
   indices_.reserve(12288);
+  drawnIndices_.reserve(12288);
+  chunks_.reserve(1024);
+  batches_.reserve(256);
   spareEntries_.reserve(1024);
   for (size_t i = 0; i < kEntriesStock; ++i) {
     Entries stock;
@@ -194,13 +197,45 @@ void UIRenderer::Append(const UIMesh& mesh, GLuint texture, Color tint, bool cli
                          v.uv.y,
                          {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}});
   }
-  auto first = static_cast<GLsizei>(indices_.size());
+  Chunk chunk{indices_.size(), mesh.indices.size(), 0, 0, 0, 0, 0};
   for (uint32_t i : mesh.indices) indices_.push_back(base + i);
-  auto count = static_cast<GLsizei>(mesh.indices.size());
-  if (!batches_.empty() && batches_.back().texture == texture && batches_.back().clipped == clipped)
-    batches_.back().count += count;
-  else
-    batches_.push_back({texture, first, count, clipped});
+  chunk.x0 = chunk.x1 = mesh.vertices.front().position.x;
+  chunk.y0 = chunk.y1 = mesh.vertices.front().position.y;
+  for (const UIVertex& v : mesh.vertices) {
+    chunk.x0 = std::min(chunk.x0, v.position.x);
+    chunk.x1 = std::max(chunk.x1, v.position.x);
+    chunk.y0 = std::min(chunk.y0, v.position.y);
+    chunk.y1 = std::max(chunk.y1, v.position.y);
+  }
+  // A pixel's margin: triangles that only touch may still share a pixel at their edges.
+  auto overlaps = [&](const Chunk& c) {
+    return c.x0 < chunk.x1 + 1 && chunk.x0 < c.x1 + 1 && c.y0 < chunk.y1 + 1 && chunk.y0 < c.y1 + 1;
+  };
+  size_t target = batches_.size();
+  for (size_t b = batches_.size(); b-- > 0;) {
+    if (batches_[b].texture == texture && batches_[b].clipped == clipped) {
+      target = b;
+      break;
+    }
+    if (std::any_of(chunks_.begin(), chunks_.end(),
+                    [&](const Chunk& c) { return c.batch == b && overlaps(c); }))
+      break;
+  }
+  if (target == batches_.size()) batches_.push_back({texture, 0, 0, clipped});
+  chunk.batch = target;
+  chunks_.push_back(chunk);
+}
+
+void UIRenderer::LayOutBatches() {
+  drawnIndices_.clear();
+  for (size_t b = 0; b < batches_.size(); ++b) {
+    batches_[b].first = static_cast<GLsizei>(drawnIndices_.size());
+    for (const Chunk& c : chunks_)
+      if (c.batch == b)
+        drawnIndices_.insert(drawnIndices_.end(), indices_.begin() + static_cast<long>(c.first),
+                             indices_.begin() + static_cast<long>(c.first + c.count));
+    batches_[b].count = static_cast<GLsizei>(drawnIndices_.size()) - batches_[b].first;
+  }
 }
 
 UIRenderer::Entry& UIRenderer::EntryFor(ObjectId id) {
@@ -226,6 +261,7 @@ int UIRenderer::Draw(int screenWidth, int screenHeight, bool count) {
     vertices_.clear();
     indices_.clear();
     batches_.clear();
+    chunks_.clear();
     for (const ui::DrawItem& item : items) {
       Key key;
       GLuint texture = 0;
@@ -253,6 +289,7 @@ int UIRenderer::Draw(int screenWidth, int screenHeight, bool count) {
       it = next;
     }
   if (batches_.empty()) return 0;
+  LayOutBatches();
 
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
@@ -261,10 +298,10 @@ int UIRenderer::Draw(int screenWidth, int screenHeight, bool count) {
   glBufferData(GL_ARRAY_BUFFER, vertexCapacity_, nullptr, GL_STREAM_DRAW);
   glBufferSubData(GL_ARRAY_BUFFER, 0, vbytes, vertices_.data());
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
-  auto ibytes = static_cast<GLsizeiptr>(indices_.size() * sizeof(uint32_t));
+  auto ibytes = static_cast<GLsizeiptr>(drawnIndices_.size() * sizeof(uint32_t));
   if (ibytes > indexCapacity_) indexCapacity_ = std::max<GLsizeiptr>(ibytes, indexCapacity_ * 2);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, indexCapacity_, nullptr, GL_STREAM_DRAW);
-  glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, ibytes, indices_.data());
+  glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, ibytes, drawnIndices_.data());
 
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
