@@ -169,9 +169,14 @@ void LeanFloor::Recycle(std::deque<Segment>& row, float length) {
   row.pop_front();
   const float by = row.back().z + length - s.z;
   s.z += by;
+  // Their volumes in the broadphase exact, as when they were added: the world's own update pads
+  // them by the contact threshold, for pairs that nothing here makes, and every sweep past them
+  // would then run a narrow phase.
   for (btCollisionObject* o : s.objects) {
     o->getWorldTransform().getOrigin() += btVector3(0, 0, by);
-    world_.updateSingleAabb(o);
+    btVector3 lo, hi;
+    o->getCollisionShape()->getAabb(o->getWorldTransform(), lo, hi);
+    broadphase_.setAabb(o->getBroadphaseHandle(), lo, hi, &dispatcher_);
   }
   row.push_back(std::move(s));
   ++recycled;
