@@ -5,6 +5,7 @@
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/BulletWorld.h"
@@ -48,6 +49,33 @@ class QueryCallback : public Base {
     if (p.x() < lo.x() || p.y() < lo.y() || p.z() < lo.z() || p.x() > hi.x() || p.y() > hi.y() ||
         p.z() > hi.z())
       return false;
+    // A sphere's core is its centre, a capsule's the segment between its end spheres' centres,
+    // an unrotated box's a smaller box: the distance GJK would find is the plain one.
+    using Kind = physics_detail::ShapeKey::Kind;
+    const btTransform& t = e.object.getWorldTransform();
+    const btVector3 d = p - t.getOrigin();
+    switch (e.key.kind) {
+      case Kind::Sphere:
+        return d.length() < e.shape->getMargin();
+      case Kind::Capsule: {
+        const btVector3 axis = t.getBasis().getColumn(e.key.axis);
+        const btScalar half = e.key.b * 0.5f;
+        const btScalar along = std::clamp(d.dot(axis), -half, half);
+        return (d - axis * along).length() < e.shape->getMargin();
+      }
+      case Kind::Box:
+        if (physics_detail::Unrotated(t)) {
+          const btVector3 core =
+              static_cast<const btBoxShape*>(e.shape)->getHalfExtentsWithoutMargin();
+          const btVector3 gap(std::max(btScalar(0), std::fabs(d.x()) - core.x()),
+                              std::max(btScalar(0), std::fabs(d.y()) - core.y()),
+                              std::max(btScalar(0), std::fabs(d.z()) - core.z()));
+          return gap.length() < e.shape->getMargin();
+        }
+        break;
+      case Kind::None:
+        break;
+    }
     // Distance to the shape's core, less its margin: GJK alone, no penetration depth needed.
     static const btSphereShape point(0);
     btGjkEpaSolver2::sResults result;
@@ -215,9 +243,31 @@ class RayWalk : public btBroadphaseRayCallback {
   btCollisionWorld::RayResultCallback& result_;
 };
 
+// Rays this short look only at what the box around them holds: the broadphase's walk by boxes is
+// cheaper than its walk along a ray, which pays off only where a long ray prunes much of the tree.
+constexpr btScalar kShortRay = 4;
+
+// Hands the ray walk what lies in a box, as the broadphase's ray walk hands it what lies along
+// the ray.
+struct ShortRayWalk : btBroadphaseAabbCallback {
+  explicit ShortRayWalk(btBroadphaseRayCallback& walk) : walk_(walk) {}
+  bool process(const btBroadphaseProxy* proxy) override { return walk_.process(proxy); }
+
+ private:
+  btBroadphaseRayCallback& walk_;
+};
+
 void CastRay(btDbvtBroadphase& broadphase, const btVector3& from, const btVector3& to,
              btCollisionWorld::RayResultCallback& result) {
   RayWalk walk(from, to, result);
+  if ((to - from).length2() <= kShortRay * kShortRay) {
+    btVector3 lo = from, hi = from;
+    lo.setMin(to);
+    hi.setMax(to);
+    ShortRayWalk boxWalk(walk);
+    broadphase.aabbTest(lo, hi, boxWalk);
+    return;
+  }
   broadphase.rayTest(from, to, walk);
 }
 
