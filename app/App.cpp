@@ -26,6 +26,7 @@
 #include "engine/scenario/ScenarioRunner.h"
 #include "engine/store/DataDir.h"
 #include "engine/store/PlayerPrefs.h"
+#include "engine/store/SettingsAutosave.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/ui/CanvasLayout.h"
 #include "engine/ui/Image.h"
@@ -63,11 +64,38 @@ std::filesystem::path DataDir(const Options& o) {
   return o.dataDir.empty() ? engine::DefaultDataDir() : std::filesystem::path(o.dataDir);
 }
 
-void OpenSettings(const Options& o) {
-  std::filesystem::path dir = DataDir(o);
-  engine::PlayerPrefs::SetStore(engine::SettingsStore::Open(dir / "prefs.sqlite3"));
-  engine::SystemInfo::SetDeviceUniqueIdentifier(
-      o.deviceId.empty() ? engine::LoadOrCreateDeviceId(dir) : o.deviceId);
+OpenedSettings OpenSettings(const Options& o, engine::SessionLock::Holder holder) {
+  using Holder = engine::SessionLock::Holder;
+  const std::filesystem::path dir = DataDir(o);
+  OpenedSettings opened;
+  // Before the values are read: a game that starts while a tool changes them waits for it.
+  opened.lock = std::make_unique<engine::SessionLock>(dir, holder);
+  if (!opened.lock->taken()) {
+    if (holder == Holder::Tool)
+      opened.gameRunning = fmt::format(
+          "the game is running on {} and would write its own values over the change; close "
+          "the game first",
+          dir.string());
+    else
+      engine::Log::Warning(fmt::format(
+          "settings: another copy of the game is running on {}; what one of them saves, the "
+          "other may write over",
+          dir.string()));
+  }
+  auto store =
+      std::shared_ptr<engine::SettingsStore>(engine::SettingsStore::Open(dir / "prefs.sqlite3"));
+  std::string id = o.deviceId;
+  if (id.empty()) {
+    engine::DeviceId device = engine::LoadOrCreateDeviceId(dir);
+    id = std::move(device.id);
+    opened.deviceIdProblem = std::move(device.problem);
+  }
+  if (holder == Holder::Game && !opened.deviceIdProblem.empty())
+    store->KeepInMemory("the device id cannot be kept (" + opened.deviceIdProblem +
+                        "), so what is saved now would not be found again");
+  engine::PlayerPrefs::SetStore(std::move(store));
+  engine::SystemInfo::SetDeviceUniqueIdentifier(std::move(id));
+  return opened;
 }
 
 void ApplyMailOptions(const Options& o) {
@@ -124,7 +152,7 @@ class RunningLocalClock : public engine::EngineModule {
 Session::Session(const Options& o, bool window) : options_(o) {
   static bool described = (engine::ScenarioRunner::AddObjectDescriber(DescribeUi), true);
   (void)described;
-  OpenSettings(o);
+  settings_ = OpenSettings(o, engine::SessionLock::Holder::Game);
   ApplyMailOptions(o);
   if (!o.noHost) {
     std::filesystem::path profile = o.hostProfile.empty()
@@ -173,6 +201,7 @@ Session::Session(const Options& o, bool window) : options_(o) {
     host_->ShowAdsInWindow(window_ && !o.hostAdsInLog && o.script.empty() && o.record.empty());
   }
   engine_->module<sim::Autopilot>().SetEnabled(o.autoplay);
+  engine_->module<engine::SettingsAutosave>();
   // Played at a desk: the keyboard swipes too. Not under a scenario, which must play the same
   // in a window as headless.
   if (window_ && o.script.empty()) engine_->module<sim::KeyboardSwipes>();
@@ -190,6 +219,8 @@ Session::~Session() {
   if (options_.clock) engine::Clock::UseDeviceClock();
   engine::HostBridge::SetActivity(nullptr);
   engine::PlayerPrefs::Save();
+  // Once saved, the folder is free for tools (and a game started meanwhile).
+  settings_.lock.reset();
 }
 
 void Session::RegisterCommands(engine::ScenarioRunner& runner) {

@@ -8,6 +8,7 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/Engine.h"
+#include "engine/store/DataDir.h"
 
 namespace engine {
 class InputRecorder;
@@ -64,8 +65,20 @@ bool ParseSize(const std::string& text, int& width, int& height);
 
 // The data folder the options name (or the user's default one).
 std::filesystem::path DataDir(const Options& o);
-// Opens the settings store of the data folder and sets the device identifier the game uses.
-void OpenSettings(const Options& o);
+
+// The data folder as it was opened, with what stands in the way of changing its values.
+struct OpenedSettings {
+  std::unique_ptr<engine::SessionLock> lock;  // held for as long as the values are used
+  // Why a protected value written now would be lost: the device id cannot be kept. Empty when
+  // it can.
+  std::string deviceIdProblem;
+  // Why no value may be changed: a game holds the folder (for a tool). Empty when none does.
+  std::string gameRunning;
+};
+// Takes the data folder for the game or a tool, opens the settings store and sets the device
+// identifier the game uses. A game whose device id cannot be kept plays on with its values in
+// memory (the log says why, once).
+OpenedSettings OpenSettings(const Options& o, engine::SessionLock::Holder holder);
 // The build's mail settings with what the options replace.
 void ApplyMailOptions(const Options& o);
 
@@ -94,6 +107,7 @@ class Session {
 
  private:
   Options options_;
+  OpenedSettings settings_;
   bool OpenScene(const std::string& scene);  // false, with a message, when there is none
   // Reads the scenario and runs its opening lines that belong before the first frame.
   bool LoadScript();

@@ -3,7 +3,9 @@
 // display is there, headless otherwise.
 #include <CLI/CLI.hpp>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "app/App.h"
 
@@ -25,6 +27,19 @@ void AddHostOptions(CLI::App& cli, SharedOptions& s);
 void AddMailOptions(CLI::App& cli, SharedOptions& s);
 // Checks and folds what the parser left in `s` into its options; throws CLI::ValidationError.
 void FinishOptions(SharedOptions& s);
+// "--version": the program, its version, the commit it was built from and the build type.
+void AddVersion(CLI::App& cli, const std::string& program);
+// The whole command line of the host-application build ("lanerunner"); returns its "prefs"
+// subcommand, whose words follow it as they are.
+CLI::App* AddGameCommandLine(CLI::App& cli, SharedOptions& s);
+// Parses the command line and finishes `s`. The words after `wordsCommand` (a subcommand whose
+// words are taken as they are, such as "prefs set Coins -5") go to `words`, but the program's own
+// options among them still count as options, up to a "--". --help and --version print and give
+// 0; a usage error prints what is wrong, naming the option, and gives 2. Nothing when the
+// program goes on.
+std::optional<int> ParseCommandLine(CLI::App& cli, int argc, char** argv, SharedOptions& s,
+                                    const CLI::App* wordsCommand = nullptr,
+                                    std::vector<std::string>* words = nullptr);
 // The log sinks the options ask for.
 void OpenLog(const Options& o);
 // Runs a session in a window when one can be had, else headless; `setUp` runs on the session

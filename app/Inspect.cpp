@@ -1,6 +1,9 @@
 #include "app/Inspect.h"
 
+#include "app/App.h"
+
 #include <cmath>
+#include <functional>
 #include <iostream>
 #include <variant>
 
@@ -36,8 +39,12 @@ std::optional<ordered_json> ReadKey(const SavedKey& k, std::string* raw) {
         return ordered_json(std::get<int32_t>(e.value));
       if (k.type == SavedType::Float && std::holds_alternative<float>(e.value))
         return ordered_json(std::get<float>(e.value));
-      if (k.type == SavedType::String && std::holds_alternative<std::string>(e.value))
-        return ordered_json(std::get<std::string>(e.value));
+      if (k.type == SavedType::String && std::holds_alternative<std::string>(e.value)) {
+        const std::string& stored = std::get<std::string>(e.value);
+        if (engine::codec::IsUtf8(stored)) return ordered_json(stored);
+        *raw = stored;
+        return std::nullopt;
+      }
       *raw = "(stored with another type)";
       return std::nullopt;
     }
@@ -103,7 +110,8 @@ ordered_json DumpPrefs() {
     if (!Exists(k)) continue;
     std::string raw;
     auto v = ReadKey(k, &raw);
-    out[std::string(k.key)] = v ? *v : ordered_json{{"damaged", raw}};
+    // The damage it exists to show may be bytes that are no text.
+    out[std::string(k.key)] = v ? *v : ordered_json{{"damaged", engine::codec::Printable(raw)}};
   }
   return out;
 }
@@ -162,7 +170,8 @@ void RegisterHostCalls(engine::ScenarioRunner& runner,
       });
 }
 
-int RunPrefs(const std::string& action, const std::vector<std::string>& args) {
+int RunPrefs(const std::string& action, const std::vector<std::string>& args,
+             const OpenedSettings& opened) {
   auto need = [&](size_t n, const char* usage) {
     if (args.size() != n) {
       std::cerr << "usage: lanerunner prefs " << usage << "\n";
@@ -193,17 +202,29 @@ int RunPrefs(const std::string& action, const std::vector<std::string>& args) {
     std::string raw;
     auto v = ReadKey(*k, &raw);
     if (!v) {
-      std::cerr << "lanerunner: \"" << args[0] << "\" is damaged: " << raw << "\n";
+      std::cerr << "lanerunner: \"" << args[0]
+                << "\" is damaged: " << engine::codec::Printable(raw, true) << "\n";
       return 4;
     }
     std::cout << (v->is_string() ? v->get<std::string>() : v->dump()) << "\n";
     return 0;
   }
+  // Before anything is written: a change that would not last is not made at all.
+  const auto refused = [&](const SavedKey& k, const char* done) {
+    std::string why = opened.gameRunning;
+    if (why.empty() && k.isProtected && !opened.deviceIdProblem.empty())
+      why = "the device id cannot be kept (" + opened.deviceIdProblem +
+            "), and a value written under it would not be found again";
+    if (why.empty()) return false;
+    std::cerr << "lanerunner: \"" << k.key << "\" was not " << done << ": " << why << "\n";
+    return true;
+  };
   if (action == "set") {
     if (!need(2, "set KEY VALUE")) return 2;
     const SavedKey* k = find(args[0]);
     if (!k) return 2;
     const std::string& value = args[1];
+    std::function<void()> write;
     switch (k->type) {
       case SavedType::Int: {
         auto v = engine::codec::ParseInt(value);
@@ -212,8 +233,10 @@ int RunPrefs(const std::string& action, const std::vector<std::string>& args) {
                     << "\"\n";
           return 2;
         }
-        k->isProtected ? ProtectedPrefs::SetInt(AsProtectedKey(*k), *v)
-                       : PlainPrefs::SetInt(AsPlainKey(*k), *v);
+        write = [k, n = *v] {
+          k->isProtected ? ProtectedPrefs::SetInt(AsProtectedKey(*k), n)
+                         : PlainPrefs::SetInt(AsPlainKey(*k), n);
+        };
         break;
       }
       case SavedType::Float: {
@@ -225,21 +248,28 @@ int RunPrefs(const std::string& action, const std::vector<std::string>& args) {
                     << value << "\"\n";
           return 2;
         }
-        k->isProtected ? ProtectedPrefs::SetFloat(AsProtectedKey(*k), *v)
-                       : PlainPrefs::SetFloat(AsPlainKey(*k), *v);
+        write = [k, f = *v] {
+          k->isProtected ? ProtectedPrefs::SetFloat(AsProtectedKey(*k), f)
+                         : PlainPrefs::SetFloat(AsPlainKey(*k), f);
+        };
         break;
       }
       case SavedType::String:
-        k->isProtected ? ProtectedPrefs::SetString(AsProtectedKey(*k), value)
-                       : PlainPrefs::SetString(AsPlainKey(*k), value);
+        write = [k, &value] {
+          k->isProtected ? ProtectedPrefs::SetString(AsProtectedKey(*k), value)
+                         : PlainPrefs::SetString(AsPlainKey(*k), value);
+        };
         break;
     }
+    if (refused(*k, "saved")) return 1;
+    write();
     return Saved(args[0], "saved");
   }
   if (action == "delete") {
     if (!need(1, "delete KEY")) return 2;
     const SavedKey* k = find(args[0]);
     if (!k) return 2;
+    if (refused(*k, "deleted")) return 1;
     k->isProtected ? ProtectedPrefs::DeleteKey(AsProtectedKey(*k))
                    : PlainPrefs::DeleteKey(AsPlainKey(*k));
     return Saved(args[0], "deleted");

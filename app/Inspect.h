@@ -13,7 +13,7 @@ class ScenarioRunner;
 namespace app {
 
 // Every catalogue key that exists, decrypted; a value that does not read back is shown as
-// {"damaged": <stored text>}.
+// {"damaged": <stored text>}, its bytes that are not UTF-8 as \xHH.
 nlohmann::ordered_json DumpPrefs();
 // The player's shared state.
 nlohmann::ordered_json DescribePlayer();
@@ -26,8 +26,12 @@ struct HostCall {
 };
 void RegisterHostCalls(engine::ScenarioRunner& runner, std::function<std::vector<HostCall>()> take);
 
+struct OpenedSettings;
+
 // "prefs get KEY", "prefs set KEY VALUE", "prefs dump", "prefs delete KEY" on the store the
-// settings are open on; prints the result and returns the exit status.
-int RunPrefs(const std::string& action, const std::vector<std::string>& args);
+// settings are open on; prints the result and returns the exit status. A change that `opened`
+// says would not last is refused with the reason.
+int RunPrefs(const std::string& action, const std::vector<std::string>& args,
+             const OpenedSettings& opened);
 
 }  // namespace app

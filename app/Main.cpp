@@ -7,33 +7,20 @@
 #include "app/Inspect.h"
 
 int main(int argc, char** argv) {
-  CLI::App cli{"lanerunner - a three-lane endless runner"};
+  CLI::App cli;
   app::SharedOptions s;
-  app::AddRunOptions(cli, s);
-  app::AddHostOptions(cli, s);
-  app::AddMailOptions(cli, s);
+  CLI::App* prefs = app::AddGameCommandLine(cli, s);
 
-  CLI::App* prefs = cli.add_subcommand(
-      "prefs", "read and change the saved progress: get KEY | set KEY VALUE | dump | delete KEY");
-  // Values are taken as written: "-5" and "-Infinity" are values here, not options.
-  prefs->prefix_command();
-
-  try {
-    cli.parse(argc, argv);
-    app::FinishOptions(s);
-  } catch (const CLI::ParseError& e) {
-    return cli.exit(e);
-  }
+  std::vector<std::string> words;
+  if (const auto status = app::ParseCommandLine(cli, argc, argv, s, prefs, &words)) return *status;
   try {
     app::OpenLog(s.options);
     if (*prefs) {
-      std::vector<std::string> words;
-      for (std::string& w : prefs->remaining())
-        if (w != "--") words.push_back(std::move(w));
-      app::OpenSettings(s.options);
+      const app::OpenedSettings opened =
+          app::OpenSettings(s.options, engine::SessionLock::Holder::Tool);
       return app::RunPrefs(
           words.empty() ? std::string() : words[0],
-          std::vector<std::string>(words.begin() + (words.empty() ? 0 : 1), words.end()));
+          std::vector<std::string>(words.begin() + (words.empty() ? 0 : 1), words.end()), opened);
     }
     return app::Play(s.options);
   } catch (const std::exception& e) {

@@ -11,10 +11,12 @@
 #include "engine/store/DataDir.h"
 
 int main(int argc, char** argv) {
-  CLI::App cli{"lanerunner-quickgame - the three-lane endless runner as a quick game"};
+  CLI::App cli{"lanerunner-quickgame - the three-lane endless runner as a quick game",
+               "lanerunner-quickgame"};
   app::SharedOptions s;
   app::AddRunOptions(cli, s);
   app::AddMailOptions(cli, s);
+  app::AddVersion(cli, "lanerunner-quickgame");
   app::RuntimeChoice choice;
   std::string runtimeKind, runtimeAds;
   cli.add_option("--runtime-profile", choice.profile,
@@ -25,21 +27,17 @@ int main(int argc, char** argv) {
   cli.add_option("--runtime-ads", runtimeAds,
                  "\"log\": the runtime's videos answer without showing; \"show\": in the window")
       ->check(CLI::IsMember({"log", "show"}));
-  try {
-    cli.parse(argc, argv);
-    s.options.noHost = true;
-    // Its launch is the quick-game shell's privacy gate and splash over the menu: the start
-    // scene, with the host application's start canvas and kept managers, is the other build's.
-    if (s.options.scene.empty()) s.options.scene = "menu";
-    // On a phone the two builds are two applications, each with its own data.
-    if (s.options.dataDir.empty())
-      s.options.dataDir = (engine::DefaultDataDir() / "quickgame").string();
-    app::FinishOptions(s);
-    choice.none = runtimeKind == "none";
-    choice.adsInLog = runtimeAds == "log";
-  } catch (const CLI::ParseError& e) {
-    return cli.exit(e);
-  }
+  // The options' own checks come first; the build's choices follow from what they left.
+  if (const auto status = app::ParseCommandLine(cli, argc, argv, s)) return *status;
+  s.options.noHost = true;
+  // Its launch is the quick-game shell's privacy gate and splash over the menu: the start
+  // scene, with the host application's start canvas and kept managers, is the other build's.
+  if (s.options.scene.empty()) s.options.scene = "menu";
+  // On a phone the two builds are two applications, each with its own data.
+  if (s.options.dataDir.empty())
+    s.options.dataDir = (engine::DefaultDataDir() / "quickgame").string();
+  choice.none = runtimeKind == "none";
+  choice.adsInLog = runtimeAds == "log";
   int status = 2;
   try {
     app::OpenLog(s.options);

@@ -59,7 +59,8 @@ void RegisterRuntimeCommands(engine::ScenarioRunner& runner,
         auto giveUp =
             std::chrono::steady_clock::now() + std::chrono::duration<double>(kRealSeconds);
         size_t found = 0;
-        while (!runner.log().Contains(rest, *mark, &found)) {
+        std::string matched;
+        while (!runner.log().Contains(rest, *mark, &found, &matched)) {
           if (std::chrono::steady_clock::now() > giveUp)
             throw engine::ScenarioError("no log line contains \"" + rest + "\" after " +
                                         std::to_string(int(kRealSeconds)) + " s of real time");
@@ -67,7 +68,7 @@ void RegisterRuntimeCommands(engine::ScenarioRunner& runner,
           std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         *mark = found + 1;
-        return nlohmann::json{{"matched", runner.log().Entries()[found].text}};
+        return nlohmann::json{{"matched", matched}};
       });
 }
 

@@ -1,8 +1,12 @@
 # Product settings chosen per build. Builds that must read each other's saved data need the
 # same values; see README "Build settings".
-set(LANERUNNER_SECRET_KEY "Ln7rQ2vX9kPz" CACHE STRING "12 ASCII characters mixed into every protected entry name")
-set(LANERUNNER_CIPHER_KEY "4c52756e4b657931" CACHE STRING "DES key of protected values, 8 bytes as 16 hex digits")
-set(LANERUNNER_CIPHER_IV "5269765665633221" CACHE STRING "DES IV of protected values, 8 bytes as 16 hex digits")
+# The defaults are samples, printed in the README for anyone to read.
+set(_sample_SECRET_KEY "Ln7rQ2vX9kPz")
+set(_sample_CIPHER_KEY "4c52756e4b657931")
+set(_sample_CIPHER_IV "5269765665633221")
+set(LANERUNNER_SECRET_KEY "${_sample_SECRET_KEY}" CACHE STRING "12 ASCII characters mixed into every protected entry name")
+set(LANERUNNER_CIPHER_KEY "${_sample_CIPHER_KEY}" CACHE STRING "DES key of protected values, 8 bytes as 16 hex digits")
+set(LANERUNNER_CIPHER_IV "${_sample_CIPHER_IV}" CACHE STRING "DES IV of protected values, 8 bytes as 16 hex digits")
 
 string(LENGTH "${LANERUNNER_SECRET_KEY}" _len)
 # No ';': CMake would split the value into a list on its way to the compiler.
@@ -18,6 +22,25 @@ foreach(_var LANERUNNER_CIPHER_KEY LANERUNNER_CIPHER_IV)
     message(FATAL_ERROR "${_var} must be 16 hexadecimal digits (8 bytes), got ${_len}")
   endif()
 endforeach()
+
+# A build to ship with the sample values protects nothing: anyone can decrypt and edit the saved
+# progress it makes. It is allowed (test builds are made as releases too), and said loudly.
+if(CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$")
+  set(_samples "")
+  foreach(_var SECRET_KEY CIPHER_KEY CIPHER_IV)
+    string(TOLOWER "${LANERUNNER_${_var}}" _value)
+    string(TOLOWER "${_sample_${_var}}" _sample)
+    if(_value STREQUAL _sample)
+      list(APPEND _samples LANERUNNER_${_var})
+    endif()
+  endforeach()
+  if(_samples)
+    list(JOIN _samples ", " _samples)
+    message(WARNING "This ${CMAKE_BUILD_TYPE} build uses the sample ${_samples} printed in the "
+      "README: they are public, so anyone can decrypt and edit the saved progress it makes. A "
+      "build to publish sets its own (see README, Build settings).")
+  endif()
+endif()
 
 # Feedback mail: who sends it through which server, and the domain that makes mailbox names
 # full addresses (the feedback form's recipient and the customer-service labels).

@@ -102,7 +102,8 @@ std::vector<std::string> BadWordTest::Split(const std::string& text) {
   constexpr std::string_view kIdeographicComma = "\xE3\x80\x81";  // U+3001 in UTF-8
   std::vector<std::string> words;
   std::string word;
-  for (size_t i = 0; i < text.size();) {
+  // An editor may begin a UTF-8 file with a byte-order mark; it is no part of the first word.
+  for (size_t i = text.starts_with("\xEF\xBB\xBF") ? 3 : 0; i < text.size();) {
     if (text.compare(i, kIdeographicComma.size(), kIdeographicComma) == 0) {
       words.push_back(std::move(word));
       word.clear();

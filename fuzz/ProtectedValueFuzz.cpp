@@ -1,5 +1,6 @@
 // Protected values as a damaged or edited store may hold them: any text under a protected
-// entry name, read by the game as an integer, a float and a text and shown by the prefs tool;
+// entry name, read by the game as an integer, a float and a text and shown by the prefs tool
+// (whose dump must not fail on it);
 // and any text written through ProtectedPrefs, which must read back as it was written.
 #include <cstddef>
 #include <cstdint>
@@ -28,7 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)ProtectedPrefs::GetFloat(saved::HighScore, 7.f);
   (void)ProtectedPrefs::GetString(saved::LastGiftDateTime, "none");
   (void)ProtectedPrefs::decrypt(input);
-  (void)app::DumpPrefs().dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  // The game's own dump, as the prefs tool, "print prefs" and "print hash" make it: damage that
+  // is no text still shows.
+  (void)app::DumpPrefs().dump();
 
   // As written: a text that is UTF-8 reads back the same.
   ProtectedPrefs::SetString(saved::LastGiftDateTime, input);

@@ -130,6 +130,8 @@ void GameControll::GameOver() {
   float best = ProtectedPrefs::HasKey(saved::HighScore) ? ProtectedPrefs::GetFloat(saved::HighScore)
                                                         : Controller::Distance;
   SetText(goBScore, "最高分数: " + Rounded(best) + "0");
+  // The run's coins and score are what a power cut must not take.
+  ProtectedPrefs::Save();
 }
 
 void GameControll::BankCoins() {

@@ -12,13 +12,18 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include <fmt/format.h>
 
 #include "app/App.h"
 #include "engine/core/GameObject.h"
@@ -90,10 +95,14 @@ struct Tenth {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const long long frames = argc > 1 ? std::atoll(argv[1]) : 216'000;
-  if (frames < 10) {
-    std::fprintf(stderr, "usage: soak [FRAMES >= 10]\n");
-    return 2;
+  long long frames = 216'000;
+  if (argc > 1) {
+    const std::string_view text = argv[1];
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), frames);
+    if (ec != std::errc() || end != text.data() + text.size() || frames < 10 || argc > 2) {
+      std::fprintf(stderr, "usage: soak [FRAMES] (a whole number of frames, 10 or more)\n");
+      return 2;
+    }
   }
   const std::filesystem::path data =
       std::filesystem::temp_directory_path() / ("lanerunner-soak-" + std::to_string(::getpid()));
@@ -159,6 +168,21 @@ int main(int argc, char** argv) {
                   Fastest(tenths[i].runUs), Median(tenths[i].objects),
                   Median(tenths[i].residentMb));
     const Tenth &first = tenths.front(), &last = tenths.back();
+    // Only what was measured is judged: a tenth without a run that ended (or without a sample)
+    // has no figures to compare.
+    const Tenth* unmeasured = nullptr;
+    for (const Tenth* t : {&first, &last})
+      if (!unmeasured && (t->runsEnded == 0 || t->objects.empty())) unmeasured = t;
+    if (unmeasured) {
+      const long long perRun = runs > 0 ? frames / runs : 0;
+      std::fprintf(stderr,
+                   "soak: the %s tenth of %lld frames holds no run that ended, so nothing can be "
+                   "compared; give at least %lld frames%s\n",
+                   unmeasured == &first ? "first" : "last", frames,
+                   perRun > 0 ? 12 * std::max(perRun, 600LL) : 60'000LL,
+                   perRun > 0 ? fmt::format(" (a run took about {} frames)", perRun).c_str() : "");
+      status = 2;
+    }
     struct Figure {
       const char* name;
       double first, last;
@@ -167,16 +191,13 @@ int main(int argc, char** argv) {
         {"live objects", Median(first.objects), Median(last.objects)},
         {"resident memory", Median(first.residentMb), Median(last.residentMb)},
     };
-    for (const Figure& fig : figures) {
+    for (const Figure& fig :
+         unmeasured ? std::span<const Figure>() : std::span<const Figure>(figures)) {
       const double change = (fig.last - fig.first) / fig.first * 100;
       const bool flat = std::abs(change) <= 5;
       std::printf("%-16s first tenth %10.1f, last tenth %10.1f: %+5.1f %%  %s\n", fig.name,
                   fig.first, fig.last, change, flat ? "flat" : "NOT FLAT");
       if (!flat) status = 1;
-    }
-    if (runs == 0) {
-      std::printf("no run ended: the soak did not restart anything\n");
-      status = 1;
     }
   }
   std::error_code ec;

@@ -57,6 +57,12 @@ std::u16string FromUtf16LeBytes(std::string_view bytes);
 // UTF-16LE bytes straight to UTF-8 into `utf8`, whose storage is reused: what
 // Utf16ToUtf8(FromUtf16LeBytes(bytes)) gives.
 void Utf16LeBytesToUtf8(std::string_view bytes, std::string& utf8);
+// Whether the bytes are well-formed UTF-8.
+bool IsUtf8(std::string_view bytes);
+// The bytes as text that can be shown: UTF-8 as it is, each byte of an ill-formed sequence as
+// \xHH. With oneLine, line breaks and tabs become one space and other control characters \xHH,
+// so that a text from a file or a library fits on one log line.
+std::string Printable(std::string_view bytes, bool oneLine = false);
 
 // ---- Invariant-culture number text (legacy .NET Framework / Mono formatting) -------------------
 // Single.ToString(): "G" with 7 significant digits (see Number.cpp for the exact rules).

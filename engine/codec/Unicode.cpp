@@ -6,6 +6,9 @@
 // Unicode's table of well-formed UTF-8 byte sequences (Unicode 15, table 3-7) and replaces each
 // maximal subpart of an ill-formed sequence with one U+FFFD, as .NET's UTF8Encoding does.
 #include <cstdint>
+#include <iterator>
+
+#include <fmt/format.h>
 
 #include "engine/codec/Codec.h"
 
@@ -86,54 +89,57 @@ std::u16string ScrubUtf16(size_t n, Unit unit) {
 
 namespace {
 
+// The scalar value whose UTF-8 sequence starts at byte i; for an ill-formed sequence, ok is false
+// and `length` spans its maximal subpart.
+struct Decoded {
+  char32_t cp;
+  size_t length;
+  bool ok;
+};
+
+Decoded DecodeAt(std::string_view utf8, size_t i) {
+  const size_t n = utf8.size();
+  const auto lead = static_cast<uint8_t>(utf8[i]);
+  if (lead < 0x80) return {lead, 1, true};
+  // Continuation bytes needed, the payload of the lead byte, and the range allowed for the
+  // second byte (which excludes overlong forms, surrogates and values above U+10FFFF).
+  int need = 0;
+  char32_t cp = 0;
+  uint8_t lo = 0x80, hi = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    need = 1, cp = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    need = 2, cp = lead & 0x0F;
+    if (lead == 0xE0) lo = 0xA0;
+    if (lead == 0xED) hi = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    need = 3, cp = lead & 0x07;
+    if (lead == 0xF0) lo = 0x90;
+    if (lead == 0xF4) hi = 0x8F;
+  } else {  // 80..C1, F5..FF never start a sequence
+    return {kReplacement, 1, false};
+  }
+  size_t j = i + 1;
+  int got = 0;
+  for (; got < need && j < n; ++got, ++j) {
+    const auto c = static_cast<uint8_t>(utf8[j]);
+    if (c < lo || c > hi) break;
+    cp = (cp << 6) | (c & 0x3F);
+    lo = 0x80, hi = 0xBF;
+  }
+  // Bytes i..j-1 are either a whole sequence or the maximal subpart of a broken one.
+  if (got < need) return {kReplacement, j - i, false};
+  return {cp, j - i, true};
+}
+
 // Calls emit(unit) for each UTF-16 code unit of the text, each maximal subpart of an
 // ill-formed sequence as one U+FFFD.
 template <typename Emit>
 void ForEachUtf16Unit(std::string_view utf8, Emit emit) {
-  const size_t n = utf8.size();
-  size_t i = 0;
-  while (i < n) {
-    const auto lead = static_cast<uint8_t>(utf8[i]);
-    if (lead < 0x80) {
-      emit(static_cast<char16_t>(lead));
-      ++i;
-      continue;
-    }
-    // Continuation bytes needed, the payload of the lead byte, and the range allowed for the
-    // second byte (which excludes overlong forms, surrogates and values above U+10FFFF).
-    int need = 0;
-    char32_t cp = 0;
-    uint8_t lo = 0x80, hi = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      need = 1, cp = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      need = 2, cp = lead & 0x0F;
-      if (lead == 0xE0) lo = 0xA0;
-      if (lead == 0xED) hi = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      need = 3, cp = lead & 0x07;
-      if (lead == 0xF0) lo = 0x90;
-      if (lead == 0xF4) hi = 0x8F;
-    } else {  // 80..C1, F5..FF never start a sequence
-      emit(static_cast<char16_t>(kReplacement));
-      ++i;
-      continue;
-    }
-    size_t j = i + 1;
-    int got = 0;
-    for (; got < need && j < n; ++got, ++j) {
-      const auto c = static_cast<uint8_t>(utf8[j]);
-      if (c < lo || c > hi) break;
-      cp = (cp << 6) | (c & 0x3F);
-      lo = 0x80, hi = 0xBF;
-    }
-    // Bytes i..j-1 are either a whole sequence or the maximal subpart of a broken one.
-    if (got < need) {
-      emit(static_cast<char16_t>(kReplacement));
-    } else {
-      EmitUtf16(cp, emit);
-    }
-    i = j;
+  for (size_t i = 0; i < utf8.size();) {
+    const Decoded d = DecodeAt(utf8, i);
+    EmitUtf16(d.cp, emit);
+    i += d.length;
   }
 }
 
@@ -187,6 +193,39 @@ void Utf16LeBytesToUtf8(std::string_view bytes, std::string& utf8) {
       bytes.size() / 2, [&](size_t i) { return UnitOf(bytes, i); },
       [&](char32_t cp) { AppendUtf8(utf8, cp); });
   if (bytes.size() % 2 != 0) AppendUtf8(utf8, kReplacement);
+}
+
+bool IsUtf8(std::string_view bytes) {
+  for (size_t i = 0; i < bytes.size();) {
+    const Decoded d = DecodeAt(bytes, i);
+    if (!d.ok) return false;
+    i += d.length;
+  }
+  return true;
+}
+
+std::string Printable(std::string_view bytes, bool oneLine) {
+  std::string out;
+  out.reserve(bytes.size());
+  const auto hex = [&](size_t from, size_t length) {
+    for (size_t k = from; k < from + length; ++k)
+      fmt::format_to(std::back_inserter(out), "\\x{:02X}", static_cast<uint8_t>(bytes[k]));
+  };
+  for (size_t i = 0; i < bytes.size();) {
+    const Decoded d = DecodeAt(bytes, i);
+    if (!d.ok) {
+      hex(i, d.length);
+    } else if (oneLine && (d.cp == '\n' || d.cp == '\r' || d.cp == '\t')) {
+      // Runs of line breaks become one space.
+      if (out.empty() || out.back() != ' ') out += ' ';
+    } else if (oneLine && (d.cp < 0x20 || d.cp == 0x7F)) {
+      hex(i, 1);
+    } else {
+      out.append(bytes.substr(i, d.length));
+    }
+    i += d.length;
+  }
+  return out;
 }
 
 }  // namespace engine::codec

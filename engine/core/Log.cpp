@@ -64,6 +64,11 @@ std::shared_ptr<StreamSink> OpenLogFile(const std::string& path) {
 
 void CaptureSink::Write(LogLevel level, std::string_view text) {
   std::lock_guard lock(mutex_);
+  if (limit_ > 0 && entries_.size() >= 2 * limit_) {
+    // Once per `limit` lines, so that keeping a bounded log costs little per line.
+    entries_.erase(entries_.begin(), entries_.begin() + static_cast<ptrdiff_t>(limit_));
+    dropped_ += limit_;
+  }
   entries_.push_back({level, std::string(text)});
 }
 
@@ -85,11 +90,13 @@ size_t CaptureSink::Size() const {
   return entries_.size();
 }
 
-bool CaptureSink::Contains(std::string_view needle, size_t from, size_t* found) const {
+bool CaptureSink::Contains(std::string_view needle, size_t from, size_t* found,
+                           std::string* text) const {
   std::lock_guard lock(mutex_);
-  for (size_t i = from; i < entries_.size(); ++i) {
+  for (size_t i = from > dropped_ ? from - dropped_ : 0; i < entries_.size(); ++i) {
     if (entries_[i].text.find(needle) != std::string::npos) {
-      if (found) *found = i;
+      if (found) *found = dropped_ + i;
+      if (text) *text = entries_[i].text;
       return true;
     }
   }
@@ -98,6 +105,7 @@ bool CaptureSink::Contains(std::string_view needle, size_t from, size_t* found) 
 
 void CaptureSink::Clear() {
   std::lock_guard lock(mutex_);
+  dropped_ += entries_.size();
   entries_.clear();
 }
 

@@ -57,17 +57,23 @@ class CaptureSink : public LogSink {
     LogLevel level;
     std::string text;
   };
+  // With a limit, only the latest `limit` to 2 * `limit` lines are kept.
+  explicit CaptureSink(size_t limit = 0) : limit_(limit) {}
   void Write(LogLevel level, std::string_view text) override;
-  std::vector<Entry> Entries() const;
+  std::vector<Entry> Entries() const;  // the lines kept
   std::vector<std::string> Lines() const;
   size_t Size() const;
-  // True when some entry at index >= from contains needle; sets *found to its index.
-  bool Contains(std::string_view needle, size_t from = 0, size_t* found = nullptr) const;
+  // True when some entry at index >= from contains needle; sets *found to its index and *text
+  // to its text. Indices count every line written, kept or not.
+  bool Contains(std::string_view needle, size_t from = 0, size_t* found = nullptr,
+                std::string* text = nullptr) const;
   void Clear();
 
  private:
   mutable std::mutex mutex_;
   std::vector<Entry> entries_;
+  size_t limit_;
+  size_t dropped_ = 0;  // lines written before entries_[0]
 };
 
 // Installs a capture sink for the lifetime of the object (tests).

@@ -33,6 +33,8 @@ namespace {
 // One day of game time: a longer wait in a scenario is a typing mistake, not a test.
 constexpr double kMaxSeconds = 86400;
 constexpr int64_t kMaxFrames = 86400 * 60;
+// A scenario may play for a day: what "print log" and "expect-log" look back on is bounded.
+constexpr size_t kLogLinesKept = 4096;
 
 std::vector<ScenarioRunner::ObjectDescriber>& Describers() {
   static std::vector<ScenarioRunner::ObjectDescriber> d;
@@ -162,7 +164,7 @@ void ScenarioRunner::AddObjectDescriber(ObjectDescriber describer) {
 }
 
 ScenarioRunner::ScenarioRunner(std::ostream& out)
-    : out_(out), capture_(std::make_shared<CaptureSink>()) {
+    : out_(out), capture_(std::make_shared<CaptureSink>(kLogLinesKept)) {
   Log::AddSink(capture_);
   RegisterBuiltins();
 }
@@ -261,6 +263,8 @@ bool ScenarioRunner::Load(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return fail(fmt::format("cannot read scenario file {}: {}", path, std::strerror(errno)));
   for (std::string l; std::getline(in, l);) {
+    // Editors on some systems begin a UTF-8 file with a byte-order mark.
+    if (lines_.empty() && l.starts_with("\xEF\xBB\xBF")) l.erase(0, 3);
     // Commands echo as JSON, which holds text only: a line that is not UTF-8 is refused whole.
     if (const std::string back = codec::Utf16ToUtf8(codec::Utf8ToUtf16(l)); back != l) {
       const size_t at = static_cast<size_t>(
@@ -463,10 +467,11 @@ void ScenarioRunner::RegisterBuiltins() {
   Register("expect-log", "expect-log TEXT", [this](const Args&, const std::string& rest) {
     if (rest.empty()) throw ScenarioError("usage: expect-log TEXT");
     size_t found = 0;
-    if (!capture_->Contains(rest, logMark_, &found))
+    std::string matched;
+    if (!capture_->Contains(rest, logMark_, &found, &matched))
       throw ScenarioError("no log line since the previous expect-log contains \"" + rest + "\"");
     logMark_ = found + 1;
-    return nlohmann::json{{"matched", capture_->Entries()[found].text}};
+    return nlohmann::json{{"matched", matched}};
   });
   RegisterPrint("object", [](const Args& a) {
     if (a.size() != 1) throw ScenarioError("usage: print object NAME");
@@ -487,9 +492,10 @@ void ScenarioRunner::RegisterBuiltins() {
   // What a recording opens with, so that it replays from the same start.
   Register("seed", "seed N", [](const Args& a, const std::string&) {
     Require(a, 1, 1, "seed N");
-    const auto seed = static_cast<uint64_t>(ParseCount(a[0], "N"));
-    Engine::Get().random().Seed(seed);
-    return nlohmann::json{{"seed", seed}};
+    const std::optional<uint64_t> seed = ParseSeed(a[0]);
+    if (!seed) throw ScenarioError(fmt::format("N must be {}, got \"{}\"", kSeedRule, a[0]));
+    Engine::Get().random().Seed(*seed);
+    return nlohmann::json{{"seed", *seed}};
   });
   Register("screen", "screen WxH", [](const Args& a, const std::string&) {
     Require(a, 1, 1, "screen WxH");

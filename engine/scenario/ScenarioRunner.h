@@ -66,7 +66,7 @@ class ScenarioRunner {
   // One command; the echoed JSON line is written to the output.
   bool RunLine(const std::string& line, int lineNumber = 0);
 
-  // Log lines written since the runner started, and where expect-log last matched.
+  // The latest log lines written since the runner started (4,096 to 8,192 of them).
   CaptureSink& log() { return *capture_; }
   const std::string& lastError() const { return lastError_; }
 

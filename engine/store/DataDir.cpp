@@ -3,12 +3,14 @@
 #include <fcntl.h>
 #include <openssl/rand.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -16,6 +18,7 @@
 #include <mutex>
 #include <random>
 #include <string_view>
+#include <thread>
 
 #include <fmt/format.h>
 
@@ -47,13 +50,18 @@ std::string IdIn(std::string_view text) {
   return id;
 }
 
-enum class ReadState { Missing, Read, Unreadable };
+enum class ReadState { Missing, Read, Unreadable, DanglingLink };
 
 // Enough of the file to hold an id with generous white space; a longer file holds no id.
 ReadState ReadHead(const fs::path& file, std::string& text, int& error) {
   const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     error = errno;
+    std::error_code ec;
+    if (error == ENOENT && fs::is_symlink(fs::symlink_status(file, ec))) {
+      text = fs::read_symlink(file, ec).string();
+      return ReadState::DanglingLink;
+    }
     return error == ENOENT ? ReadState::Missing : ReadState::Unreadable;
   }
   std::array<char, 4096> buffer;
@@ -88,21 +96,18 @@ std::string NewId() {
 // Through a synced temp file, so a crash leaves either no file or a whole one. An existing file
 // wins (EEXIST): two processes starting together settle on one id.
 int WriteId(const fs::path& file, std::string_view id) {
-  std::string temp = file.string() + ".tmp-XXXXXX";
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) return errno;
-  const std::string text = fmt::format("{}\n", id);
-  const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) &&
-                       ::fsync(fd) == 0;
-  int error = written ? 0 : (errno ? errno : EIO);
-  ::close(fd);
-  if (error == 0) error = store_detail::RenameNoReplace(temp, file);
+  std::string temp;
+  int error = store_detail::WriteTemp(file, fmt::format("{}\n", id), true, temp);
+  if (error != 0) return error;
+  error = store_detail::RenameNoReplace(temp, file);
   if (error != 0) {
     ::unlink(temp.c_str());
     return error;
   }
   return store_detail::SyncFolder(file.parent_path());
 }
+
+constexpr size_t kDamagedCopiesKept = 3;
 
 }  // namespace
 
@@ -125,26 +130,35 @@ fs::path DefaultDataDir() {
   return fallback;
 }
 
-std::string LoadOrCreateDeviceId(const fs::path& dataDir) {
+DeviceId LoadOrCreateDeviceId(const fs::path& dataDir) {
   // Ids that could not be saved, so that one process keeps one identity.
   static std::mutex mutex;
-  static std::map<fs::path, std::string> unsaved;
+  static std::map<fs::path, DeviceId> unsaved;
   std::lock_guard lock(mutex);
 
   const fs::path file = dataDir / "device-id";
+  store_detail::RemoveStaleTemps(file);
+  store_detail::PruneDamagedCopies(file, kDamagedCopiesKept);
   std::string text;
   int readError = 0;
   const ReadState state = ReadHead(file, text, readError);
   if (state == ReadState::Read)
-    if (std::string id = IdIn(text); !id.empty()) return id;
+    if (std::string id = IdIn(text); !id.empty()) return {id, {}};
   if (const auto it = unsaved.find(file); it != unsaved.end()) return it->second;
 
-  std::string id = NewId();
-  const auto unsavable = [&](const std::string& why) {
-    Log::Error(fmt::format("device id: {}; the id {} holds for this run only", why, id));
-    unsaved.emplace(file, id);
-    return id;
+  DeviceId made{NewId(), {}};
+  const auto unsavable = [&](std::string why) {
+    Log::Error(
+        fmt::format("device id: {}; the id {} holds for this run only, and what is saved "
+                    "under it will not be found again",
+                    why, made.id));
+    made.problem = std::move(why);
+    unsaved.emplace(file, made);
+    return made;
   };
+  // The file it names may hold the id, on a volume that is not there now: it is left for later.
+  if (state == ReadState::DanglingLink)
+    return unsavable(fmt::format("{} is a link to {}, which does not exist", file.string(), text));
 
   // Every protected entry is named after the id, so a file that may still hold it is never
   // overwritten: it is set aside for whoever can read it.
@@ -164,15 +178,39 @@ std::string LoadOrCreateDeviceId(const fs::path& dataDir) {
 
   std::error_code ec;
   fs::create_directories(dataDir, ec);
-  int error = ec ? ec.value() : WriteId(file, id);
+  int error = ec ? ec.value() : WriteId(file, made.id);
   if (error == EEXIST) {
     // Another process started at the same moment and saved its id first.
     if (ReadHead(file, text, readError) == ReadState::Read)
-      if (std::string theirs = IdIn(text); !theirs.empty()) return theirs;
+      if (std::string theirs = IdIn(text); !theirs.empty()) return {theirs, {}};
   }
   if (error != 0)
     return unsavable(fmt::format("cannot save {}: {}", file.string(), std::strerror(error)));
-  return id;
+  return made;
+}
+
+SessionLock::SessionLock(const fs::path& dataDir, Holder holder) {
+  std::error_code ec;
+  fs::create_directories(dataDir, ec);
+  fd_ = ::open((dataDir / "session.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd_ < 0) fd_ = ::open((dataDir / "session.lock").c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0) return;
+  if (holder == Holder::Tool) {
+    taken_ = ::flock(fd_, LOCK_SH | LOCK_NB) == 0 || errno != EWOULDBLOCK;
+    return;
+  }
+  // Tools hold it for a moment: a game that starts meanwhile waits for them.
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  for (;;) {
+    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK) return;
+    if (std::chrono::steady_clock::now() > giveUp) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  taken_ = false;
+}
+
+SessionLock::~SessionLock() {
+  if (fd_ >= 0) ::close(fd_);
 }
 
 }  // namespace engine

@@ -18,6 +18,9 @@ namespace {
 
 using store_detail::BindText;
 using store_detail::Exec;
+using store_detail::IsBusyCode;
+using store_detail::Problem;
+using store_detail::WritePromise;
 
 // Floats by bit pattern: -0 and +0 differ, and a NaN equals itself.
 bool Holds(const SettingValue& held, int32_t value) {
@@ -95,7 +98,7 @@ void SettingsStore::Set(std::string_view key, T value) {
   if (it != values_.end() && Holds(it->second, value)) return;
   if (it == values_.end()) it = values_.emplace(std::string(key), SettingValue()).first;
   Assign(it->second, value);
-  if (db_) NoteWrite(WriteRow(it->first, it->second), "write to");
+  if (db_) NoteWrite(WriteRow(it->first, it->second), key, "write to");
 }
 
 void SettingsStore::DeleteKey(std::string_view key) {
@@ -103,26 +106,21 @@ void SettingsStore::DeleteKey(std::string_view key) {
   const auto it = values_.find(key);
   if (it == values_.end()) return;
   values_.erase(it);
-  if (db_) NoteWrite(DeleteRow(key), "delete from");
+  if (db_) NoteWrite(DeleteRow(key), key, "delete from");
 }
 
 void SettingsStore::DeleteAll() {
   std::lock_guard lock(mutex_);
   if (values_.empty()) return;
   values_.clear();
-  if (db_) NoteWrite(DeleteAllRows(), "delete from");
+  if (!db_) return;
+  const bool ok = DeleteAllRows();
+  if (!ok) clearedAll_ = true;
+  NoteWrite(ok, {}, "delete from");
 }
 
 bool SettingsStore::WriteRow(std::string_view key, const SettingValue& value) {
-  BindText(upsert_, 1, key);
-  sqlite3_bind_int(upsert_, 2, static_cast<int>(value.index()));
-  if (const int32_t* i = std::get_if<int32_t>(&value)) {
-    sqlite3_bind_int64(upsert_, 3, *i);
-  } else if (const float* f = std::get_if<float>(&value)) {
-    sqlite3_bind_int64(upsert_, 3, std::bit_cast<uint32_t>(*f));
-  } else {
-    BindText(upsert_, 3, std::get<std::string>(value));
-  }
+  store_detail::BindRow(upsert_, key, value);
   const int rc = sqlite3_step(upsert_);
   sqlite3_reset(upsert_);
   return rc == SQLITE_DONE;
@@ -141,8 +139,9 @@ bool SettingsStore::DeleteAllRows() {
   return rc == SQLITE_DONE;
 }
 
-void SettingsStore::NoteWrite(bool ok, std::string_view what) {
+void SettingsStore::NoteWrite(bool ok, std::string_view key, std::string_view what) {
   if (ok) {
+    unsaved_ = true;
     if (failing_) {
       failing_ = false;
       Log::Info(fmt::format("settings: writing to {} works again", file_.string()));
@@ -150,26 +149,57 @@ void SettingsStore::NoteWrite(bool ok, std::string_view what) {
     return;
   }
   outOfSync_ = true;
+  if (!clearedAll_) changedKeys_.emplace(key);
   if (failing_) return;
   failing_ = true;
-  problem_ = fmt::format("cannot {} {}: {}", what, file_.string(), sqlite3_errmsg(db_));
+  problem_ = fmt::format("cannot {} {}: {}", what, file_.string(), Problem(db_));
   Log::Error(
       fmt::format("settings: {}; values are kept in memory and Save() will retry", problem_));
 }
 
-// One transaction, so a failure halfway leaves the file as it was. Empty when done, else why not.
+// Writes what changed while writes failed, in one transaction, so that a failure halfway leaves
+// the file as it was; rows that another process wrote meanwhile stay. Empty when done, else why
+// not.
 std::string SettingsStore::Resync() {
-  bool ok = Exec(db_, "BEGIN IMMEDIATE") == SQLITE_OK && DeleteAllRows();
-  for (auto it = values_.begin(); ok && it != values_.end(); ++it)
-    ok = WriteRow(it->first, it->second);
+  bool ok = Exec(db_, "BEGIN IMMEDIATE") == SQLITE_OK;
+  if (clearedAll_) {
+    ok = ok && DeleteAllRows();
+    for (auto it = values_.begin(); ok && it != values_.end(); ++it)
+      ok = WriteRow(it->first, it->second);
+  } else {
+    for (auto key = changedKeys_.begin(); ok && key != changedKeys_.end(); ++key) {
+      const auto it = values_.find(*key);
+      ok = it != values_.end() ? WriteRow(it->first, it->second) : DeleteRow(*key);
+    }
+  }
   if (ok) ok = Exec(db_, "COMMIT") == SQLITE_OK;
   if (!ok) {
-    std::string error = sqlite3_errmsg(db_);
+    std::string error = Problem(db_);
     if (!sqlite3_get_autocommit(db_)) Exec(db_, "ROLLBACK");
     return error;
   }
-  outOfSync_ = false;
+  outOfSync_ = clearedAll_ = false;
+  changedKeys_.clear();
+  unsaved_ = true;
   return {};
+}
+
+// One more commit, made with a full sync of the journal: once it is on disk, so is every commit
+// before it. It numbers the checkpoint, counting on from any other process's.
+bool SettingsStore::WriteCheckpoint(int64_t& number) {
+  if (Exec(db_, "PRAGMA synchronous=FULL") != SQLITE_OK) return false;
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(db_,
+                              "INSERT INTO checkpoint(id, number) VALUES(1, 1) ON CONFLICT(id) "
+                              "DO UPDATE SET number = number + 1 RETURNING number",
+                              -1, &stmt, nullptr);
+  if (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    number = sqlite3_column_int64(stmt, 0);
+    rc = sqlite3_step(stmt);
+  }
+  sqlite3_finalize(stmt);
+  Exec(db_, "PRAGMA synchronous=NORMAL");
+  return rc == SQLITE_DONE;
 }
 
 bool SettingsStore::Save() {
@@ -184,16 +214,22 @@ bool SettingsStore::Save() {
     if (const std::string error = Resync(); !error.empty())
       return fail(fmt::format("cannot write to {}: {}", file_.string(), error));
   }
-  if (failing_) NoteWrite(true, {});
+  if (failing_) NoteWrite(true, {}, {});
   problem_.clear();
 
-  // With synchronous=NORMAL the checkpoint syncs the WAL before copying it and the main file
-  // after, which is what makes the values outlive a power cut.
+  if (unsaved_) {
+    int64_t number = 0;
+    if (!WriteCheckpoint(number))
+      return fail(fmt::format("cannot sync {}: {}", file_.string(), Problem(db_)));
+    checkpoint_ = number;
+  }
+  // Copying the journal into the main file keeps the journal short. A reader in another process
+  // may hold part of it back; the values are durable without the copy, so nobody is waited for.
   int logFrames = 0, copied = 0;
   const int rc =
-      sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logFrames, &copied);
-  if (rc != SQLITE_OK)
-    return fail(fmt::format("cannot checkpoint {}: {}", file_.string(), sqlite3_errmsg(db_)));
+      sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied);
+  if (rc != SQLITE_OK && !IsBusyCode(rc))
+    return fail(fmt::format("cannot checkpoint {}: {}", file_.string(), Problem(db_)));
 
   // A file created in this run is only durable once its folder entry is.
   if (!folderSynced_) {
@@ -202,7 +238,24 @@ bool SettingsStore::Save() {
           fmt::format("cannot sync the folder of {}: {}", file_.string(), std::strerror(err)));
     folderSynced_ = true;
   }
+  if (unsaved_) {
+    WritePromise(file_, checkpoint_);
+    unsaved_ = false;
+  }
   return true;
+}
+
+bool SettingsStore::HasUnsavedChanges() const {
+  std::lock_guard lock(mutex_);
+  return db_ != nullptr && (unsaved_ || outOfSync_);
+}
+
+void SettingsStore::KeepInMemory(std::string why) {
+  std::lock_guard lock(mutex_);
+  CloseDb();
+  outOfSync_ = failing_ = unsaved_ = clearedAll_ = false;
+  changedKeys_.clear();
+  problem_ = std::move(why);
 }
 
 std::vector<SettingEntry> SettingsStore::Entries() const {

@@ -2,18 +2,22 @@
 // Player settings: typed values by key, all held in memory and persisted in one SQLite file.
 //
 // Reads never leave memory. Every write that changes a value is committed at once (WAL journal,
-// synchronous=NORMAL), so a killed process keeps every write that had returned; Save() also
-// checkpoints the journal into the main file and syncs it, for power loss. Writing the value a
-// key already holds is free. Nothing here throws into the caller or stops the game: a file that
-// cannot be used is moved aside or, failing that, the store carries on from memory and says so
-// in the log.
+// synchronous=NORMAL), so a killed process keeps every write that had returned. Save() makes
+// everything written so far survive a power cut as well (the journal synced by a marking commit,
+// then copied into the main file) and notes the checkpoint's number beside the file, so that a
+// start that finds the file older than that says so. Writing the value a key already holds is
+// free. Nothing here throws into the caller or stops the game: a damaged file is recovered into a
+// fresh one built beside it and swapped in (a start that finds a recovery cut short finishes it),
+// a file that cannot be written is read and kept in memory, and the log says what happened.
 //
-// One store per file: the values are loaded once at open, so a second writer on the same file
-// would not be seen. Calls may come from any thread.
+// One store per process and file: the values are loaded once at open, so another process's later
+// writes are not seen; two processes may open the same file, even a new one, at the same time.
+// Calls may come from any thread.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -67,10 +71,15 @@ class SettingsStore {
   // that fits); false, and `into` left alone, when the key is missing or holds another type.
   bool ReadString(std::string_view key, std::string& into) const;
 
-  // Writes back anything an earlier disk failure kept from the file, checkpoints the journal
-  // into the main file and syncs it. False when the values are not all safely on disk (always
-  // for a store that lost its file; never for InMemory()).
+  // Writes back anything an earlier disk failure kept from the file and makes every value
+  // durable: false when they are not all safely on disk (always for a store that lost its file
+  // or keeps to memory; never for InMemory()).
   bool Save();
+  // Whether something was written since the last Save() that succeeded (for a store that keeps
+  // to memory: never, as no Save() can help it).
+  bool HasUnsavedChanges() const;
+  // From now on the file is left as it is: the values live in memory, and problem() says why.
+  void KeepInMemory(std::string why);
 
   // Every entry, sorted by key.
   std::vector<SettingEntry> Entries() const;
@@ -102,18 +111,36 @@ class SettingsStore {
   bool DeleteRow(std::string_view key);
   bool DeleteAllRows();
   std::string Resync();
-  void NoteWrite(bool ok, std::string_view what);
+  void NoteWrite(bool ok, std::string_view key, std::string_view what);
   void CloseDb();
+  bool WriteCheckpoint(int64_t& number);
 
   // Open steps; see SettingsStoreOpen.cpp.
   enum class OpenResult { Ok, Damaged, Unusable };
+  // What one read of the file's marks found.
+  struct Marks {
+    int appId = 0, version = 0, objects = 0;
+    bool checkpointTable = false;
+    int64_t checkpoint = 0;
+    bool created = false;  // made by this open
+    bool fresh() const { return appId == 0 && version == 0 && objects == 0; }
+  };
   void OpenFile();
   OpenResult TryOpen(std::string& problem);
-  OpenResult CheckAndLoad(std::string& problem, bool& fresh);
+  OpenResult CheckAndLoad(std::string& problem, Marks& marks);
+  OpenResult ReadMarks(Marks& marks, std::string& problem);
+  OpenResult CreateTables(std::string& problem, Marks& marks);
+  OpenResult SwitchToWal(std::string& problem);
   OpenResult OpenReadOnly(std::string& problem);
+  OpenResult ReadCopy(std::string& problem);
   OpenResult Fail(int rc, std::string_view what, std::string& problem);
   bool Prepare();
   OpenResult LoadRows(std::string& problem);
+  void HandleUnusable(std::string problem);
+  void CheckPromise(const Marks& marks);
+  // Recovery of a damaged file; see StoreRecovery.cpp.
+  void Recover(std::string problem);
+  bool LoadFrom(const std::filesystem::path& file);
 
   mutable std::mutex mutex_;
   Map values_;
@@ -122,13 +149,21 @@ class SettingsStore {
   sqlite3_stmt* upsert_ = nullptr;
   sqlite3_stmt* remove_ = nullptr;
   sqlite3_stmt* clear_ = nullptr;
-  // Set when a write did not reach the file: memory is then ahead and Save() rewrites the table.
+  // Set when a write did not reach the file: memory is then ahead, and Save() writes the keys
+  // changed since (all of them after a DeleteAll()), leaving other processes' rows alone.
   bool outOfSync_ = false;
+  std::set<std::string, std::less<>> changedKeys_;
+  bool clearedAll_ = false;
+  // Commits since the last Save() that made them durable.
+  bool unsaved_ = false;
+  // The number of the last checkpoint in the file.
+  int64_t checkpoint_ = 0;
   // Suppresses one error line per write while the disk keeps failing.
   bool failing_ = false;
   bool folderSynced_ = false;
-  // The SQLite code of the last failed open step.
+  // The SQLite code of the last failed open step, and whether a step found the disk full.
   int failCode_ = 0;
+  bool diskFull_ = false;
   std::string problem_;
 };
 

@@ -30,6 +30,18 @@ bool DecodeRow(sqlite3_stmt* stmt, std::string& key, SettingValue& value) {
   return true;
 }
 
+void BindRow(sqlite3_stmt* stmt, std::string_view key, const SettingValue& value) {
+  BindText(stmt, 1, key);
+  sqlite3_bind_int(stmt, 2, static_cast<int>(value.index()));
+  if (const int32_t* i = std::get_if<int32_t>(&value)) {
+    sqlite3_bind_int64(stmt, 3, *i);
+  } else if (const float* f = std::get_if<float>(&value)) {
+    sqlite3_bind_int64(stmt, 3, std::bit_cast<uint32_t>(*f));
+  } else {
+    BindText(stmt, 3, std::get<std::string>(value));
+  }
+}
+
 namespace {
 
 // A text halfway between a and b (a < b) in SQLite's byte order, or a itself when none lies

@@ -267,6 +267,26 @@ TEST(Prefs, TheToolWritesProtectedEntriesAndReadsThemBack) {
   std::filesystem::remove_all(dir);
 }
 
+// The options of the program also count among the tool's words, up to a "--"; values are taken
+// as written.
+TEST(Prefs, TheProgramsOptionsCountAfterTheToolToo) {
+  const std::string dir = apptest::FreshDir("lanerunner-prefs-options");
+  const auto RunIn = [&](const std::string&, const std::string& args) {
+    return apptest::RunIn(LANERUNNER_BINARY, dir, args);
+  };
+  const std::string other = "--device-id 0123456789abcdef0123456789abcdef";
+  EXPECT_EQ(RunIn(dir, "--quiet prefs set Coins 9 " + other).status, 0);
+  EXPECT_EQ(RunIn(dir, "--quiet " + other + " prefs get Coins").stdoutOnly, "9\n");
+  const Result quiet = RunIn(dir, "prefs --quiet get Coins " + other);
+  EXPECT_EQ(quiet.stdoutOnly, "9\n");
+  EXPECT_EQ(quiet.stderrOnly, "") << "--quiet after the tool";
+  EXPECT_EQ(RunIn(dir, "--quiet prefs set Coins -5").status, 0);
+  EXPECT_EQ(RunIn(dir, "--quiet prefs get Coins").stdoutOnly, "-5\n");
+  EXPECT_EQ(RunIn(dir, "--quiet prefs set LastGiftDateTime -- --quiet").status, 0);
+  EXPECT_EQ(RunIn(dir, "--quiet prefs get LastGiftDateTime").stdoutOnly, "--quiet\n");
+  std::filesystem::remove_all(dir);
+}
+
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -695,6 +715,84 @@ TEST(Game, RefusesBadOptionsWithAMessage) {
     EXPECT_NE(r.status, 0) << c.args;
     EXPECT_NE(r.output.find(c.message), std::string::npos) << c.args << "\n" << r.output;
     EXPECT_LT(r.output.size(), 400u) << "no 300-digit ranges: " << r.output;
+  }
+}
+
+// Every mistake on the command line exits 2 and says, naming the option, what is wrong in words
+// (not the parser's own codes and texts).
+TEST(Game, EveryUsageErrorExitsTwoNamingTheOptionAndTheFault) {
+  const std::string seedRule = "a whole number from 0 to 18446744073709551615";
+  struct Case {
+    std::string args, message;
+  } cases[] = {
+      {"--seed -3", "--seed: expected " + seedRule + ", got \"-3\""},
+      {"--seed 18446744073709551616", "--seed: expected " + seedRule},
+      {"--seed 1.5", "--seed: expected " + seedRule + ", got \"1.5\""},
+      {"--seed abc", "got \"abc\""},
+      {"--smtp-port x", "--smtp-port: expected a port number from 1 to 65535, got \"x\""},
+      {"--bogus", "unexpected argument \"--bogus\""},
+      {"-- x", "unexpected argument \"x\" "},
+      {"--headless --frames", "--frames needs a value"},
+      {"--host nowhere", "--host: nowhere not in"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const Result r = RunGame(c.args);
+    EXPECT_EQ(r.status, 2) << r.output;
+    EXPECT_NE(r.stderrOnly.find(c.message), std::string::npos) << r.stderrOnly;
+    for (const char* raw : {"Could not convert", "not expected", "\"--\""})
+      EXPECT_EQ(r.stderrOnly.find(raw), std::string::npos) << r.stderrOnly;
+  }
+}
+
+// A leading zero is no octal prefix (the parser's own reading made "--frames 010" eight frames
+// and refused "028"; the command-line fuzzer found it).
+TEST(Game, NumbersOnTheCommandLineAreDecimal) {
+  for (const auto& [frames, ran] :
+       {std::pair{"010", "ran 10 frames"}, std::pair{"028", "ran 28 frames"}}) {
+    const Result r = RunGame(std::string("--headless --quiet --frames ") + frames);
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.stderrOnly.find(ran), std::string::npos) << r.stderrOnly;
+  }
+}
+
+// A seed the command line takes, a recording writes as its opening line: it must play back.
+TEST(Game, ARecordedSeedReplaysTheSame) {
+  const auto hashOf = [](const Result& r) {
+    EXPECT_EQ(r.status, 0) << r.output;
+    std::string hash;
+    std::istringstream in(r.stdoutOnly);
+    for (std::string line; std::getline(in, line);) {
+      const auto l = nlohmann::json::parse(line, nullptr, false);
+      EXPECT_FALSE(l.is_discarded()) << line;
+      if (l.contains("hash")) hash = l["hash"];
+    }
+    return hash;
+  };
+  const std::string played = hashOf(RunGame(
+      "--headless --quiet --seed 18446744073709551615 --script " + Scenario("seeded_run.txt")));
+  ASSERT_EQ(played.size(), 32u);
+  const std::string dir = apptest::FreshDir("lanerunner-seed");
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir + "/replay.txt") << "seed 18446744073709551615\n"
+                                     << std::ifstream(Scenario("seeded_run.txt")).rdbuf();
+  EXPECT_EQ(hashOf(apptest::RunIn(LANERUNNER_BINARY, dir,
+                                  "--headless --quiet --script " + dir + "/replay.txt")),
+            played);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(Game, VersionNamesTheBuild) {
+  for (const auto& [binary, name] : {std::pair{LANERUNNER_BINARY, "lanerunner"},
+                                     std::pair{QUICKGAME_BINARY, "lanerunner-quickgame"}}) {
+    const Result r = apptest::RunFresh(binary, "--version");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(std::regex_match(
+        r.stdoutOnly,
+        std::regex(std::string(name) +
+                   " [0-9]+\\.[0-9]+\\.[0-9]+ \\(commit ([0-9a-f]{7,}(-dirty)?|unknown), "
+                   "[A-Za-z]+ build\\)\n")))
+        << r.stdoutOnly;
   }
 }
 

@@ -59,6 +59,9 @@ TEST(WordListSplit, BreaksAtTheIdeographicCommaTheCommaAndTheLineFeedKeepingEmpt
       // The ideographic full stop and the fullwidth comma look alike but separate nothing.
       {"甲。乙，丙", {"甲。乙，丙"}},
       {"a;b c\tc", {"a;b c\tc"}},
+      // A byte-order mark an editor put at the start of the file is no part of the first word.
+      {"\xEF\xBB\xBF咕噜咒、黑鸦令", {"咕噜咒", "黑鸦令"}},
+      {"a、\xEF\xBB\xBF", {"a", "\xEF\xBB\xBF"}},
   };
   for (const Case& c : cases) EXPECT_EQ(BadWordTest::Split(c.text), c.words) << c.text;
 }

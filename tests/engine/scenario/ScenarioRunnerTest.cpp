@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <fmt/format.h>
+
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
@@ -220,7 +222,10 @@ TEST_F(Runner, BadCommandsFailWithAReason) {
       {"frames -1", "N must be a whole number from 0 to 5184000, got \"-1\""},
       {"at 0 press 1 1", "frame 0 has already run"},
       {"at 5 wave 1 1", "an input event is press X Y"},
-      {"seed -3", "N must be a whole number"},
+      // The command line's rule: a recorded --seed always plays back.
+      {"seed -3", "N must be a whole number from 0 to 18446744073709551615, got \"-3\""},
+      {"seed 18446744073709551616", "N must be a whole number from 0 to 18446744073709551615"},
+      {"seed 1.5", "got \"1.5\""},
       {"screen 640x480",
        "this scenario is for a 640x480 screen and this one is 800x600: run it "
        "with --size 640x480"},
@@ -265,6 +270,36 @@ TEST_F(Runner, AFileThatIsNotUtf8TextIsRefusedNamingFileAndLine) {
     EXPECT_FALSE(echo["ok"].get<bool>());
     EXPECT_EQ(engine::Time::frameCount(), 0);
   }
+}
+
+TEST_F(Runner, TakesEverySeedTheCommandLineTakes) {
+  for (const char* seed : {"0", "9223372036854775808", "18446744073709551615"}) {
+    EXPECT_TRUE(runner.RunLine(std::string("seed ") + seed)) << runner.lastError();
+    EXPECT_NE(out.str().find(std::string("\"seed\":") + seed), std::string::npos) << out.str();
+  }
+}
+
+// Some editors begin a UTF-8 file with a byte-order mark.
+TEST_F(Runner, AByteOrderMarkIsNoPartOfTheFirstCommand) {
+  ScenarioFile file("\xEF\xBB\xBFscene probe\r\nframes 2\r\n");
+  EXPECT_TRUE(runner.RunFile(file.path)) << runner.lastError();
+  EXPECT_NE(engine::GameObject::Find("Probe"), nullptr);
+}
+
+// A scenario may play for a day of game time: what it keeps of the log for "print log" and
+// "expect-log" is bounded, and the latest lines are among it.
+TEST_F(Runner, KeepsOnlyTheLatestLogLines) {
+  for (int i = 0; i < 20'000; ++i) engine::Log::Info(fmt::format("line {}", i));
+  ASSERT_TRUE(runner.RunLine("print log"));
+  std::string last;
+  std::istringstream in(out.str());
+  for (std::string line; std::getline(in, line);) last = line;
+  const nlohmann::json log = nlohmann::json::parse(last)["log"];
+  EXPECT_LE(log.size(), 8192u);
+  EXPECT_GE(log.size(), 4096u);
+  EXPECT_EQ(log.back(), "line 19999");
+  EXPECT_TRUE(runner.RunLine("expect-log line 19998")) << runner.lastError();
+  EXPECT_FALSE(runner.RunLine("expect-log line 19997")) << "already past it";
 }
 
 TEST_F(Runner, ErrorsOfAFileNameItAndTheLine) {

@@ -1,6 +1,7 @@
 // The data folder chosen from the environment, and the device id kept beside the settings.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 
 #include <fmt/ranges.h>
@@ -27,23 +28,23 @@ TEST(store_DeviceId, MadeOnceAndKept) {
   TempDir dir;
   const auto folder = dir / "new" / "data";  // created on demand
   ScopedLogCapture log;
-  const std::string id = LoadOrCreateDeviceId(folder);
+  const std::string id = LoadOrCreateDeviceId(folder).id;
   EXPECT_TRUE(IsLowerHexId(id)) << id;
   EXPECT_EQ(ReadBytes(folder / "device-id"), id + "\n");
-  EXPECT_EQ(LoadOrCreateDeviceId(folder), id);
+  EXPECT_EQ(LoadOrCreateDeviceId(folder).id, id);
   EXPECT_EQ(log.sink().Size(), 0u);
   // No temp file left behind.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
 
   // Wiping the settings in the same folder keeps the identity.
   SettingsStore::Open(folder / "settings.db")->DeleteAll();
-  EXPECT_EQ(LoadOrCreateDeviceId(folder), id);
+  EXPECT_EQ(LoadOrCreateDeviceId(folder).id, id);
 }
 
 TEST(store_DeviceId, EachDeviceGetsItsOwn) {
   TempDir dir;
   std::set<std::string> ids;
-  for (int i = 0; i < 20; ++i) ids.insert(LoadOrCreateDeviceId(dir / std::to_string(i)));
+  for (int i = 0; i < 20; ++i) ids.insert(LoadOrCreateDeviceId(dir / std::to_string(i)).id);
   EXPECT_EQ(ids.size(), 20u);
 }
 
@@ -65,7 +66,7 @@ TEST(store_DeviceId, EditedFileStillYieldsItsId) {
     TempDir dir;
     WriteBytes(dir / "device-id", bytes);
     ScopedLogCapture log;
-    EXPECT_EQ(LoadOrCreateDeviceId(dir.path()), id);
+    EXPECT_EQ(LoadOrCreateDeviceId(dir.path()).id, id);
     EXPECT_EQ(ReadBytes(dir / "device-id"), bytes) << "the file is left as it is";
     EXPECT_EQ(log.sink().Size(), 0u);
   }
@@ -87,7 +88,7 @@ TEST(store_DeviceId, FileWithoutAnIdIsSetAsideNotOverwritten) {
     TempDir dir;
     WriteBytes(dir / "device-id", bytes);
     ScopedLogCapture log;
-    const std::string id = LoadOrCreateDeviceId(dir.path());
+    const std::string id = LoadOrCreateDeviceId(dir.path()).id;
     EXPECT_TRUE(IsLowerHexId(id)) << id;
     EXPECT_EQ(ReadBytes(dir / "device-id"), id + "\n");
     const auto aside = store_test::FilesStartingWith(dir.path(), "device-id.damaged-");
@@ -96,7 +97,7 @@ TEST(store_DeviceId, FileWithoutAnIdIsSetAsideNotOverwritten) {
     ASSERT_EQ(log.sink().Size(), 1u);
     EXPECT_EQ(log.sink().Entries()[0].level, LogLevel::Warning);
     EXPECT_TRUE(log.Contains(aside[0].string())) << log.Lines()[0];
-    EXPECT_EQ(LoadOrCreateDeviceId(dir.path()), id);
+    EXPECT_EQ(LoadOrCreateDeviceId(dir.path()).id, id);
     EXPECT_EQ(log.sink().Size(), 1u);
   }
 }
@@ -108,7 +109,7 @@ TEST(store_DeviceId, UnreadableFileIsNeverOverwritten) {
     std::filesystem::create_directory(dir / "device-id");
     WriteBytes(dir / "device-id" / "inside", "kept");
     ScopedLogCapture log;
-    const std::string id = LoadOrCreateDeviceId(dir.path());
+    const std::string id = LoadOrCreateDeviceId(dir.path()).id;
     EXPECT_EQ(ReadBytes(dir / "device-id"), id + "\n");
     const auto aside = store_test::FilesStartingWith(dir.path(), "device-id.damaged-");
     ASSERT_EQ(aside.size(), 1u);
@@ -122,9 +123,9 @@ TEST(store_DeviceId, UnreadableFileIsNeverOverwritten) {
   store_test::ReadOnly locked(dir.path());
   if (!locked.ok()) GTEST_SKIP() << "this file system cannot make a folder read-only";
   ScopedLogCapture log;
-  const std::string id = LoadOrCreateDeviceId(dir.path());
+  const std::string id = LoadOrCreateDeviceId(dir.path()).id;
   EXPECT_TRUE(IsLowerHexId(id)) << id;
-  EXPECT_EQ(LoadOrCreateDeviceId(dir.path()), id) << "one id for the whole run";
+  EXPECT_EQ(LoadOrCreateDeviceId(dir.path()).id, id) << "one id for the whole run";
   EXPECT_EQ(ReadBytes(dir / "device-id"), damaged);
   ASSERT_EQ(log.sink().Size(), 1u);
   EXPECT_EQ(log.sink().Entries()[0].level, LogLevel::Error);
@@ -136,11 +137,49 @@ TEST(store_DeviceId, UnsavableIdStaysTheSameForTheProcess) {
   WriteBytes(dir / "file", "x");
   const auto folder = dir / "file" / "data";
   ScopedLogCapture log;
-  const std::string id = LoadOrCreateDeviceId(folder);
+  const std::string id = LoadOrCreateDeviceId(folder).id;
   EXPECT_TRUE(IsLowerHexId(id)) << id;
-  EXPECT_EQ(LoadOrCreateDeviceId(folder), id);
+  EXPECT_EQ(LoadOrCreateDeviceId(folder).id, id);
   ASSERT_EQ(log.sink().Size(), 1u);
   EXPECT_EQ(log.sink().Entries()[0].level, LogLevel::Error);
+}
+
+// Each protected value is named after the id, so an id that cannot be kept must say why: values
+// written under it would not be found again. A link to a file that is not there (on a card that
+// is out, say) names the file, and is left for when it comes back.
+TEST(store_DeviceId, AnIdThatCannotBeKeptSaysWhy) {
+  TempDir dir;
+  std::filesystem::create_symlink(dir / "card" / "device-id", dir / "device-id");
+  ScopedLogCapture log;
+  const DeviceId id = LoadOrCreateDeviceId(dir.path());
+  EXPECT_TRUE(IsLowerHexId(id.id)) << id.id;
+  EXPECT_FALSE(id.saved());
+  EXPECT_NE(id.problem.find("is a link to " + (dir / "card" / "device-id").string() +
+                            ", which does not exist"),
+            std::string::npos)
+      << id.problem;
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "device-id")) << "the link is left as it was";
+  const DeviceId again = LoadOrCreateDeviceId(dir.path());
+  EXPECT_EQ(again.id, id.id);
+  EXPECT_EQ(again.problem, id.problem);
+  EXPECT_EQ(log.sink().Size(), 1u) << "said once";
+
+  TempDir fine;
+  EXPECT_TRUE(LoadOrCreateDeviceId(fine.path()).saved());
+}
+
+// A process killed while it saved a new id leaves its temp file; an old one is removed, a new one
+// may be another process's save under way and is left.
+TEST(store_DeviceId, TempFilesLeftByAKillAreRemoved) {
+  TempDir dir;
+  WriteBytes(dir / "device-id.tmp-Ab12Cd", "0123");
+  WriteBytes(dir / "device-id.tmp-Ef34Gh", "4567");
+  std::filesystem::last_write_time(
+      dir / "device-id.tmp-Ab12Cd",
+      std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+  LoadOrCreateDeviceId(dir.path());
+  EXPECT_FALSE(std::filesystem::exists(dir / "device-id.tmp-Ab12Cd"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "device-id.tmp-Ef34Gh"));
 }
 
 // Sets or unsets environment variables for one scope.

@@ -1,8 +1,11 @@
 // The settings store seen from game code and from the file: typed reads, what reaches the file
 // and when, and what happens to files that are not (or no longer) a settings store.
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 
 #include <cmath>
 #include <csignal>
@@ -10,6 +13,9 @@
 #include <functional>
 #include <limits>
 
+#include <fmt/ranges.h>
+
+#include "engine/codec/Codec.h"
 #include "engine/core/Log.h"
 #include "engine/store/SettingsStore.h"
 #include "tests/engine/store/StoreTestSupport.h"
@@ -401,6 +407,43 @@ TEST(store_Settings, UnusableFileIsMovedAsideAndReplaced) {
   }
 }
 
+// The line that says a file was set aside carries what SQLite found wrong, which may span lines
+// and quote bytes of the damaged file: it is told on one line of printable UTF-8.
+TEST(store_Settings, TheDamageIsToldOnOnePrintableLine) {
+  const DamageCase cases[] = {
+      {"page scribbled with line breaks and control bytes",
+       [](const auto& scratch) {
+         std::string real = RealStoreBytes(scratch);
+         for (size_t i = 4096; i < 3 * 4096 && i < real.size(); ++i)
+           real[i] = "\n\r\x01\x7f\xff"[i % 5];
+         return real;
+       }},
+      {"schema text with raw bytes",
+       [](const auto& scratch) {
+         std::string real = RealStoreBytes(scratch);
+         const size_t at = real.find("CREATE TABLE settings");
+         EXPECT_NE(at, std::string::npos);
+         real.replace(at + 7, 5, "\x01\n\xfe\xff\x7f");
+         return real;
+       }},
+  };
+  for (const DamageCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    WriteBytes(dir / "settings.db", c.bytes(dir / "scratch.db"));
+    ScopedLogCapture log;
+    SettingsStore::Open(dir / "settings.db");
+    ASSERT_EQ(log.sink().Size(), 1u) << fmt::format("{}", fmt::join(log.Lines(), "\n"));
+    const std::string line = log.Lines()[0];
+    EXPECT_TRUE(codec::IsUtf8(line)) << codec::Printable(line);
+    const auto control = [](char ch) {
+      return static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f;
+    };
+    EXPECT_EQ(std::count_if(line.begin(), line.end(), control), 0) << codec::Printable(line);
+    EXPECT_TRUE(log.Contains("settings.db.damaged-")) << line;
+  }
+}
+
 // The leaf pages of the settings table in key order, as SQLite's page statistics show them.
 std::vector<int> LeafPages(const std::filesystem::path& file) {
   std::vector<int> pages;
@@ -482,20 +525,42 @@ std::string AsideName(const std::filesystem::path& file, std::time_t when) {
 TEST(store_Settings, MovingAsideNeverReplacesAnEarlierDamagedFile) {
   TempDir dir;
   const auto file = dir / "settings.db";
-  // Take the names of this second and the next, and move two damaged files aside.
+  // Take the names of this second and the next, and move a damaged file aside.
   const std::time_t now = std::time(nullptr);
   WriteBytes(AsideName(file, now), "earlier 1");
   WriteBytes(AsideName(file, now + 1), "earlier 2");
-  for (const char* bytes : {"damaged A", "damaged B"}) {
-    WriteBytes(file, bytes);
-    SettingsStore::Open(file)->SetInt("k", 1);
-  }
+  WriteBytes(file, "damaged");
+  SettingsStore::Open(file)->SetInt("k", 1);
   std::vector<std::string> contents;
   for (const auto& f : FilesStartingWith(dir.path(), "settings.db.damaged-"))
     contents.push_back(ReadBytes(f));
   std::sort(contents.begin(), contents.end());
-  EXPECT_EQ(contents,
-            (std::vector<std::string>{"damaged A", "damaged B", "earlier 1", "earlier 2"}));
+  EXPECT_EQ(contents, (std::vector<std::string>{"damaged", "earlier 1", "earlier 2"}));
+}
+
+// Damaged copies add up over the years of a phone; the newest three are kept, each with its
+// journal, and nothing else in the folder is touched.
+TEST(store_Settings, OnlyTheNewestDamagedCopiesAreKept) {
+  TempDir dir;
+  const auto file = dir / "settings.db";
+  const std::vector<std::string> copies = {
+      file.string() + ".damaged-20240101-000000", file.string() + ".damaged-20240101-000000-2",
+      file.string() + ".damaged-20240101-000000-10", file.string() + ".damaged-20250301-120000",
+      file.string() + ".damaged-20250301-120001"};
+  for (const std::string& copy : copies) WriteBytes(copy, "old");
+  WriteBytes(copies[0] + "-wal", "old journal");
+  WriteBytes(copies[4] + "-wal", "new journal");
+  WriteBytes(file.string() + ".damaged-notes", "a user's");
+  std::filesystem::create_directory(file.string() + ".damaged-20200101-000000");
+  SettingsStore::Open(file)->SetInt("k", 1);
+  std::vector<std::string> left;
+  for (const auto& f : FilesStartingWith(dir.path(), "settings.db.damaged-"))
+    left.push_back(f.filename().string());
+  EXPECT_EQ(left,
+            (std::vector<std::string>{
+                "settings.db.damaged-20200101-000000", "settings.db.damaged-20240101-000000-10",
+                "settings.db.damaged-20250301-120000", "settings.db.damaged-20250301-120001",
+                "settings.db.damaged-20250301-120001-wal", "settings.db.damaged-notes"}));
 }
 
 TEST(store_Settings, JournalMovesAsideWithItsFile) {
@@ -604,6 +669,96 @@ TEST(store_Settings, UnwritablePlaceKeepsValuesInMemory) {
       EXPECT_TRUE(FilesStartingWith(file.parent_path(), "settings.db.damaged-").empty());
     }
   }
+}
+
+// A WAL-mode file in a folder this process may not write, left by a game that was stopped: its
+// journal still holds values, and SQLite cannot make the index it reads a journal through. The
+// values are read all the same.
+TEST(store_Settings, AReadOnlyFolderWithAJournalButNoIndexIsRead) {
+  TempDir dir;
+  const auto folder = dir / "data";
+  const auto file = folder / "settings.db";
+  SettingsStore::Open(file)->SetInt("checkpointed", 1);
+  // Killed: the journal is neither copied into the file nor deleted.
+  const pid_t child = fork();
+  if (child == 0) {
+    Log::ClearSinks();
+    auto store = SettingsStore::Open(file);
+    store->SetInt("in the journal", 2);
+    store->SetString("text in the journal", "kept");
+    std::_Exit(0);
+  }
+  waitpid(child, nullptr, 0);
+  ASSERT_GT(std::filesystem::file_size(file.string() + "-wal"), 0u);
+  std::filesystem::remove(file.string() + "-shm");
+  store_test::ReadOnly locked(folder);
+  if (!locked.ok()) GTEST_SKIP() << "this file system cannot make a folder read-only";
+  const std::string journal = ReadBytes(file.string() + "-wal");
+
+  ScopedLogCapture log;
+  const auto store = SettingsStore::Open(file);
+  EXPECT_EQ(store->GetInt("checkpointed"), 1);
+  EXPECT_EQ(store->GetInt("in the journal"), 2);
+  EXPECT_EQ(store->GetString("text in the journal"), "kept");
+  EXPECT_TRUE(log.Contains("cannot be written")) << fmt::format("{}", fmt::join(log.Lines(), "\n"));
+  EXPECT_TRUE(SameBytes(ReadBytes(file.string() + "-wal"), journal)) << "the journal is left alone";
+}
+
+// A disk with no room left, in a small file system of the test's own (a mount namespace, as root
+// or through a user namespace). Exit code 0 is success, 77 a machine that cannot make one.
+void FullDiskChild(const std::filesystem::path& mount) {
+  const auto fail = [](const std::string& why) {
+    std::fprintf(stderr, "%s\n", why.c_str());
+    std::_Exit(1);
+  };
+  const uid_t uid = ::getuid();
+  const gid_t gid = ::getgid();
+  if (::unshare(CLONE_NEWNS) != 0) {
+    if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) std::_Exit(77);
+    WriteBytes("/proc/self/setgroups", "deny");
+    WriteBytes("/proc/self/uid_map", fmt::format("0 {} 1", uid));
+    WriteBytes("/proc/self/gid_map", fmt::format("0 {} 1", gid));
+  }
+  if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+      ::mount("tmpfs", mount.c_str(), "tmpfs", 0, "size=512k") != 0)
+    std::_Exit(77);
+  const auto file = mount / "settings.db";
+  SettingsStore::Open(file)->SetInt("saved", 9);
+  {
+    // Fill the disk to the last byte.
+    std::ofstream filler(mount / "filler", std::ios::binary);
+    const std::string block(4096, 'f');
+    while (filler.write(block.data(), static_cast<std::streamsize>(block.size()))) {
+    }
+  }
+  for (int size = 2048; size > 0; size /= 2)
+    std::ofstream(mount / fmt::format("filler{}", size), std::ios::binary)
+        << std::string(static_cast<size_t>(size), 'f');
+  ScopedLogCapture log;
+  const auto store = SettingsStore::Open(file);
+  if (store->GetInt("saved") != 9) fail("the saved value does not read on a full disk");
+  store->SetString("big", std::string(100'000, 'b'));
+  if (store->problem().find("the disk is full") == std::string::npos)
+    fail("the problem does not say the disk is full: " + store->problem());
+  const std::string lines = fmt::format("{}", fmt::join(log.Lines(), " | "));
+  if (!log.Contains("the disk is full")) fail("the log does not say the disk is full: " + lines);
+  if (log.Contains("disk I/O error")) fail("the log blames an I/O error: " + lines);
+  std::_Exit(0);
+}
+
+TEST(store_Settings, AFullDiskIsCalledSo) {
+  TempDir dir;
+  std::filesystem::create_directory(dir / "disk");
+  const pid_t child = fork();
+  if (child == 0) {
+    Log::ClearSinks();
+    FullDiskChild(dir / "disk");
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 77)
+    GTEST_SKIP() << "this machine cannot mount a small file system for the test";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 // The file-size limit makes the disk "full" for this process only; it runs in a child so the

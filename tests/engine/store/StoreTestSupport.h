@@ -25,12 +25,19 @@ namespace store_test {
 
 namespace fs = std::filesystem;
 
+// Where TempDir makes its folder: the system's temp folder, or one in memory (tmpfs), for tests
+// of what processes see of each other's files, where a sync to disk only costs time.
+enum class Place { Disk, Memory };
+
 class TempDir {
  public:
-  TempDir() {
+  explicit TempDir(Place place = Place::Disk) {
     static std::atomic<int> counter{0};
-    path_ = fs::temp_directory_path() /
-            fmt::format("lr-store-{}-{}-{}", ::getpid(), counter++, std::random_device{}());
+    std::error_code ec;
+    const fs::path base = place == Place::Memory && fs::is_directory("/dev/shm", ec)
+                              ? fs::path("/dev/shm")
+                              : fs::temp_directory_path();
+    path_ = base / fmt::format("lr-store-{}-{}-{}", ::getpid(), counter++, std::random_device{}());
     fs::create_directories(path_);
   }
   ~TempDir() {

@@ -1,6 +1,7 @@
-// A writer killed with SIGKILL at arbitrary points: every write it had reported finished must be
-// in the file, and the file must stay sound, across 200 kills of the same file; and a disk that
-// fills up in the middle of a write leaves the values written before it.
+// Processes killed with SIGKILL at arbitrary points: a writer, whose every write reported finished
+// must be in the file, which must stay sound, across 200 kills of the same file; a start that
+// recovers a damaged file, whose every salvaged entry must reach the fresh file whenever the kill
+// comes; and a disk that fills up in the middle of a write leaves the values written before it.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -8,13 +9,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <random>
+#include <thread>
 #include <vector>
+
+#include <fmt/ranges.h>
 
 #include "engine/core/Log.h"
 #include "engine/store/SettingsStore.h"
@@ -23,8 +29,12 @@
 namespace engine {
 namespace {
 
+using store_test::Describe;
+using store_test::FilesStartingWith;
 using store_test::RawDb;
+using store_test::ReadBytes;
 using store_test::TempDir;
+using store_test::WriteBytes;
 
 // Steps write their items into a ring of slots, so that the file stays the size of a player's
 // settings however many kills it goes through.
@@ -111,7 +121,8 @@ std::vector<int> KillPoints() {
 }
 
 TEST(store_CrashSafety, KilledWriterLosesNoFinishedWrite) {
-  TempDir dir;
+  // In memory: a kill leaves what the page cache holds either way, and syncs cost nothing.
+  TempDir dir(store_test::Place::Memory);
   const auto file = dir / "settings.db";
   int previous = -1;
   int wrong = 0;
@@ -145,6 +156,131 @@ TEST(store_CrashSafety, KilledWriterLosesNoFinishedWrite) {
     previous = last;
   }
   EXPECT_EQ(wrong, 0) << "reported writes lost";
+}
+
+// ---- Kills during a recovery ------------------------------------------------------------------
+
+// A store whose file has one kind of damage, as bytes to put in place; made once per case.
+struct DamagedStore {
+  const char* name;
+  std::function<std::string(const std::filesystem::path& scratch)> make;
+  int kills;
+};
+
+std::string Key(const char* prefix, int i) { return fmt::format("{}{:04}", prefix, i); }
+
+// A player's few dozen entries, in a file whose free-page list (left by deleted entries) is
+// scribbled over: every entry still reads.
+std::string FreeListDamaged(const std::filesystem::path& scratch) {
+  {
+    const auto store = SettingsStore::Open(scratch);
+    for (int i = 0; i < 400; ++i) store->SetString(Key("gone", i), std::string(200, 'g'));
+    for (int i = 0; i < 58; ++i) store->SetString(Key("key", i), fmt::format("{}:{}", i, "value"));
+    for (int i = 0; i < 400; ++i) store->DeleteKey(Key("gone", i));
+    EXPECT_TRUE(store->Save());
+  }
+  std::string bytes = ReadBytes(scratch);
+  const auto be32 = [&](size_t at) {
+    return uint32_t(uint8_t(bytes[at])) << 24 | uint32_t(uint8_t(bytes[at + 1])) << 16 |
+           uint32_t(uint8_t(bytes[at + 2])) << 8 | uint32_t(uint8_t(bytes[at + 3]));
+  };
+  const uint32_t trunk = be32(32);  // the first trunk page of the free list
+  EXPECT_GT(trunk, 1u);
+  for (size_t i = (trunk - 1) * 4096; i < trunk * 4096 && i < bytes.size(); ++i) bytes[i] = '\xa5';
+  return bytes;
+}
+
+// A large store (3,014 entries) with one leaf page in the middle scribbled over.
+std::string LeafDamaged(const std::filesystem::path& scratch) {
+  {
+    const auto store = SettingsStore::Open(scratch);
+    for (int i = 0; i < 3014; ++i)
+      store->SetString(Key("key", i), fmt::format("{}:{}", i, std::string(90, 'v')));
+    EXPECT_TRUE(store->Save());
+  }
+  const std::vector<std::string> leaves = RawDb(scratch).Column(
+      "SELECT pageno FROM dbstat WHERE name = 'settings' AND "
+      "pagetype = 'leaf' ORDER BY path");
+  EXPECT_GT(leaves.size(), 20u);
+  const size_t page = std::stoul(leaves[leaves.size() / 2]);
+  std::string bytes = ReadBytes(scratch);
+  for (size_t i = (page - 1) * 4096; i < page * 4096; ++i) bytes[i] = '\xa5';
+  return bytes;
+}
+
+// How long a start that recovers the file takes, from fork to exit (to spread the kills over).
+std::chrono::nanoseconds RecoveryTime(const std::string& bytes) {
+  std::vector<std::chrono::nanoseconds> times;
+  for (int i = 0; i < 3; ++i) {
+    TempDir dir(store_test::Place::Memory);
+    WriteBytes(dir / "settings.db", bytes);
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = fork();
+    if (child == 0) {
+      Log::ClearSinks();
+      SettingsStore::Open(dir / "settings.db");
+      std::_Exit(0);
+    }
+    waitpid(child, nullptr, 0);
+    times.push_back(std::chrono::steady_clock::now() - start);
+  }
+  std::sort(times.begin(), times.end());
+  return times[1];
+}
+
+TEST(store_CrashSafety, AKillDuringRecoveryLosesNothingSalvaged) {
+  const DamagedStore cases[] = {
+      {"free list damaged", FreeListDamaged, 120},
+      {"one leaf of 3,014 entries damaged", LeafDamaged, 60},
+  };
+  for (const DamagedStore& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir scratch;
+    const std::string damaged = c.make(scratch / "scratch.db");
+    // What a recovery left alone keeps.
+    std::vector<std::string> salvaged;
+    {
+      TempDir dir;
+      WriteBytes(dir / "settings.db", damaged);
+      ScopedLogCapture log;
+      salvaged = Describe(SettingsStore::Open(dir / "settings.db")->Entries());
+      ASSERT_TRUE(log.Contains("entries that still read")) << "the file must be taken for damaged";
+    }
+    ASSERT_GT(salvaged.size(), 50u);
+
+    // The kills sweep the whole recovery, from before it starts to after it has ended.
+    const auto span = RecoveryTime(damaged) * 5 / 4;
+    int lost = 0, extraCopies = 0;
+    for (int k = 0; k < c.kills; ++k) {
+      // In memory: a kill leaves what the page cache holds either way, and syncs cost nothing.
+      TempDir dir(store_test::Place::Memory);
+      const auto file = dir / "settings.db";
+      WriteBytes(file, damaged);
+      const pid_t child = fork();
+      if (child == 0) {
+        Log::ClearSinks();
+        SettingsStore::Open(file);
+        std::_Exit(0);
+      }
+      std::this_thread::sleep_for(span * k / c.kills);
+      kill(child, SIGKILL);
+      waitpid(child, nullptr, 0);
+
+      ScopedLogCapture log;
+      const auto store = SettingsStore::Open(file);
+      EXPECT_TRUE(store->IsPersistent()) << store->problem();
+      if (Describe(store->Entries()) != salvaged && ++lost <= 3)
+        ADD_FAILURE() << fmt::format("kill {} ({} of {} entries): {}", k, store->Entries().size(),
+                                     salvaged.size(), fmt::join(log.Lines(), "\n"));
+      size_t copies = 0;
+      for (const auto& f : FilesStartingWith(dir.path(), "settings.db.damaged-"))
+        copies += !f.string().ends_with("-wal");
+      extraCopies += copies != 1;
+      EXPECT_EQ(RawDb(file).Scalar("PRAGMA integrity_check"), "ok");
+    }
+    EXPECT_EQ(lost, 0) << "kills that lost salvaged entries, of " << c.kills;
+    EXPECT_EQ(extraCopies, 0) << "the damaged file must be set aside once";
+  }
 }
 
 // The file-size limit makes the disk full for this process only; the child dies with it, without
