@@ -9,6 +9,7 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 
+#include "app/CommandLine.h"
 #include "app/Inspect.h"
 #include "content/Content.h"
 #include "engine/audio/AudioSystem.h"
@@ -365,6 +366,7 @@ bool Session::StartRecording() {
       "# What a player did in the window, frame by frame. Play it back with",
       "#   lanerunner --headless --script THIS-FILE",
       "# and it ends on the same state hash as the session did.",
+      "# Recorded by " + VersionOfCommit("lanerunner") + ".",
       fmt::format("seed {}", options_.seed),
   };
   // With --clock the date runs on with the game's clock, and does so again when played back
@@ -489,8 +491,8 @@ int Session::Run() {
     std::cerr << "lanerunner: the demo run did not end within its time\n";
     return 1;
   }
-  std::cerr << "ran " << engine::Time::frameCount() << " frames, " << engine::Time::time()
-            << " s of game time\n";
+  engine::Log::Info(fmt::format("ran {} frames, {:g} s of game time", engine::Time::frameCount(),
+                                engine::Time::time()));
   return 0;
 }
 

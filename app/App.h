@@ -37,6 +37,7 @@ struct Options {
   int width = 1280, height = 720;
   std::string logFile;
   bool quiet = false;
+  bool verbose = false;       // --verbose: info lines on stderr too, not only warnings and errors
   std::string hostProfile;    // empty: the shipped default profile
   bool noHost = false;        // --host none: no host activity at all
   bool javaHost = false;      // --host jni: the Java desktop host, through the JNI bridge

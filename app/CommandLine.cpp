@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <limits>
 
@@ -15,6 +16,8 @@
 #include "engine/codec/Chars.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+#include "engine/platform/Installation.h"
 #include "engine/platform/WindowApp.h"
 
 namespace app {
@@ -90,6 +93,9 @@ void AddRunOptions(CLI::App& cli, SharedOptions& s) {
   cli.add_option("--size", s.size, "screen size in pixels, WxH (default 1280x720)");
   cli.add_option("--log", o.logFile, "also write the log to this file");
   cli.add_flag("--quiet", o.quiet, "do not copy the log to stderr");
+  cli.add_flag("--verbose", o.verbose,
+               "copy the whole log to stderr: the host calls and every info line besides the "
+               "warnings and errors");
   cli.add_flag("--autoplay", o.autoplay, "let the stand-in player play (synthetic swipes)");
   cli.add_option("--screenshot", o.screenshot, "write the last frame as PNG (window only)");
   cli.add_option("--record", o.record,
@@ -141,6 +147,10 @@ void AddVersion(CLI::App& cli, const std::string& program) {
   cli.set_version_flag("--version",
                        fmt::format("{} {} (commit {}, {} build)", program, LANERUNNER_VERSION,
                                    kBuildCommit, LANERUNNER_BUILD_TYPE));
+}
+
+std::string VersionOfCommit(const std::string& program) {
+  return fmt::format("{} {} (commit {})", program, LANERUNNER_VERSION, kBuildCommit);
 }
 
 CLI::App* AddGameCommandLine(CLI::App& cli, SharedOptions& s) {
@@ -229,9 +239,20 @@ std::optional<int> ParseCommandLine(CLI::App& cli, int argc, char** argv, Shared
   return std::nullopt;
 }
 
-void OpenLog(const Options& o) {
-  if (!o.quiet) engine::Log::AddSink(std::make_shared<engine::StreamSink>(stderr));
+void UseInstalledFiles() {
+  if (std::getenv("LANERUNNER_DATA_ROOT")) return;
+  if (const auto& share = engine::platform::InstalledShareDir())
+    engine::Resources::SetDataRoot(*share / "data");
+}
+
+void OpenLog(const Options& o, const std::string& program) {
+  // A player's terminal gets what went wrong; the whole log (every host call, every manager's
+  // message) with --verbose, and always in the log file.
+  if (!o.quiet)
+    engine::Log::AddSink(std::make_shared<engine::StreamSink>(
+        stderr, false, o.verbose ? engine::LogLevel::Info : engine::LogLevel::Warning));
   if (!o.logFile.empty()) engine::Log::AddSink(engine::OpenLogFile(o.logFile));
+  engine::Log::Info(VersionOfCommit(program));
 }
 
 int Play(Options o, const std::function<void(Session&)>& setUp) {

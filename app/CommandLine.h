@@ -29,6 +29,9 @@ void AddMailOptions(CLI::App& cli, SharedOptions& s);
 void FinishOptions(SharedOptions& s);
 // "--version": the program, its version, the commit it was built from and the build type.
 void AddVersion(CLI::App& cli, const std::string& program);
+// The same without the build type, "lanerunner 1.0.0 (commit 0123456789ab)": what a log and a
+// recording carry, which two builds of one commit (sanitizers, release) must write alike.
+std::string VersionOfCommit(const std::string& program);
 // The whole command line of the host-application build ("lanerunner"); returns its "prefs"
 // subcommand, whose words follow it as they are.
 CLI::App* AddGameCommandLine(CLI::App& cli, SharedOptions& s);
@@ -40,8 +43,11 @@ CLI::App* AddGameCommandLine(CLI::App& cli, SharedOptions& s);
 std::optional<int> ParseCommandLine(CLI::App& cli, int argc, char** argv, SharedOptions& s,
                                     const CLI::App* wordsCommand = nullptr,
                                     std::vector<std::string>* words = nullptr);
-// The log sinks the options ask for.
-void OpenLog(const Options& o);
+// An installed copy reads its data files from its own shared folder (unless LANERUNNER_DATA_ROOT
+// names another); a build tree from the sources. First thing in main().
+void UseInstalledFiles();
+// The log sinks the options ask for; the log's first line names the program's version.
+void OpenLog(const Options& o, const std::string& program);
 // Runs a session in a window when one can be had, else headless; `setUp` runs on the session
 // before it starts. The process exit status.
 int Play(Options o, const std::function<void(Session&)>& setUp = {});

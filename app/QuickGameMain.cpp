@@ -11,6 +11,7 @@
 #include "engine/store/DataDir.h"
 
 int main(int argc, char** argv) {
+  app::UseInstalledFiles();
   CLI::App cli{"lanerunner-quickgame - the three-lane endless runner as a quick game",
                "lanerunner-quickgame"};
   app::SharedOptions s;
@@ -40,7 +41,7 @@ int main(int argc, char** argv) {
   choice.adsInLog = runtimeAds == "log";
   int status = 2;
   try {
-    app::OpenLog(s.options);
+    app::OpenLog(s.options, "lanerunner-quickgame");
     status =
         app::Play(s.options, [&](app::Session& session) { app::SetUpQuickGame(session, choice); });
   } catch (const std::exception& e) {

@@ -1,6 +1,6 @@
 # Product settings chosen per build. Builds that must read each other's saved data need the
-# same values; see README "Build settings".
-# The defaults are samples, printed in the README for anyone to read.
+# same values; see docs/builds.md, "Build settings".
+# The defaults are samples, printed in docs/builds.md for anyone to read.
 set(_sample_SECRET_KEY "Ln7rQ2vX9kPz")
 set(_sample_CIPHER_KEY "4c52756e4b657931")
 set(_sample_CIPHER_IV "5269765665633221")

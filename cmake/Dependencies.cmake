@@ -38,9 +38,10 @@ find_path(GLM_INCLUDE_DIR glm/glm.hpp REQUIRED)
 # Floating-point text to double on every standard library (libc++ lacks std::from_chars for it).
 find_path(FAST_FLOAT_INCLUDE_DIR fast_float/fast_float.h REQUIRED)
 
-# Java: the JNI host bridge compiles against jni.h; the desktop's own Java VM links libjvm; the
-# Java side (the bridge's holder class, the Java desktop host) is built with the machine's javac
-# and runs on any VM. A cross build names its target's JDK in LANERUNNER_JNI_JAVA_HOME, looked
+# Java: the JNI host bridge compiles against jni.h; the desktop's own Java VM is loaded at run
+# time (only for --host jni), from JAVA_HOME or the machine's default Java, else the one found
+# here; the Java side (the bridge's holder class, the Java desktop host) is built with the
+# machine's javac and runs on any VM. A cross build names its target's JDK in LANERUNNER_JNI_JAVA_HOME, looked
 # at only after the machine's javac is found.
 find_package(Java 17 REQUIRED COMPONENTS Development)
 include(UseJava)
@@ -53,7 +54,8 @@ find_file(GSON_JAR gson.jar PATHS /usr/share/java NO_CMAKE_FIND_ROOT_PATH REQUIR
 
 add_library(bullet_collision INTERFACE)
 target_include_directories(bullet_collision SYSTEM INTERFACE ${BULLET_INCLUDE_DIRS})
-target_link_libraries(bullet_collision INTERFACE ${BULLET_LIBRARIES})
+# The collision world only: the dynamics and soft-body libraries are never linked.
+target_link_libraries(bullet_collision INTERFACE ${BULLET_COLLISION_LIBRARY} ${BULLET_MATH_LIBRARY})
 
 if(NOT LANERUNNER_LIBCXX)
   if(LANERUNNER_TESTS)

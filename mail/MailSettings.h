@@ -2,8 +2,8 @@
 // Where the game's mail goes and how: the sender mailbox of the feedback mail, its SMTP server
 // and port, the CA bundle its certificate is checked against, and the mail domain suffix that
 // makes a mailbox name a full address (the feedback form's recipient, the customer-service
-// labels). The defaults are the build's (README "Build settings"); the application replaces
-// them at start from its options, for a tester's server. Read and set on the main thread.
+// labels). The defaults are the build's (docs/builds.md, "Build settings"); the application
+// replaces them at start from its options, for a tester's server. Read and set on the main thread.
 #include <string>
 
 struct MailSettings {

@@ -13,8 +13,8 @@
 
 class ProtectedPrefs {
  public:
-  // Product build settings (see README "Build settings"); identical in every build that must
-  // read another's data.
+  // Product build settings (see docs/builds.md, "Build settings"); identical in every build that
+  // must read another's data.
   static const std::string secretKey;       // 12 ASCII characters
   static const std::array<uint8_t, 8> key;  // DES key of the values
   static const std::array<uint8_t, 8> iv;   // DES IV of the values

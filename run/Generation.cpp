@@ -9,6 +9,12 @@ engine::Ref<engine::GameObject> Generation::Pick(
   return from[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(from.size())))];
 }
 
+engine::Ref<engine::GameObject> Generation::PickObstacle(float z) {
+  if (obstraclePicker.tiers.size() != obstraclePrefs.size()) return Pick(obstraclePrefs);
+  const int i = obstraclePicker.Next(z - startPosition.z);
+  return i < 0 ? nullptr : obstraclePrefs[static_cast<size_t>(i)];
+}
+
 engine::Transform* Generation::Spawn(const engine::Ref<engine::GameObject>& prefab,
                                      engine::Vector3 at) {
   if (!prefab) return nullptr;
@@ -20,6 +26,9 @@ void Generation::Start() {
   engine::GameObject* player = engine::GameObject::FindWithTag("Player");
   tPlayer = player ? player->transform() : nullptr;
   if (tPlayer) tPlayer->SetPosition(startPosition);
+  // A new sequence of designs each run, drawn from the game's random source.
+  if (!obstraclePicker.tiers.empty())
+    obstraclePicker.Seed(static_cast<uint64_t>(engine::Random::Range(0, 0x7fffffff)));
   for (int i = 0; i < 7; ++i) {
     float z = startPosition.z + static_cast<float>(i) * buildLength;
     if (auto* t = Spawn(Pick(buildPrefs), {newPosition.x, newPosition.y, z}))
@@ -27,13 +36,12 @@ void Generation::Start() {
   }
   for (int i = 0; i < 4; ++i) {
     float z = startPosition.z + static_cast<float>(i) * obstracleLength;
-    auto prefab = i < 2 ? floorPref : Pick(obstraclePrefs);
+    auto prefab = i < 2 ? floorPref : PickObstacle(z);
     if (auto* t = Spawn(prefab, {newPositionOb.x, newPositionOb.y, z})) obstracles.push_back(t);
   }
 }
 
-void Generation::Recycle(Row& row, float length, float threshold,
-                         const std::vector<engine::Ref<engine::GameObject>>& prefs) {
+void Generation::Recycle(Row& row, float length, float threshold, bool obstacles) {
   if (row.empty() || !tPlayer) return;
   engine::Transform* first = row.front().get();
   engine::Transform* last = row.back().get();
@@ -45,12 +53,12 @@ void Generation::Recycle(Row& row, float length, float threshold,
   float z = last->localPosition().z + length;
   row.pop_front();
   engine::Destroy(first->gameObject());
-  if (auto* t = Spawn(Pick(prefs), {0, 0, z})) row.push_back(t);
+  if (auto* t = Spawn(obstacles ? PickObstacle(z) : Pick(buildPrefs), {0, 0, z})) row.push_back(t);
 }
 
 void Generation::Update() {
-  Recycle(buildings, buildLength, 2 * buildLength, buildPrefs);
-  Recycle(obstracles, obstracleLength, obstracleLength, obstraclePrefs);
+  Recycle(buildings, buildLength, 2 * buildLength, false);
+  Recycle(obstracles, obstracleLength, obstracleLength, true);
 }
 
 void Generation::LateUpdate() {

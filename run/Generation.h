@@ -1,11 +1,13 @@
 #pragma once
 // The endless track: two rows of segments (scenery and obstacles) kept ahead of the player.
 // The nearest segment of a row is recycled to the far end once it has fallen far enough
-// behind.
+// behind. Scenery is chosen uniformly; obstacle designs by the picker, by how far the new
+// segment lies from the start (uniformly too when the picker is given no tiers).
 #include <list>
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "run/ObstaclePicker.h"
 
 class Generation : public engine::Behaviour {
  public:
@@ -23,6 +25,7 @@ class Generation : public engine::Behaviour {
   float buildLength = 37;
   float obstracleLength = 49.65f;
   engine::Ref<engine::Transform> tPlayer;
+  ObstaclePicker obstraclePicker;  // its tiers: one for each of obstraclePrefs
 
   Generation() = default;
   // A copy lays its own rows.
@@ -35,7 +38,8 @@ class Generation : public engine::Behaviour {
         newPosition(o.newPosition),
         newPositionOb(o.newPositionOb),
         buildLength(o.buildLength),
-        obstracleLength(o.obstracleLength) {}
+        obstracleLength(o.obstracleLength),
+        obstraclePicker(o.obstraclePicker) {}
 
   void Start() override;
   void Update() override;
@@ -44,6 +48,7 @@ class Generation : public engine::Behaviour {
  private:
   engine::Transform* Spawn(const engine::Ref<engine::GameObject>& prefab, engine::Vector3 at);
   engine::Ref<engine::GameObject> Pick(const std::vector<engine::Ref<engine::GameObject>>& from);
-  void Recycle(Row& row, float length, float threshold,
-               const std::vector<engine::Ref<engine::GameObject>>& prefs);
+  // The obstacle segment to place at z.
+  engine::Ref<engine::GameObject> PickObstacle(float z);
+  void Recycle(Row& row, float length, float threshold, bool obstacles);
 };

@@ -15,6 +15,7 @@ class Autopilot : public engine::EngineModule {
   struct Lane {
     Threat threat = Threat::None;
     float distance = 1e9f;  // to the nearest obstacle ahead
+    float train = 1e9f;     // to the nearest train's face, beyond whatever comes first
   };
 
   void SetEnabled(bool on) {
@@ -35,6 +36,9 @@ class Autopilot : public engine::EngineModule {
   // What lies ahead in a lane (x) from z, looking `range` units ahead, from the height of what
   // the runner stands on there (base).
   static Lane Look(float x, float fromZ, float range, float base = 0);
+  // How far ahead the surface the runner stands on (at x, z, of height base) gives way to a
+  // gap that the surface beyond closes again within `range`: a jump across. Large when none.
+  static float GapAhead(float x, float z, float base, float range);
 
   void EndOfFrame() override;
 
@@ -51,6 +55,14 @@ class Autopilot : public engine::EngineModule {
   Swipe::Way lastWay_ = Swipe::Way::Up;
   float lastZ_ = 0;
   double lastTime_ = 0;
+  float lastY_ = 0, rise_ = 0;  // the runner's height last frame, and its rise a second
+  double lastRiseTime_ = 0;
+  double rollEnd_ = -1;                // when the roll it began last is over
+  double laneEnds_[3] = {-1, -1, -1};  // when its latest lane changes are over
+  float heldZ_ = 0;                    // where the runner was when it last got on
+  double heldSince_ = 0;
+  // For a jump, a roll and a slam: how many looks in a row it would have been good.
+  int window_[3] = {0, 0, 0};
 };
 
 }  // namespace sim

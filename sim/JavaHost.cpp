@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/host/JavaVirtualMachine.h"
 #include "engine/host/JniSupport.h"
+#include "engine/platform/Installation.h"
 #include "host/calls/HostMethods.h"
 
 namespace sim {
@@ -17,6 +18,9 @@ using engine::jni::ThreadEnv;
 using engine::jni::ThrowPending;
 
 constexpr const char* kHostClass = "lanerunner/sim/DesktopHostActivity";
+// The names the install gives the jars (cmake/Install.cmake).
+constexpr const char* kInstalledJars[] = {"lanerunner-engine.jar", "lanerunner-desktop-host.jar",
+                                          "gson.jar"};
 
 void JNICALL HostLog(JNIEnv* env, jclass, jstring line) {
   try {
@@ -37,6 +41,13 @@ void JNICALL HostQuit(JNIEnv*, jclass) {
 
 std::string ClassPath() {
   if (const char* env = std::getenv("LANERUNNER_JAVA_CLASS_PATH"); env && *env) return env;
+  // An installed copy has its jars in its shared folder; a build tree, where the build made them.
+  if (const auto& share = engine::platform::InstalledShareDir()) {
+    std::string path;
+    for (const char* jar : kInstalledJars)
+      path += (path.empty() ? "" : ":") + (*share / "java" / jar).string();
+    return path;
+  }
   return LANERUNNER_JAVA_CLASS_PATH;
 }
 

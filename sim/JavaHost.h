@@ -23,8 +23,9 @@ namespace sim {
 
 class JavaHost {
  public:
-  // The Java classes: the build's jars, or the ':'-separated list in the environment variable
-  // LANERUNNER_JAVA_CLASS_PATH. vmOptions go to the VM when this process makes it.
+  // The Java classes: the ':'-separated list in the environment variable
+  // LANERUNNER_JAVA_CLASS_PATH, else an installed copy's jars, else the build's. vmOptions go to
+  // the VM when this process makes it.
   static std::shared_ptr<JavaHost> Start(const std::filesystem::path& profile,
                                          const std::vector<std::string>& vmOptions = {});
   static std::shared_ptr<JavaHost> Start(const HostProfile& profile,

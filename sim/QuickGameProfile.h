@@ -1,5 +1,5 @@
 #pragma once
-// What the desktop quick-game runtime answers, read from a profile (a JSON file; the README
+// What the desktop quick-game runtime answers, read from a profile (a JSON file; docs/quickgame.md
 // describes its keys). A profile that is not what it should be is refused with the file and the
 // fault named in words: the line and column of a text that is no JSON, the key of a value that
 // is not what its key takes.
@@ -28,7 +28,7 @@ struct QuickGameProfile {
     engine::Color from{0.95f, 0.64f, 0.23f, 1}, to{0.76f, 0.25f, 0.05f, 1};
     int bits = 0;                // 0: drawn in colour; 1 or 8: blank at that bit depth
     std::string format = "png";  // png or jpeg (a drawn picture)
-    std::string fault;           // "", "truncated" (half the file) or "wrong-type" (see the README)
+    std::string fault;  // "", "truncated" (half the file) or "wrong-type" (see docs/quickgame.md)
   };
   static constexpr int kMaxDrawnSide = 2048;
   static constexpr int kMaxBlankSide = 65535;

@@ -158,6 +158,9 @@ int main(int argc, char** argv) {
         tenth.objects.push_back(static_cast<double>(e.liveObjectCount()));
         tenth.residentMb.push_back(ResidentMb());
       }
+      // A long program says how far it has come; the figures follow at its end.
+      if ((f + 1) * 10 / frames != f * 10 / frames)
+        std::fprintf(stderr, "soak: %lld of %lld frames, %d runs played\n", f + 1, frames, runs);
     }
 
     std::printf("%lld frames (%.0f min of game time), %d runs played to game over\n", frames,

@@ -4,8 +4,11 @@
 // must never meet: a runner alive and standing still (frozen: less than half a unit in a
 // second), alive inside a block, forward runs checked for a frame or more without a death after
 // them (stalls: the camera follows z, so the world stutters), and lane changes started by the
-// side rays in every physics step (each one a host call).
-//   standin [--first-seed 1] [--last-seed 30] [--speeds 10,16,22,30,38] [--seconds 300] [--each]
+// side rays in every physics step (each one a host call). With --ramp, runs at the game's own
+// speed ramp (10 at the start, raised as the distance doubles) come first; with --each, a line
+// a run says where it ended: the obstacle design, the place along its segment.
+//   standin [--first-seed 1] [--last-seed 30] [--speeds 10,16,22,30,38] [--ramp] [--seconds 300]
+//           [--each]
 // Exit status 0 when no run froze and none was alive inside a block, 1 otherwise.
 #include <CLI/CLI.hpp>
 
@@ -19,6 +22,7 @@
 #include <vector>
 
 #include "content/Content.h"
+#include "content/track/Designs.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -30,6 +34,7 @@
 #include "engine/store/SettingsStore.h"
 #include "progress/GameControll.h"
 #include "run/Controller.h"
+#include "run/Generation.h"
 #include "run/ResetRunState.h"
 #include "sim/Autopilot.h"
 
@@ -71,7 +76,28 @@ struct Run {
   int stalls = 0, insideFrames = 0, stormSeconds = 0;
   float deepest = 0;
   Vector3 at{0, 0, 0};  // where it died or froze
+  std::string design;   // the obstacle segment it ended in, and how far along it
 };
+
+// The design of the obstacle segment the runner is in, and how far along it.
+std::string SegmentAt(const Vector3& p) {
+  GameObject* go = GameObject::Find("Generation");
+  auto* gen = go ? go->GetComponent<Generation>() : nullptr;
+  if (!gen) return "";
+  for (const auto& seg : gen->obstracles) {
+    const float along = p.z - seg->position().z;
+    if (along < 0 || along >= gen->obstracleLength) continue;
+    std::string name = seg->gameObject()->name();
+    if (name.rfind("Obstacle", 0) == 0) {
+      const size_t i = std::stoul(name.substr(8));
+      if (i < content::Designs().size()) name = content::Designs()[i].name;
+    }
+    char at[32];
+    std::snprintf(at, sizeof at, " at %.1f", along);
+    return name + at;
+  }
+  return "";
+}
 
 Run Play(uint64_t seed, float speed, double seconds) {
   engine::Engine engine(engine::EngineConfig{.seed = seed});
@@ -85,8 +111,10 @@ Run Play(uint64_t seed, float speed, double seconds) {
   GameObject* player = GameObject::FindWithTag("Player");
   auto* c = player->GetComponent<Controller>();
   auto* cc = player->GetComponent<engine::CharacterController>();
-  Controller::speed = speed;
-  c->speedAddDistance = 1e30f;  // held for the whole run
+  if (speed > 0) {
+    Controller::speed = speed;
+    c->speedAddDistance = 1e30f;  // held for the whole run
+  }
   engine.module<sim::Autopilot>().SetEnabled(true);
 
   Run run;
@@ -102,6 +130,7 @@ Run Play(uint64_t seed, float speed, double seconds) {
     if (Controller::iDie) {
       run.died = true;
       run.at = p;
+      run.design = SegmentAt(p);
       break;
     }
     const float dt = engine::Time::deltaTime();
@@ -125,6 +154,7 @@ Run Play(uint64_t seed, float speed, double seconds) {
       if (!GameControll::pause && recentZ.back() - recentZ.front() < kFrozenDistance) {
         run.frozen = true;
         run.at = p;
+        run.design = SegmentAt(p);
         break;
       }
     }
@@ -134,6 +164,13 @@ Run Play(uint64_t seed, float speed, double seconds) {
   return run;
 }
 
+std::string Speed(float speed) {
+  if (speed <= 0) return "ramp";
+  char out[16];
+  std::snprintf(out, sizeof out, "%g", speed);
+  return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -141,15 +178,17 @@ int main(int argc, char** argv) {
   int first = 1, last = 30;
   std::vector<float> speeds{10, 16, 22, 30, 38};
   double seconds = 300;
-  bool each = false;
+  bool each = false, ramp = false;
   cli.add_option("--first-seed", first, "first seed")->check(CLI::NonNegativeNumber);
   cli.add_option("--last-seed", last, "last seed")->check(CLI::NonNegativeNumber);
   cli.add_option("--speeds", speeds, "run speeds (10 at a run's start, 38 at most)")
       ->delimiter(',')
       ->check(CLI::Range(1.f, 38.f));
   cli.add_option("--seconds", seconds, "game time of each run")->check(CLI::PositiveNumber);
+  cli.add_flag("--ramp", ramp, "runs at the game's own speed ramp too, first");
   cli.add_flag("--each", each, "a line for every run");
   CLI11_PARSE(cli, argc, argv);
+  if (ramp) speeds.insert(speeds.begin(), 0);  // 0: the game's ramp
   if (first > last) {
     std::fprintf(stderr, "standin: --first-seed %d is after --last-seed %d\n", first, last);
     return 2;
@@ -174,18 +213,18 @@ int main(int argc, char** argv) {
       distances.push_back(r.distance);
       if (each)
         std::printf(
-            "  seed %d speed %g: %s at z %.2f y %.2f x %.2f, %.0f units, %d stalls, "
+            "  seed %d speed %s: %s at z %.2f y %.2f x %.2f%s%s, %.0f units, %d stalls, "
             "%d frames inside (%.3f deep), %d storm seconds\n",
-            seed, speed,
+            seed, Speed(speed).c_str(),
             r.died     ? "died"
             : r.frozen ? "FROZE"
                        : "alive",
-            r.at.z, r.at.y, r.at.x, r.distance, r.stalls, r.insideFrames, r.deepest,
-            r.stormSeconds);
+            r.at.z, r.at.y, r.at.x, r.design.empty() ? "" : ", in ", r.design.c_str(), r.distance,
+            r.stalls, r.insideFrames, r.deepest, r.stormSeconds);
     }
     std::sort(distances.begin(), distances.end());
-    std::printf("%5g  %5d  %4d  %6d  %15.0f  %6d  %15d  %19d\n", speed, alive, died, frozen,
-                distances[distances.size() / 2], stalls, inside, storms);
+    std::printf("%5s  %5d  %4d  %6d  %15.0f  %6d  %15d  %19d\n", Speed(speed).c_str(), alive, died,
+                frozen, distances[distances.size() / 2], stalls, inside, storms);
     if (frozen || inside) status = 1;
   }
   return status;

@@ -6,6 +6,7 @@
 #include "content/menu/GiftPackPanel.h"
 #include "content/runner/Player.h"
 #include "content/shell/ShellMusicYields.h"
+#include "content/track/Designs.h"
 #include "content/track/Pickups.h"
 #include "content/track/Segments.h"
 #include "content/ui/Widgets.h"
@@ -241,6 +242,11 @@ void Build() {
   auto* gen = GameObject::Create("Generation")->AddComponent<Generation>();
   gen->buildPrefs = SceneryTemplates();
   gen->obstraclePrefs = ObstacleTemplates();
+  for (const Design& d : Designs()) gen->obstraclePicker.tiers.push_back(d.tier);
+  gen->obstraclePicker.unlocks.assign(std::begin(kTierDistances), std::end(kTierDistances));
+  gen->obstraclePicker.fade = kTierFade;
+  gen->obstraclePicker.floor = kTierFloor;
+  gen->obstraclePicker.spacing = kDesignSpacing;
   gen->floorPref = engine::Resources::LoadTemplate("FloorSegment");
 
   auto* bend = GameObject::Create("ShaderSeting")->AddComponent<ShaderSeting>();

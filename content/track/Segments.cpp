@@ -1,10 +1,12 @@
 #include "content/track/Segments.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
 
 #include "content/art/Look.h"
+#include "content/track/Designs.h"
 #include "content/track/Pickups.h"
 #include "engine/core/Resources.h"
 #include "engine/physics/Collider.h"
@@ -19,76 +21,6 @@ using engine::GameObject;
 using engine::Ref;
 using engine::Vector3;
 namespace pal = art::palette;
-
-constexpr float kLanes[3] = {-2, 0, 2};
-constexpr float kLaneWidth = 1.8f;
-
-enum class Kind { Train, Low, Bar };
-
-// One obstacle of a pattern: lane 0..2 (left to right), start along z, length along z.
-struct Obstacle {
-  int lane;
-  Kind kind;
-  float z;
-  float length = 1.5f;
-};
-
-// A coin row: lane, first and last z; `over` lifts the row in an arc (jumping over a low
-// block), `low` keeps it under a bar.
-struct Row {
-  int lane;
-  float z0, z1;
-  bool over = false;
-};
-
-struct Pattern {
-  std::vector<Obstacle> obstacles;
-  std::vector<Row> rows;  // the alternative coin rows
-  int pickupLane;         // where the power-up or treasure stands
-  float pickupZ;
-};
-
-// Obstacles keep to z 8 .. 42 of the 49.65 units, so that between two segments there is
-// always room to change lanes.
-const std::vector<Pattern>& Patterns() {
-  // clang-format off
-  static const std::vector<Pattern> p = {
-      // Trains left and right: the centre lane is the way.
-      {{{0, Kind::Train, 8, 32}, {2, Kind::Train, 8, 32}}, {{1, 6, 44}, {1, 10, 30}, {0, 42, 48}}, 1, 25},
-      // A train in the centre with low blocks beside it: jump in either side lane.
-      {{{1, Kind::Train, 10, 28}, {0, Kind::Low, 24}, {2, Kind::Low, 24}},
-       {{0, 16, 34, true}, {2, 16, 34, true}, {1, 2, 8}}, 0, 40},
-      // Bars across all three lanes: roll.
-      {{{0, Kind::Bar, 22}, {1, Kind::Bar, 22}, {2, Kind::Bar, 22}}, {{1, 12, 34}, {0, 12, 34}, {2, 12, 34}}, 2, 36},
-      // Low blocks across all three lanes: jump.
-      {{{0, Kind::Low, 18}, {1, Kind::Low, 18}, {2, Kind::Low, 18}},
-       {{1, 10, 28, true}, {0, 10, 28, true}, {2, 10, 28, true}}, 1, 38},
-      // A wall that steps from left to centre: the right lane is clear.
-      {{{0, Kind::Train, 8, 18}, {1, Kind::Train, 26, 16}}, {{2, 6, 44}, {1, 6, 24}, {0, 28, 44}}, 2, 20},
-      // A long train on the right, a bar in the centre, a low block on the left.
-      {{{2, Kind::Train, 8, 34}, {1, Kind::Bar, 20}, {0, Kind::Low, 30}},
-       {{1, 14, 28}, {0, 22, 38, true}, {1, 30, 44}}, 1, 36},
-      // The centre asks for a roll then a jump; the right lane is free.
-      {{{1, Kind::Bar, 12}, {1, Kind::Low, 30}, {0, Kind::Train, 8, 34}},
-       {{1, 6, 18}, {1, 24, 36, true}, {2, 6, 44}}, 2, 30},
-      // Trains on both sides, then a low block in the centre.
-      {{{0, Kind::Train, 14, 16}, {2, Kind::Train, 14, 16}, {1, Kind::Low, 36}},
-       {{1, 10, 30}, {1, 30, 42, true}, {0, 34, 46}}, 0, 40},
-      // Centre train first, then the left, with room between; a bar on the right.
-      {{{1, Kind::Train, 8, 10}, {0, Kind::Train, 30, 12}, {2, Kind::Bar, 30}},
-       {{2, 10, 40}, {1, 22, 44}, {0, 6, 22}}, 1, 34},
-      // A low block on the left, a bar in the centre, a train on the right.
-      {{{0, Kind::Low, 16}, {1, Kind::Bar, 16}, {2, Kind::Train, 12, 18}},
-       {{0, 8, 24, true}, {1, 8, 24}, {2, 34, 46}}, 2, 40},
-      // Left and centre blocked first, the right later: cross over in between.
-      {{{0, Kind::Train, 10, 10}, {1, Kind::Train, 10, 10}, {2, Kind::Train, 32, 10}},
-       {{2, 6, 22}, {0, 24, 44}, {1, 24, 44}}, 0, 34},
-      // A breather: coins only.
-      {{}, {{1, 4, 46}, {0, 4, 46}, {2, 4, 46}}, 1, 25},
-  };
-  // clang-format on
-  return p;
-}
 
 GameObject* Child(GameObject* parent, const std::string& name, Vector3 at, bool active = true) {
   GameObject* go = GameObject::Create(name, parent->transform());
@@ -106,9 +38,10 @@ GameObject* BlockVolume(GameObject* parent, const char* name, Vector3 center, Ve
   return b;
 }
 
-void Train(GameObject* seg, float x, float z, float length) {
-  GameObject* b = BlockVolume(seg, "Train", {x, 2.25f, z + length / 2}, {kLaneWidth, 4.5f, length});
-  art::Solid(b, "Body", Shape::Cube, {0, -0.2f, 0}, {kLaneWidth, 4.1f, length},
+void Train(GameObject* seg, float x, float z, float length, float base) {
+  GameObject* b = BlockVolume(seg, "Train", {x, base + kTrainHeight / 2, z + length / 2},
+                              {kLaneSpacing, kTrainHeight, length});
+  art::Solid(b, "Body", Shape::Cube, {0, -0.2f, 0}, {kLaneWidth, kTrainHeight - 0.4f, length},
              art::Curved("Train", pal::kTrain));
   art::Solid(b, "Roof", Shape::Cube, {0, 2.0f, 0}, {kLaneWidth * 0.9f, 0.5f, length - 0.4f},
              art::Curved("TrainRoof", pal::kTrainRoof));
@@ -116,18 +49,23 @@ void Train(GameObject* seg, float x, float z, float length) {
              art::Curved("TrainWindow", {0.25f, 0.35f, 0.45f, 1}));
 }
 
-void Low(GameObject* seg, float x, float z, float length) {
-  GameObject* b =
-      BlockVolume(seg, "LowBlock", {x, 0.8f, z + length / 2}, {kLaneWidth, 1.6f, length});
-  art::Solid(b, "Crate", Shape::Cube, {0, 0, 0}, {kLaneWidth, 1.6f, length},
+void Low(GameObject* seg, float x, float z, float length, float base) {
+  GameObject* b = BlockVolume(seg, "LowBlock", {x, base + kLowHeight / 2, z + length / 2},
+                              {kLaneWidth, kLowHeight, length});
+  art::Solid(b, "Crate", Shape::Cube, {0, 0, 0}, {kLaneWidth, kLowHeight, length},
              art::Curved("Crate", {0.70f, 0.50f, 0.28f, 1}));
   art::Solid(b, "Band", Shape::Cube, {0, 0.4f, 0}, {kLaneWidth + 0.02f, 0.2f, length + 0.02f},
              art::Curved("CrateBand", pal::kRail));
 }
 
-void Bar(GameObject* seg, float x, float z) {
-  // Clear below 1.3: a rolling runner passes, a standing one does not.
-  GameObject* b = BlockVolume(seg, "Bar", {x, 2.95f, z + 0.4f}, {kLaneWidth, 3.3f, 0.8f});
+void Bar(GameObject* seg, float x, float z, float base) {
+  // Clear below kBarClear: a rolling runner passes, a standing one does not. A board fills it
+  // up to its top, so that it shows as high as it stops a jump.
+  const float height = kBarTop - kBarClear;
+  GameObject* b = BlockVolume(seg, "Bar", {x, base + kBarClear + height / 2, z + kBarLength / 2},
+                              {kLaneWidth, height, kBarLength});
+  art::Solid(b, "Board", Shape::Cube, {0, 0.5f, 0}, {kLaneWidth * 0.96f, 2.3f, 0.2f},
+             art::Curved("BarrierBoard", {0.30f, 0.42f, 0.55f, 1}));
   art::Solid(b, "Beam", Shape::Cube, {0, -0.9f, 0}, {kLaneWidth, 0.5f, 0.6f},
              art::Curved("Barrier", pal::kBarrier));
   art::Solid(b, "Stripe", Shape::Cube, {0, -0.9f, -0.31f}, {kLaneWidth * 0.3f, 0.5f, 0.02f},
@@ -138,19 +76,21 @@ void Bar(GameObject* seg, float x, float z) {
              art::Curved("Post", pal::kRail));
 }
 
-// Height of a coin of a row at z: on the ground, or arcing over a low block in the middle.
-float RowHeight(const Row& r, float z) {
-  if (!r.over) return 1.0f;
-  float t = (z - r.z0) / std::max(1.f, r.z1 - r.z0);
-  return 1.0f + 4.0f * std::sin(3.1415926f * t);
-}
-
-GameObject* CoinRow(GameObject* seg, const Row& r, int index, GameObject* coinTemplate) {
+// A trail's coins, every 3 units along z from its first corner to its last, across lanes
+// between corners that differ.
+GameObject* CoinTrail(GameObject* seg, const Design& d, const Trail& t, int index,
+                      GameObject* coinTemplate) {
   GameObject* row = Child(seg, "CoinLine" + std::to_string(index), {0, 0, 0}, false);
-  for (float z = r.z0; z <= r.z1 + 0.01f; z += 3) {
+  size_t leg = 0;
+  for (float z = t.front().z; z <= t.back().z + 0.01f; z += 3) {
+    while (leg + 2 < t.size() && z > t[leg + 1].z) ++leg;
+    const Corner& a = t[leg];
+    const Corner& b = t[std::min(leg + 1, t.size() - 1)];
+    const float f = b.z > a.z ? std::clamp((z - a.z) / (b.z - a.z), 0.f, 1.f) : 0;
+    const float x = kLaneX[a.lane] + (kLaneX[b.lane] - kLaneX[a.lane]) * f;
     GameObject* c = engine::Instantiate(coinTemplate, row->transform());
     c->SetName("Coin");
-    c->transform()->SetLocalPosition({kLanes[r.lane], RowHeight(r, z), z});
+    c->transform()->SetLocalPosition({x, CoinHeight(d, x, z), z});
   }
   return row;
 }
@@ -160,10 +100,10 @@ void Floor(GameObject* seg, float length) {
   floor->AddComponent<engine::BoxCollider>(Vector3(7, 1, length));
   for (int lane = 0; lane < 3; ++lane) {
     art::Solid(
-        floor, "Lane", Shape::Cube, {kLanes[lane], 0.49f, 0}, {kLaneWidth, 0.05f, length},
+        floor, "Lane", Shape::Cube, {kLaneX[lane], 0.49f, 0}, {kLaneWidth, 0.05f, length},
         art::Curved(lane == 1 ? "LaneCentre" : "LaneSide", lane == 1 ? pal::kLaneA : pal::kLaneB));
     for (float side : {-0.75f, 0.75f})
-      art::Solid(floor, "Rail", Shape::Cube, {kLanes[lane] + side, 0.56f, 0}, {0.12f, 0.1f, length},
+      art::Solid(floor, "Rail", Shape::Cube, {kLaneX[lane] + side, 0.56f, 0}, {0.12f, 0.1f, length},
                  art::Curved("Rail", pal::kRail));
   }
   for (float z = 1; z < length; z += 3)
@@ -174,31 +114,32 @@ void Floor(GameObject* seg, float length) {
 }
 
 GameObject* ObstacleSegment(size_t index) {
-  const Pattern& p = Patterns()[index % Patterns().size()];
+  const Design& d = Designs()[index];
   GameObject* seg = GameObject::Create("Obstacle" + std::to_string(index));
   Floor(seg, kObstacleLength);
-  for (const Obstacle& o : p.obstacles) {
-    float x = kLanes[o.lane];
-    switch (o.kind) {
-      case Kind::Train:
-        Train(seg, x, o.z, o.length);
+  for (const Placed& p : d.pieces) {
+    const float x = kLaneX[p.lane];
+    switch (p.piece) {
+      case Piece::Train:
+        Train(seg, x, p.z, p.length, p.base);
         break;
-      case Kind::Low:
-        Low(seg, x, o.z, o.length);
+      case Piece::Low:
+        Low(seg, x, p.z, p.length, p.base);
         break;
-      case Kind::Bar:
-        Bar(seg, x, o.z);
+      case Piece::Bar:
+        Bar(seg, x, p.z, p.base);
         break;
     }
   }
   auto* ob = seg->AddComponent<ObRandom>();
   GameObject* coin = engine::Resources::LoadTemplate("Coin");
-  for (size_t i = 0; i < p.rows.size(); ++i)
-    ob->coinLine.push_back(CoinRow(seg, p.rows[i], static_cast<int>(i), coin));
+  for (size_t i = 0; i < d.trails.size(); ++i)
+    ob->coinLine.push_back(CoinTrail(seg, d, d.trails[i], static_cast<int>(i), coin));
   // A segment shows entry b of its list when its draw is 2 (one in three) and b, drawn from
   // 0..24, is under the list's length: each entry one segment in 75. Six power-ups make one
-  // about every 12 segments, three treasures one about every 25; over the twelve segments
-  // every kind stands in as many lists as the others of its group.
+  // about every 12 segments, three treasures one about every 25; each list takes the next
+  // kinds in turn, so that over any six segments every kind stands in as many lists as the
+  // others of its group.
   const auto& powerUps = PowerUpKinds();
   const auto& treasures = TreasureKinds();
   std::vector<std::string> list;
@@ -213,7 +154,8 @@ GameObject* ObstacleSegment(size_t index) {
     if (!pick) {
       pick = engine::Instantiate(engine::Resources::LoadTemplate(kind), seg->transform());
       pick->SetName(kind);
-      pick->transform()->SetLocalPosition({kLanes[p.pickupLane], 1.3f, p.pickupZ});
+      const float x = kLaneX[d.pickup.lane];
+      pick->transform()->SetLocalPosition({x, CoinHeight(d, x, d.pickup.z) + 0.3f, d.pickup.z});
       pick->SetActive(false);
     }
     ob->powerUp.push_back(pick);
@@ -224,7 +166,7 @@ GameObject* ObstacleSegment(size_t index) {
     for (float z = 4; z < kObstacleLength; z += 4) {
       GameObject* c = engine::Instantiate(coin, air->transform());
       c->SetName("Coin");
-      c->transform()->SetLocalPosition({kLanes[lane], 31, z + (lane == 1 ? 2.f : 0.f)});
+      c->transform()->SetLocalPosition({kLaneX[lane], 31, z + (lane == 1 ? 2.f : 0.f)});
     }
   ob->airCoin = air;
   return seg;
@@ -334,7 +276,7 @@ GameObject* ScenerySegment(int index) {
 
 void RegisterSegments() {
   engine::Resources::RegisterTemplate("FloorSegment", FloorSegment);
-  for (size_t i = 0; i < kObstacleSegments; ++i)
+  for (size_t i = 0; i < Designs().size(); ++i)
     engine::Resources::RegisterTemplate("Obstacle" + std::to_string(i),
                                         [i] { return ObstacleSegment(i); });
   for (int i = 0; i < kScenerySegments; ++i)
@@ -344,7 +286,7 @@ void RegisterSegments() {
 
 std::vector<Ref<GameObject>> ObstacleTemplates() {
   std::vector<Ref<GameObject>> out;
-  for (size_t i = 0; i < kObstacleSegments; ++i)
+  for (size_t i = 0; i < Designs().size(); ++i)
     out.push_back(engine::Resources::LoadTemplate("Obstacle" + std::to_string(i)));
   return out;
 }

@@ -1,9 +1,9 @@
 #pragma once
 // The track's segment templates: scenery beside the track ("Scenery0" …, 37 units long),
-// obstacle segments on the three lanes ("Obstacle0" …, 49.65 units long) and the empty floor
-// ("FloorSegment"). Every obstacle segment is passable, carries three alternative coin rows,
-// a list of pickups (six power-ups and three treasures, at most one shown) and a row of air
-// coins.
+// obstacle segments on the three lanes ("Obstacle0" …, 49.65 units long, one for each design
+// of content/track/Designs.h, in its order) and the empty floor ("FloorSegment"). Every
+// obstacle segment carries three alternative coin trails, a list of pickups (six power-ups and
+// three treasures, at most one shown) and a row of air coins.
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -12,7 +12,6 @@ namespace content {
 
 inline constexpr float kSceneryLength = 37;
 inline constexpr float kObstacleLength = 49.65f;
-inline constexpr size_t kObstacleSegments = 12;
 inline constexpr int kScenerySegments = 6;
 inline constexpr size_t kPowerUpEntries = 6;
 inline constexpr size_t kTreasureEntries = 3;

@@ -50,7 +50,8 @@ StreamSink::~StreamSink() {
   if (owns_ && file_) std::fclose(file_);
 }
 
-void StreamSink::Write(LogLevel, std::string_view text) {
+void StreamSink::Write(LogLevel level, std::string_view text) {
+  if (level < least_) return;
   std::fwrite(text.data(), 1, text.size(), file_);
   std::fputc('\n', file_);
   std::fflush(file_);

@@ -35,16 +35,18 @@ class Log {
   static void ClearSinks();
 };
 
-// Writes every entry as-is followed by a line feed.
+// Writes every entry of at least the given level as-is, followed by a line feed.
 class StreamSink : public LogSink {
  public:
-  explicit StreamSink(std::FILE* file, bool ownsFile = false) : file_(file), owns_(ownsFile) {}
+  explicit StreamSink(std::FILE* file, bool ownsFile = false, LogLevel least = LogLevel::Info)
+      : file_(file), owns_(ownsFile), least_(least) {}
   ~StreamSink() override;
   void Write(LogLevel level, std::string_view text) override;
 
  private:
   std::FILE* file_;
   bool owns_;
+  LogLevel least_;
 };
 
 // Opens (appending) a log file; throws std::runtime_error naming the file when it cannot.

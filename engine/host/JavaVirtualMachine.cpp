@@ -1,10 +1,15 @@
 #include "engine/host/JavaVirtualMachine.h"
 
+#include <dlfcn.h>
 #include <jni.h>
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/host/HostBridge.h"
@@ -38,6 +43,45 @@ jint JNICALL ToLog(FILE*, const char* format, va_list args) {
   }
   return n;
 }
+using CreateJavaVm = jint(JNICALL*)(JavaVM**, void**, void*);
+
+std::vector<std::string> VmLibraryCandidates() {
+  // The VM that JAVA_HOME names is the one the user asked for: no other is tried then.
+  if (const char* home = std::getenv("JAVA_HOME"); home && *home)
+    return {(std::filesystem::path(home) / "lib/server/libjvm.so").string()};
+  std::vector<std::string> out = {
+      "libjvm.so",  // on the loader's own path (LD_LIBRARY_PATH)
+      "/usr/lib/jvm/default-java/lib/server/libjvm.so",
+  };
+#ifdef LANERUNNER_BUILD_JVM
+  out.push_back(LANERUNNER_BUILD_JVM);  // the VM the build was made against
+#endif
+  return out;
+}
+
+// The VM's library is opened only here, the first time a VM is asked for: the game without
+// --host jni needs no Java at all.
+CreateJavaVm LoadVmLibrary() {
+  std::string tried;
+  for (const std::string& candidate : VmLibraryCandidates()) {
+    if (void* library = dlopen(candidate.c_str(), RTLD_NOW | RTLD_GLOBAL)) {
+      if (auto create = reinterpret_cast<CreateJavaVm>(dlsym(library, "JNI_CreateJavaVM")))
+        return create;
+      tried += "\n  " + candidate + ": no JNI_CreateJavaVM in it";
+      dlclose(library);
+      continue;
+    }
+    std::string why = dlerror();
+    // dlerror() names the file itself: once is enough.
+    if (why.starts_with(candidate + ": ")) why.erase(0, candidate.size() + 2);
+    tried += "\n  " + candidate + (why.empty() ? std::string() : ": " + why);
+  }
+  throw HostCallError(
+      "no Java VM found for --host jni: install a Java runtime (Debian's default-jre-headless) "
+      "or set JAVA_HOME to one; tried:" +
+      tried);
+}
+
 }  // namespace
 
 JavaVM_* JavaVirtualMachine::Start(const JavaVmOptions& options) {
@@ -59,7 +103,8 @@ JavaVM_* JavaVirtualMachine::Start(const JavaVmOptions& options) {
   args.ignoreUnrecognized = JNI_FALSE;
   JavaVM* vm = nullptr;
   void* env = nullptr;
-  jint r = JNI_CreateJavaVM(&vm, &env, &args);
+  static const CreateJavaVm create = LoadVmLibrary();
+  jint r = create(&vm, &env, &args);
   if (r != JNI_OK)
     throw HostCallError("the Java VM did not start (JNI error " + std::to_string(r) +
                         "; class path " + options.classPath + ")");
@@ -82,5 +127,10 @@ JavaVM_* JavaVirtualMachine::running() {
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:libjvm.so\nleak:libjava.so\nleak:libzip.so\nleak:libz.so.1\n";
 }
-extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+// The VM is loaded at run time, so its thread-local blocks are dynamic ones, which GCC 12's
+// sanitizer runtime misreads on Debian 12's glibc while it scans for leaks at exit (and crashes);
+// leaks are still found without tracking __tls_get_addr.
+extern "C" const char* __lsan_default_options() {
+  return "print_suppressions=0:intercept_tls_get_addr=0";
+}
 #endif

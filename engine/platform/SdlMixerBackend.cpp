@@ -3,8 +3,14 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <dlfcn.h>
+#include <fmt/format.h>
+
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
 
 #include "engine/core/Log.h"
 
@@ -12,7 +18,32 @@ namespace engine::platform {
 
 namespace {
 constexpr int kMaxChannels = 256;
+
+// ALSA reports each failure itself on stderr, a dozen lines when the machine has no sound card,
+// before SDL moves on; they go to the log as info lines, and the backend's own warning says in
+// one line what they come to.
+void AlsaToLog(const char* file, int line, const char* function, int, const char* format, ...) {
+  std::va_list args;
+  va_start(args, format);
+  std::array<char, 512> text{};
+  std::vsnprintf(text.data(), text.size(), format, args);
+  va_end(args);
+  Log::Info(fmt::format("audio: ALSA {}:{} ({}): {}", file ? file : "?", line,
+                        function ? function : "?", text.data()));
 }
+
+void RouteAlsaMessagesToTheLog() {
+  static const bool routed = [] {
+    // The library SDL's ALSA driver opens; kept open, since the handler is its state.
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!alsa) return false;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"));
+    return set && set(&AlsaToLog) == 0;
+  }();
+  (void)routed;
+}
+}  // namespace
 
 SdlMixerBackend::SdlMixerBackend() : SdlMixerBackend(Options{}) {}
 
@@ -32,6 +63,7 @@ SdlMixerBackend::SdlMixerBackend(Options options) : options_(std::move(options))
 }
 
 bool SdlMixerBackend::Open(const char* driver) {
+  RouteAlsaMessagesToTheLog();
   if (driver) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver, SDL_HINT_OVERRIDE);
   bool ok = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
   if (driver) SDL_ResetHint(SDL_HINT_AUDIODRIVER);

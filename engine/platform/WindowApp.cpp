@@ -43,6 +43,17 @@ void InitVideo() {
   // Long compositions of an input method arrive whole rather than cut at 32 bytes.
   SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
   const char* asked = std::getenv("SDL_VIDEODRIVER");
+  // Without XDG_RUNTIME_DIR no Wayland compositor can be reached (unless WAYLAND_DISPLAY names
+  // its socket's whole path), and libwayland says so on stderr itself at every try: SDL tries
+  // its other drivers only.
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if (!asked && !std::getenv("XDG_RUNTIME_DIR") && !(wayland && wayland[0] == '/')) {
+    std::string others;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i)
+      if (const char* name = SDL_GetVideoDriver(i); name && std::strcmp(name, "wayland") != 0)
+        others += (others.empty() ? "" : ",") + std::string(name);
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, others.c_str());
+  }
   std::string error;
   // A display server may turn a connection away for a moment (Xvfb does when clients come
   // and go quickly); SDL then falls back to a virtual driver, so such an answer is tried again.

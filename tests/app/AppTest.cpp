@@ -44,9 +44,76 @@ TEST(Game, RunsHeadlessForAGivenNumberOfFramesOrSecondsCountingTheFirst) {
       {"--seconds 2", "ran 120 frames, 2 s of game time"},
   };
   for (auto& c : cases) {
-    Result r = RunGame("--headless --quiet " + c.args);
+    Result r = RunGame("--headless " + c.args);
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.stderrOnly.find(c.ran), std::string::npos) << c.args << "\n" << r.stderrOnly;
+  }
+}
+
+TEST(Game, APlayersTerminalGetsWarningsAndErrorsTheWholeLogGoesToVerboseAndTheLogFile) {
+  // A run whose every swipe calls the host's in-play ad.
+  const std::string run = "--headless --scene main --autoplay --seconds 12";
+  const std::string file =
+      testing::TempDir() + "lanerunner-player-log-" + std::to_string(::getpid()) + ".txt";
+  std::filesystem::remove(file);
+  Result player = apptest::RunFresh(LANERUNNER_BINARY, run + " --log " + file, true);
+  Result verbose = RunGame(run);
+  ASSERT_EQ(player.status, 0) << player.output;
+  ASSERT_EQ(verbose.status, 0) << verbose.output;
+  std::ifstream in(file);
+  const std::string log{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::filesystem::remove(file);
+
+  const size_t calls = Count(verbose.stderrOnly, "host: ShowADOnPlay()");
+  EXPECT_GT(calls, 5u) << verbose.stderrOnly;
+  EXPECT_EQ(Count(log, "host: ShowADOnPlay()"), calls) << "the log file has the whole log";
+  EXPECT_NE(log.find("ran 720 frames"), std::string::npos) << log;
+  for (const char* info : {"host: ", "ran 720 frames"})
+    EXPECT_EQ(player.stderrOnly.find(info), std::string::npos) << info << "\n" << player.stderrOnly;
+  EXPECT_EQ(player.stdoutOnly, verbose.stdoutOnly);
+}
+
+TEST(Game, TheIntegratorsPageHoldsTheHostMethodTableTheProgramPrints) {
+  Result r = RunGame("host-methods --markdown");
+  ASSERT_EQ(r.status, 0) << r.output;
+  ASSERT_NE(r.stdoutOnly.find("| `ShowVideo` |"), std::string::npos) << r.stdoutOnly;
+  std::ifstream in(std::string(DOCS_DIR) + "/host-integration.md");
+  const std::string page{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::string begin = "<!-- host-methods: begin", end = "<!-- host-methods: end -->";
+  const size_t from = page.find('\n', page.find(begin));
+  const size_t to = page.find(end);
+  ASSERT_TRUE(from != std::string::npos && to != std::string::npos && from < to)
+      << "docs/host-integration.md has no generated table between its markers";
+  EXPECT_EQ(page.substr(from + 1, to - from - 1), r.stdoutOnly)
+      << "docs/host-integration.md differs from the code's table: put the output of "
+         "\"lanerunner host-methods --markdown\" between its markers";
+
+  Result json = RunGame("host-methods");
+  ASSERT_EQ(json.status, 0) << json.output;
+  const nlohmann::json methods = nlohmann::json::parse(json.stdoutOnly);
+  ASSERT_TRUE(methods.is_array());
+  EXPECT_EQ(Count(r.stdoutOnly, "\n| `"), methods.size());
+  for (const auto& m : methods) EXPECT_FALSE(m["withoutIt"].get<std::string>().empty()) << m;
+}
+
+TEST(Game, BothBuildsTellTheirVersionAndTheLogBeginsWithIt) {
+  for (const char* binary : {LANERUNNER_BINARY, QUICKGAME_BINARY}) {
+    const std::string program = std::filesystem::path(binary).filename().string();
+    Result v = apptest::RunFresh(binary, "--version", true);
+    EXPECT_EQ(v.status, 0) << v.output;
+    std::smatch m;
+    const std::regex line("^(" + program +
+                          " [0-9]+\\.[0-9]+\\.[0-9]+ \\(commit [^ ,]+), [A-Za-z]+ build\\)\n$");
+    ASSERT_TRUE(std::regex_match(v.stdoutOnly, m, line)) << v.stdoutOnly;
+    const std::string file = testing::TempDir() + "lanerunner-version-" + program + ".log";
+    std::filesystem::remove(file);
+    Result r = apptest::RunFresh(binary, "--headless --frames 1 --log " + file, true);
+    EXPECT_EQ(r.status, 0) << r.output;
+    std::ifstream in(file);
+    std::string first;
+    std::getline(in, first);
+    EXPECT_EQ(first, m[1].str() + ")") << "the log's first line";
+    std::filesystem::remove(file);
   }
 }
 
@@ -67,12 +134,18 @@ TEST(Game, WritesTheLogToAFileAlsoWhenQuiet) {
 TEST(Game, WithoutADisplayItSaysSoAndRunsHeadless) {
   std::string display = getenv("DISPLAY") ? getenv("DISPLAY") : "";
   std::string wayland = getenv("WAYLAND_DISPLAY") ? getenv("WAYLAND_DISPLAY") : "";
+  std::string runtime = getenv("XDG_RUNTIME_DIR") ? getenv("XDG_RUNTIME_DIR") : "";
   unsetenv("DISPLAY");
   unsetenv("WAYLAND_DISPLAY");
+  // A login without a session folder: no compositor can be reached, and none is asked for (the
+  // Wayland library would say so on stderr itself).
+  unsetenv("XDG_RUNTIME_DIR");
   Result r = RunGame("--frames 3");
   if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
   if (!wayland.empty()) setenv("WAYLAND_DISPLAY", wayland.c_str(), 1);
+  if (!runtime.empty()) setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
   EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(r.stderrOnly.find("XDG_RUNTIME_DIR"), std::string::npos) << r.stderrOnly;
   EXPECT_NE(r.stderrOnly.find("no display ("), std::string::npos) << r.stderrOnly;
   EXPECT_NE(r.stderrOnly.find("running headless"), std::string::npos);
   EXPECT_NE(r.stderrOnly.find("ran 3 frames"), std::string::npos);
@@ -190,8 +263,8 @@ TEST(Game, PlaysTheTestTrackToADeathWithTheHostsAdCalls) {
 
 TEST(Game, TheStandInPlayerRunsToGameOverAndTheNextRunStartsAfresh) {
   // A seed whose first death draws another death animation than the first (kd 2 on x86-64
-  // with seed 2; runs part between machine kinds, see README), so that a start-up that reset
-  // the draw would show.
+  // with seed 2; runs part between machine kinds, see docs/builds.md), so that a start-up that
+  // reset the draw would show.
   std::vector<nlohmann::json> players, objects;
   for (int seed = 1; seed <= 9; ++seed) {
     Result r = RunGame("--headless --quiet --seed " + std::to_string(seed) + " --script " +
@@ -750,7 +823,8 @@ TEST(Game, EveryUsageErrorExitsTwoNamingTheOptionAndTheFault) {
 TEST(Game, NumbersOnTheCommandLineAreDecimal) {
   for (const auto& [frames, ran] :
        {std::pair{"010", "ran 10 frames"}, std::pair{"028", "ran 28 frames"}}) {
-    const Result r = RunGame(std::string("--headless --quiet --frames ") + frames);
+    // The count is an info line of the log, which the test's --verbose puts on stderr.
+    const Result r = RunGame(std::string("--headless --frames ") + frames);
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.stderrOnly.find(ran), std::string::npos) << r.stderrOnly;
   }

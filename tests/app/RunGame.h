@@ -21,7 +21,7 @@ struct Result {
   int status = -1;
   std::string output;  // stdout and stderr together
   std::string stdoutOnly;
-  std::string stderrOnly;  // the log, unless --quiet
+  std::string stderrOnly;  // the log, unless --quiet (warnings and errors only as a player)
   long peakKb = 0;         // the game's peak resident memory
 };
 
@@ -33,12 +33,16 @@ inline std::string ReadAll(FILE* f) {
   return out;
 }
 
-inline Result RunIn(const std::string& binary, const std::string& dir, const std::string& args) {
+// The tests read the whole log on stderr, as --verbose gives it; `asAPlayer` runs the game as a
+// player starts it, with the warnings and errors alone there.
+inline Result RunIn(const std::string& binary, const std::string& dir, const std::string& args,
+                    bool asAPlayer = false) {
   Result r;
   std::filesystem::create_directories(dir);
   std::string errFile = dir + "/stderr.txt";
   // exec: the shell becomes the game, so that its resource use is the game's.
-  std::string cmd = "exec " + binary + " --data-dir " + dir + " " + args + " 2>" + errFile;
+  std::string cmd = "exec " + binary + " --data-dir " + dir + (asAPlayer ? " " : " --verbose ") +
+                    args + " 2>" + errFile;
   int out[2];
   if (::pipe(out) != 0) return r;
   const pid_t pid = ::fork();
@@ -75,9 +79,9 @@ inline std::string FreshDir(const std::string& what) {
          std::to_string(++counter);
 }
 
-inline Result RunFresh(const std::string& binary, const std::string& args) {
+inline Result RunFresh(const std::string& binary, const std::string& args, bool asAPlayer = false) {
   std::string dir = FreshDir("lanerunner-app");
-  Result r = RunIn(binary, dir, args);
+  Result r = RunIn(binary, dir, args, asAPlayer);
   std::filesystem::remove_all(dir);
   return r;
 }

@@ -38,6 +38,7 @@
 #include "mail/SendEmail.h"
 #include "run/Controller.h"
 #include "sim/DesktopHost.h"
+#include "tests/app/RunGame.h"
 #include "tests/engine/net/SmtpPeer.h"
 #include "tests/engine/platform/WindowFixture.h"
 
@@ -399,6 +400,7 @@ TEST_F(WindowedGame, ARecordedSessionReplaysHeadlessToTheSameStateHash) {
 
   std::ifstream in(file);
   const std::string recording{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  EXPECT_NE(recording.find("\n# Recorded by lanerunner "), std::string::npos) << recording;
   EXPECT_NE(recording.find("\nseed 11\n"), std::string::npos) << recording;
   EXPECT_NE(recording.find("\nclock set "), std::string::npos) << recording;
   EXPECT_NE(recording.find("\nstart main\n"), std::string::npos) << recording;
@@ -421,6 +423,40 @@ TEST_F(WindowedGame, ARecordedSessionReplaysHeadlessToTheSameStateHash) {
   EXPECT_NE(output.find("\"hash\":\"" + hash + "\""), std::string::npos)
       << "window: " << hash << "\n"
       << output.substr(output.size() > 2000 ? output.size() - 2000 : 0);
+}
+
+// A player's launch in a window says on stderr only what went wrong: a machine without a sound
+// device gets one line about it (ALSA's own dozen lines go to the log), and neither the window's
+// nor the host's info lines.
+TEST(WindowedLaunch, PrintsOneLineForAMissingSoundDeviceAndNoInfoLines) {
+  windowtest::RequireDisplay();
+  if (testing::Test::IsSkipped() || testing::Test::HasFailure()) return;
+  const std::string dir = testing::TempDir() + "lanerunner-quiet-" + std::to_string(::getpid());
+  const std::string log = dir + ".log";
+  std::filesystem::remove_all(dir);
+  // ALSA's failed open leaves what it allocated behind at exit: not the game's to free.
+  FILE* p = popen(
+      ("env -u SDL_AUDIODRIVER LSAN_OPTIONS=detect_leaks=0 " + std::string(LANERUNNER_BINARY) +
+       " --frames 90 --host-ads log --data-dir " + dir + " --log " + log + " 2>&1 >/dev/null")
+          .c_str(),
+      "r");
+  ASSERT_NE(p, nullptr);
+  const std::string stderrText = apptest::ReadAll(p);
+  EXPECT_EQ(pclose(p), 0) << stderrText;
+  std::ifstream in(log);
+  const std::string whole{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::filesystem::remove_all(dir);
+  std::filesystem::remove(log);
+  EXPECT_EQ(stderrText.find("ALSA lib"), std::string::npos) << stderrText;
+  size_t audioLines = 0;
+  std::istringstream lines(stderrText);
+  for (std::string line; std::getline(lines, line);)
+    if (line.find("audio") != std::string::npos) ++audioLines;
+  EXPECT_LE(audioLines, 1u) << stderrText;
+  for (const char* info : {"host: ", "window 1280x720", "广告管理器已就绪"}) {
+    EXPECT_EQ(stderrText.find(info), std::string::npos) << info << "\n" << stderrText;
+    EXPECT_NE(whole.find(info), std::string::npos) << info << " is not in the log file";
+  }
 }
 
 // The game's peak resident memory, in MB, over a launch with these arguments (in a window of

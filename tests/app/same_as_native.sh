@@ -3,7 +3,7 @@
 # own build of it: the same seeded scenarios must print the same lines and log the same lines,
 # the Java host of the other build answering as the C++ host of the native one. SCENARIOS names
 # the scenarios to play; by default those that do not move the runner through Bullet, which an
-# arm64 build rounds otherwise (README: "Seeded runs on x86-64 and arm64").
+# arm64 build rounds otherwise (docs/builds.md: "Seeded runs on x86-64 and arm64").
 # usage: same_as_native.sh NATIVE_GAME SCENARIO_DIR OTHER_GAME [EMULATOR ARGS...]
 set -uo pipefail
 native="$1" scenarios="$2"

@@ -3,8 +3,11 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "content/Content.h"
+#include "content/track/Designs.h"
 #include "content/track/Segments.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Resources.h"
@@ -90,6 +93,72 @@ TEST_F(Track, OpensWithTwoEmptyFloorsAndKeepsSevenAndFourSegmentsAsThePlayerRuns
   EXPECT_LT(engine.liveObjectCount(), objects + objects / 5) << "recycling keeps the scene bounded";
 }
 
+// The obstacle designs a run of the real scene lays, in order, and where each lies from the
+// start: the runner is held and put one segment further each frame, so that the row moves one
+// segment on a frame. `runs` runs in a row from the same seed (the next from a reload).
+struct Laid {
+  size_t design;
+  float distance;
+};
+std::vector<std::vector<Laid>> DesignsOfRuns(uint64_t seed, int segments, int runs) {
+  engine::Engine engine(engine::EngineConfig{.seed = seed});
+  engine::PlayerPrefs::SetStore(engine::SettingsStore::InMemory());
+  ResetRunState();
+  content::RegisterAll();
+  std::vector<std::vector<Laid>> out;
+  for (int r = 0; r < runs; ++r) {
+    engine::SceneManager::LoadScene("main");
+    engine.RunFrames(2);
+    auto* gen = GameObject::Find("Generation")->GetComponent<Generation>();
+    GameObject* player = GameObject::FindWithTag("Player");
+    Controller::iDie = true;  // holds the runner where it is put
+    std::vector<Laid> laid;
+    auto note = [&](const engine::Ref<engine::Transform>& t) {
+      const std::string name = t->gameObject()->name();
+      if (name.rfind("Obstacle", 0) != 0) return;
+      laid.push_back({std::stoul(name.substr(8)), t->position().z - gen->startPosition.z});
+    };
+    for (auto& t : gen->obstracles) note(t);
+    while (static_cast<int>(laid.size()) < segments) {
+      player->transform()->SetPosition(gen->obstracles.front()->position() +
+                                       Vector3(0, 0, gen->obstracleLength + 1));
+      engine.Step();
+      note(gen->obstracles.back());
+    }
+    Controller::iDie = false;
+    out.push_back(std::move(laid));
+  }
+  return out;
+}
+
+TEST(TrackDesigns, ARunLaysEachDesignFromItsTiersDistanceOnAndAgainOnlyAfterEightOthers) {
+  const auto runs = DesignsOfRuns(5, 400, 2);  // 400 segments: past the last tier's distance
+  for (const auto& run : runs) {
+    std::map<size_t, size_t> last;
+    std::set<int> tiers;
+    for (size_t i = 0; i < run.size(); ++i) {
+      ASSERT_LT(run[i].design, content::Designs().size());
+      const content::Design& d = content::Designs()[run[i].design];
+      EXPECT_GE(run[i].distance, content::kTierDistances[d.tier - 1]) << d.name;
+      if (auto it = last.find(run[i].design); it != last.end()) {
+        EXPECT_GT(i - it->second, static_cast<size_t>(content::kDesignSpacing)) << d.name;
+      }
+      last[run[i].design] = i;
+      tiers.insert(d.tier);
+    }
+    EXPECT_EQ(tiers.size(), static_cast<size_t>(content::kTiers)) << "every tier came in";
+  }
+  auto designs = [](const std::vector<Laid>& run) {
+    std::vector<size_t> out;
+    for (const Laid& l : run) out.push_back(l.design);
+    return out;
+  };
+  EXPECT_NE(designs(runs[0]), designs(runs[1])) << "the next run lays another track";
+  const auto again = DesignsOfRuns(5, 400, 2);
+  EXPECT_EQ(designs(again[0]), designs(runs[0])) << "the same seed lays the same track";
+  EXPECT_EQ(designs(again[1]), designs(runs[1]));
+}
+
 // How far the runner's capsule reaches into the deepest solid block near it.
 float DeepestBlock(GameObject* player) {
   auto* cc = player->GetComponent<engine::CharacterController>();
@@ -150,7 +219,8 @@ TEST(TrackPickups, EverySegmentListsSixPowerUpsAndThreeTreasuresAndEveryKindTurn
   content::RegisterAll();
   const std::set<std::string> powerUps = {"Magnet", "Kover", "Bots", "Star"};
   std::map<std::string, int> lists;
-  for (size_t i = 0; i < content::kObstacleSegments; ++i) {
+  const size_t segments = content::Designs().size();
+  for (size_t i = 0; i < segments; ++i) {
     GameObject* real = engine::Resources::LoadTemplate("Obstacle" + std::to_string(i));
     auto* ob = real->GetComponent<ObRandom>();
     ASSERT_EQ(ob->coinLine.size(), 3u);
@@ -164,7 +234,13 @@ TEST(TrackPickups, EverySegmentListsSixPowerUpsAndThreeTreasuresAndEveryKindTurn
     EXPECT_EQ(treasure, 3) << "segment " << i;
   }
   ASSERT_EQ(lists.size(), 13u) << "every kind stands in some list";
-  for (auto& [tag, n] : lists) EXPECT_EQ(n, powerUps.count(tag) ? 18 : 4) << tag;
+  // Each list takes the next six power-ups and the next three treasures in turn, so that over
+  // any six segments every kind of a group stands in as many lists as the others.
+  ASSERT_EQ(segments % 6, 0u) << "a whole number of turns";
+  const size_t perPowerUp = segments * content::kPowerUpEntries / powerUps.size();
+  const size_t perTreasure = segments * content::kTreasureEntries / 9;
+  for (auto& [tag, n] : lists)
+    EXPECT_EQ(static_cast<size_t>(n), powerUps.count(tag) ? perPowerUp : perTreasure) << tag;
 }
 
 // How often a segment shows an entry of its list, over many spawns of a light segment with a

@@ -2,6 +2,7 @@
 // play them as a good player does, and let go of the runner when told.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/Time.h"
@@ -95,6 +96,25 @@ TEST_P(StandIn, JumpsOntoATrainWhenEveryLaneIsBlocked) {
   for (float lane : {-2.f, 0.f, 2.f}) k.Train(lane, face, 60);
   Seen seen = Play(k, face + 50);
   ASSERT_FALSE(Controller::iDie) << "died at z " << k.z();
+  EXPECT_TRUE(seen.onTop);
+}
+
+TEST_P(StandIn, RunsAlongTrainsTopsOverWhatStandsOnThemAndAcrossAGap) {
+  // Every lane closed by trains; on the centre's top a low block, then a bar, and the train
+  // ends short of the next one.
+  Course k(GetParam());
+  const float face = k.z() + 30 + k.forward() * 2;
+  const float length = std::max(30.f, k.forward() * 1.2f);
+  for (float lane : {-2.f, 2.f}) k.Train(lane, face, length * 2 + 4);
+  k.Train(0, face, length);
+  k.Train(0, face + length + 4, length);
+  constexpr float kTop = 4.5f;
+  const float low = face + length * 0.3f, bar = face + length * 0.6f;
+  k.Block({-0.9f, kTop, low}, {0.9f, kTop + 1.6f, low + 1.5f});
+  k.Block({-0.9f, kTop + 1.3f, bar}, {0.9f, kTop + 4.6f, bar + 0.8f});
+  Seen seen = Play(k, face + length * 2 + 10);
+  ASSERT_FALSE(Controller::iDie) << "died at z " << k.z() << " x "
+                                 << k.player->transform()->position().x << " y " << k.feet();
   EXPECT_TRUE(seen.onTop);
 }
 
