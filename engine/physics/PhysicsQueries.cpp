@@ -243,31 +243,11 @@ class RayWalk : public btBroadphaseRayCallback {
   btCollisionWorld::RayResultCallback& result_;
 };
 
-// Rays this short look only at what the box around them holds: the broadphase's walk by boxes is
-// cheaper than its walk along a ray, which pays off only where a long ray prunes much of the tree.
-constexpr btScalar kShortRay = 4;
-
-// Hands the ray walk what lies in a box, as the broadphase's ray walk hands it what lies along
-// the ray.
-struct ShortRayWalk : btBroadphaseAabbCallback {
-  explicit ShortRayWalk(btBroadphaseRayCallback& walk) : walk_(walk) {}
-  bool process(const btBroadphaseProxy* proxy) override { return walk_.process(proxy); }
-
- private:
-  btBroadphaseRayCallback& walk_;
-};
-
 void CastRay(btDbvtBroadphase& broadphase, const btVector3& from, const btVector3& to,
              btCollisionWorld::RayResultCallback& result) {
+  // The broadphase's own walk along the ray: the order it meets colliders in decides between
+  // hits at the same distance, which game code tells apart by their tags.
   RayWalk walk(from, to, result);
-  if ((to - from).length2() <= kShortRay * kShortRay) {
-    btVector3 lo = from, hi = from;
-    lo.setMin(to);
-    hi.setMax(to);
-    ShortRayWalk boxWalk(walk);
-    broadphase.aabbTest(lo, hi, boxWalk);
-    return;
-  }
   broadphase.rayTest(from, to, walk);
 }
 
