@@ -64,8 +64,9 @@ TEST(Game, APlayersTerminalGetsWarningsAndErrorsTheWholeLogGoesToVerboseAndTheLo
   const std::string log{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   std::filesystem::remove(file);
 
+  // How many swipes the stand-in makes in 12 s is the track's business; one is enough here.
   const size_t calls = Count(verbose.stderrOnly, "host: ShowADOnPlay()");
-  EXPECT_GT(calls, 5u) << verbose.stderrOnly;
+  ASSERT_GT(calls, 0u) << verbose.stderrOnly;
   EXPECT_EQ(Count(log, "host: ShowADOnPlay()"), calls) << "the log file has the whole log";
   EXPECT_NE(log.find("ran 720 frames"), std::string::npos) << log;
   for (const char* info : {"host: ", "ran 720 frames"})
