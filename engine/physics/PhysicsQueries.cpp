@@ -243,12 +243,50 @@ class RayWalk : public btBroadphaseRayCallback {
   btCollisionWorld::RayResultCallback& result_;
 };
 
-void CastRay(btDbvtBroadphase& broadphase, const btVector3& from, const btVector3& to,
+// The colliders the broadphase's own walk along the ray meets, in the order it meets them: the
+// order decides between hits at one distance, which game code tells apart by their tags. That walk
+// visits its moving set, then its static one, the second child first, and goes down wherever a
+// slab test passes. The slab test passes for every node above a leaf it passes for (a node's box
+// holds its children's, and the test's rounding keeps to the boxes' order), so the leaves it
+// reaches are those its slab test passes, met in the trees' order whatever prunes the walk above
+// them. Here a box around the ray prunes it, which lets through everything the slab test would
+// and costs less; and the stack is kept, where Bullet's walk makes and fills one of 128 entries
+// for every ray.
+void CastRay(PhysicsWorld::Impl& w, const btVector3& from, const btVector3& to,
              btCollisionWorld::RayResultCallback& result) {
-  // The broadphase's own walk along the ray: the order it meets colliders in decides between
-  // hits at the same distance, which game code tells apart by their tags.
   RayWalk walk(from, to, result);
-  broadphase.rayTest(from, to, walk);
+  // Wider than the rounding of the slab test's distances along the ray, however the ray lies: a
+  // node outside this box fails the slab test.
+  const btVector3 far = from.absolute();
+  const btScalar clear =
+      1e-3f + 1e-5f * (btMax(far.x(), btMax(far.y(), far.z())) + walk.m_lambda_max);
+  const btVector3 margin(clear, clear, clear);
+  btVector3 lo = from, hi = from;
+  lo.setMin(to);
+  hi.setMax(to);
+  const btDbvtVolume around = btDbvtVolume::FromMM(lo - margin, hi + margin);
+  auto& stack = w.walkStack;
+  if (stack.size() < 128) stack.resize(128);
+  for (const btDbvt& set : w.broadphase.m_sets) {
+    if (!set.m_root) continue;
+    size_t depth = 0;
+    stack[depth++] = set.m_root;
+    while (depth > 0) {
+      const btDbvtNode* node = stack[--depth];
+      if (!Intersect(node->volume, around)) continue;
+      if (node->isleaf()) {
+        const btVector3 bounds[2] = {node->volume.Mins(), node->volume.Maxs()};
+        btScalar tmin = 1, lambdaMin = 0;
+        if (btRayAabb2(from, walk.m_rayDirectionInverse, walk.m_signs, bounds, tmin, lambdaMin,
+                       walk.m_lambda_max))
+          walk.process(static_cast<const btBroadphaseProxy*>(node->data));
+        continue;
+      }
+      if (depth + 2 > stack.size()) stack.resize(2 * stack.size());
+      stack[depth++] = node->childs[0];
+      stack[depth++] = node->childs[1];
+    }
+  }
 }
 
 }  // namespace
@@ -262,7 +300,7 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
   if (!MakeRay(w, origin, direction, maxDistance, ray)) return false;
   ClosestRay cb(layerMask, triggers, &ray.from, ray.from, ray.to);
   cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-  CastRay(w.broadphase, ray.from, ray.to, cb);
+  CastRay(w, ray.from, ray.to, cb);
   if (!cb.hasHit()) return false;
   hit = MakeHit(w, cb.m_collisionObject, cb.m_closestHitFraction, cb.m_hitPointWorld,
                 cb.m_hitNormalWorld, ray.length);
@@ -280,7 +318,7 @@ void PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction,
   if (!MakeRay(w, origin, direction, maxDistance, ray)) return;
   AllRays cb(layerMask, triggers, &ray.from, ray.from, ray.to);
   cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-  CastRay(w.broadphase, ray.from, ray.to, cb);
+  CastRay(w, ray.from, ray.to, cb);
   for (int i = 0; i < cb.m_collisionObjects.size(); ++i)
     hits.push_back(MakeHit(w, cb.m_collisionObjects[i], cb.m_hitFractions[i], cb.m_hitPointWorld[i],
                            cb.m_hitNormalWorld[i], ray.length));

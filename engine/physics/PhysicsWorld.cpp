@@ -340,6 +340,7 @@ PhysicsWorld::Impl::Impl() {
   events.reserve(256);
   pendingExits.reserve(256);
   queued.reserve(256);
+  walkStack.reserve(256);
   ReservePairs(*broadphase.getOverlappingPairCache(), 512);
   broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&pairFilter);
   // Placement is kept up to date collider by collider; a whole-world pass would redo it.
@@ -421,7 +422,7 @@ void PhysicsWorld::Impl::Sync(Entry& e) {
     e.object.setCollisionShape(shape);
     reinsert = true;
   }
-  e.turnsFreely = g.kind == ColliderGeometry::Kind::Sphere && c.center() == Vector3(0);
+  e.SetTurnsFreely(g.kind == ColliderGeometry::Kind::Sphere && c.center() == Vector3(0));
   bool trigger = c.isTrigger();
   const Transform* owner = OwnerOf(t);
   // Pair filtering depends on these; the pair cache only forgets a pair when its proxy goes.
@@ -643,7 +644,8 @@ void PhysicsWorld::Unregister(Collider& c) {
     e->key = {};
     e->sweepRadius = e->sweepHalf = -1;
     e->object.setCollisionShape(nullptr);
-    e->inWorld = e->trigger = e->turnsFreely = e->upright = false;
+    e->inWorld = e->trigger = e->upright = false;
+    e->SetTurnsFreely(false);
     e->owner = nullptr;
     e->collider = nullptr;
     e->transform = nullptr;
