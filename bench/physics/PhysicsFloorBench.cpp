@@ -14,6 +14,7 @@
 #include "bench/common/AllocationCounter.h"
 #include "bench/physics/LeanFloor.h"
 #include "bench/physics/RunWorkload.h"
+#include "engine/anim/Spin.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
@@ -28,13 +29,6 @@ namespace w = bench::run_workload;
 using engine::Vector3;
 
 // ---- through the engine --------------------------------------------------------------------
-
-class Spin : public engine::Behaviour {
- public:
-  void Update() override {
-    transform()->Rotate({0, w::kSpinDegreesPerSecond * engine::Time::deltaTime(), 0});
-  }
-};
 
 class Runner : public engine::Behaviour {
  public:
@@ -105,7 +99,7 @@ void RegisterTemplates() {
       coin->SetTag("Coin");
       coin->transform()->SetLocalPosition({w::kLanes[w::CoinLane(i)], w::kCoinY, w::CoinZ(i)});
       coin->AddComponent<engine::SphereCollider>(w::kCoinRadius)->SetIsTrigger(true);
-      coin->AddComponent<Spin>();
+      coin->AddComponent<engine::Spin>(Vector3(0, w::kSpinDegreesPerSecond, 0));
     }
     return seg;
   });
