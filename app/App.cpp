@@ -291,6 +291,16 @@ void Session::RegisterCommands(engine::ScenarioRunner& runner) {
     if (!window_->SaveScreenshot(a[0], &error)) throw engine::ScenarioError(error);
     return nlohmann::json{{"screenshot", a[0]}};
   });
+  runner.Register("app", "app background|foreground", [this](const Args& a, const std::string&) {
+    if (a.size() != 1 || (a[0] != "background" && a[0] != "foreground"))
+      throw engine::ScenarioError("usage: app background|foreground");
+    if (!window_)
+      throw engine::ScenarioError("the app's life cycle needs the window (run without --headless)");
+    if (!engine::platform::WindowApp::PushLifecycle(a[0] == "background"))
+      throw engine::ScenarioError("SDL did not take the events");
+    window_->RunFrame();
+    return nlohmann::json{{"app", a[0]}, {"paused", engine_->applicationPaused()}};
+  });
   runner.Register("autoplay", "autoplay on|off", [this](const Args& a, const std::string&) {
     if (a.size() != 1 || (a[0] != "on" && a[0] != "off"))
       throw engine::ScenarioError("usage: autoplay on|off");

@@ -2,438 +2,301 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Input.h"
 #include "engine/core/Time.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
-#include "sim/Foresight.h"
 
 namespace sim {
 
 namespace {
 
 constexpr float kLanes[3] = {-2, 0, 2};
-// Ray heights above what the runner stands on: under a bar, through a bar, above a low block.
-constexpr float kLowRay = 0.8f;
-constexpr float kMidRay = 1.45f;
-constexpr float kHighRay = 3.2f;
-// How far from a lane's centre the runner's body still meets that lane's blocks: half a lane's
-// block and the runner's half width.
-constexpr float kBodyReach = 1.3f;
-// Seconds from a lane swipe until the runner could jump or roll in the new lane, and until it
-// is past the middle lane when it goes two lanes over.
-constexpr float kSettleSeconds = 0.45f;
-constexpr float kCrossSeconds = 0.4f;
-// Not this much further along in this many seconds: held.
-constexpr float kHeldProgress = 0.5f;
-constexpr double kHeldSeconds = 0.25;
-// Seconds a lane change takes to get the runner's body out of its lane (its swipe's frames, and
-// the easing over most of the way), with a margin.
-constexpr float kLeaveSeconds = 0.3f;
-// Seconds before a gap's edge at which to jump across it.
-constexpr float kGapLead = 0.1f;
-// Seconds before a train's face within which only a jump onto it is left, and within which
-// even that comes too late (the swipe takes its frames, the rise its time).
-constexpr float kLastJump = 0.24f;
-constexpr float kTooLate = 0.12f;
+// Heights above the track its rays look along: through a low block, under and through a bar and
+// a train, and through what stands on a train's top.
+constexpr float kEyes[] = {0.8f, 1.45f, 3.2f, 5.2f, 6.5f};
+// How far ahead it sees (the track is laid further than this), and how much further the runner
+// goes before it looks again; how far behind it still minds a block.
+constexpr float kView = 145;
+constexpr float kLookEvery = 25;
+constexpr float kBehind = 30;
+// Where the runner's feet are above the bottom of its body (the capsule's skin).
+constexpr float kSkin = 0.08f;
+// Higher than this the runner flies: nothing stands up there.
+constexpr float kFlying = 12;
+// How far the runner may be from where the plan foresaw it before it plans again.
+constexpr float kOffX = 0.12f;
+constexpr float kOffY = 0.3f;
+constexpr float kOffZ = 0.3f;
+// Imagined runs a plan may take, with a margin around each block and, failing that, a thinner
+// one; frames between two plans at least, and after a plan that found no way.
+constexpr int kBudget = 600;
+constexpr float kMargins[] = {0.15f, 0.05f, 0.01f};
+constexpr int kReplanGap = 2;
+constexpr int kRetryGap = 8;
+// Frames of progress it judges the runner's speed over.
+constexpr int kSpeedFrames = 64;
 
-using foresight::Act;
-using foresight::Ahead;
-using foresight::Hits;
-using foresight::Imagined;
-using foresight::IsBlock;
-using foresight::kJumpAt;
-using foresight::kJumpLead;
-using foresight::kLatency;
-using foresight::kRollAt;
-using foresight::kRollFrames;
-using foresight::kRollLead;
-using foresight::kSolids;
-using foresight::Seen;
-using foresight::SlamHelps;
-using foresight::Survives;
-constexpr int kAllLayers = engine::Physics::kAllLayers;
+using engine::Physics;
 
-Ahead& Seeing() {
-  thread_local Ahead ahead;
-  return ahead;
+bool IsBlock(const engine::Collider* c) {
+  return c && !c->isTrigger() && c->CompareTag("Blocks") && c->gameObject()->activeInHierarchy();
 }
 
-// Distance to the nearest obstacle along one ray, or a large number.
-float Nearest(engine::Vector3 from, float range) {
-  auto& hits = Hits();
-  engine::Physics::RaycastAll(from, {0, 0, 1}, hits, range, engine::Physics::kDefaultRaycastLayers,
-                              kSolids);
-  float best = 1e9f;
-  for (const auto& hit : hits)
-    if (IsBlock(hit.collider)) best = std::min(best, hit.distance);
-  return best;
-}
-
-// Distances along one ray to every obstacle face it meets, nearest first.
-int FacesAlong(engine::Vector3 from, float range, float* out, int room) {
-  auto& hits = Hits();
-  engine::Physics::RaycastAll(from, {0, 0, 1}, hits, range, engine::Physics::kDefaultRaycastLayers,
-                              kSolids);
-  int n = 0;
-  for (const auto& hit : hits)
-    if (n < room && IsBlock(hit.collider)) out[n++] = hit.distance;
-  std::sort(out, out + n);
-  return n;
-}
-
-// The nearest face ahead that all three rays meet together: a train's, whatever stands before
-// it.
-float TrainFace(float x, float fromZ, float range, float base) {
-  constexpr int kRoom = 16;
-  float low[kRoom], mid[kRoom], high[kRoom];
-  const int nl = FacesAlong({x, base + kLowRay, fromZ}, range, low, kRoom);
-  const int nm = FacesAlong({x, base + kMidRay, fromZ}, range, mid, kRoom);
-  const int nh = FacesAlong({x, base + kHighRay, fromZ}, range, high, kRoom);
-  auto near = [](const float* d, int n, float at) {
-    for (int i = 0; i < n; ++i)
-      if (d[i] >= at - 0.5f && d[i] <= at + 1.5f) return true;
-    return false;
-  };
-  for (int i = 0; i < nl; ++i)
-    if (near(mid, nm, low[i]) && near(high, nh, low[i])) return low[i];
-  return 1e9f;
-}
-
-// How far ahead of z the top of the block under (x, z), at height base, ends; large when no block
-// is under there.
-float TopEnd(float x, float z, float base) {
-  auto& hits = Hits();
-  engine::Physics::RaycastAll({x, base + 0.5f, z}, {0, -1, 0}, hits, 1,
-                              engine::Physics::kDefaultRaycastLayers, kSolids);
-  for (const auto& hit : hits) {
-    const auto* box = dynamic_cast<const engine::BoxCollider*>(hit.collider);
-    if (!box || !IsBlock(hit.collider)) continue;
-    return hit.collider->transform()->TransformPoint({0, 0, box->size().z / 2}).z - z;
+// A box collider's extent in the world.
+bool Extent(const engine::Collider* c, plan::Block& out) {
+  const auto* box = dynamic_cast<const engine::BoxCollider*>(c);
+  if (!box) return false;
+  const engine::Transform* t = c->transform();
+  const engine::Vector3 half = box->size() * 0.5f;
+  engine::Vector3 lo(1e30f), hi(-1e30f);
+  for (int i = 0; i < 8; ++i) {
+    const engine::Vector3 corner((i & 1) ? half.x : -half.x, (i & 2) ? half.y : -half.y,
+                                 (i & 4) ? half.z : -half.z);
+    const engine::Vector3 w = t->TransformPoint(box->center() + corner);
+    lo = glm::min(lo, w);
+    hi = glm::max(hi, w);
   }
-  return 1e9f;
+  out = {lo.x, hi.x, lo.y, hi.y, lo.z, hi.z};
+  return true;
 }
 
-// Height of the solid surface under p (the track, or a block's top) within `depth`, 0 when
-// there is none.
-float GroundUnder(engine::Vector3 p, float depth = 6) {
-  auto& hits = Hits();
-  engine::Physics::RaycastAll(p + engine::Vector3(0, 0.5f, 0), {0, -1, 0}, hits, depth,
-                              engine::Physics::kDefaultRaycastLayers, kSolids);
-  return hits.empty() ? 0 : hits.front().point.y;
-}
-
-// Whether an obstacle touches the sphere.
-bool BlockWithin(engine::Vector3 centre, float radius) {
-  thread_local std::vector<engine::Collider*> found = [] {
-    std::vector<engine::Collider*> room;
-    room.reserve(32);
+std::vector<engine::RaycastHit>& Hits() {
+  thread_local std::vector<engine::RaycastHit> hits = [] {
+    std::vector<engine::RaycastHit> room;
+    room.reserve(64);
     return room;
   }();
-  engine::Physics::OverlapSphere(centre, radius, found, kAllLayers, kSolids);
-  return std::any_of(found.begin(), found.end(), IsBlock);
-}
-
-int LaneOf(float x) {
-  int best = 0;
-  for (int i = 1; i < 3; ++i)
-    if (std::abs(x - kLanes[i]) < std::abs(x - kLanes[best])) best = i;
-  return best;
+  return hits;
 }
 
 }  // namespace
 
-Autopilot::Lane Autopilot::Look(float x, float fromZ, float range, float base) {
-  // Up on a block, beyond its end the way goes on down on the track: what stands there counts
-  // from there on, seen from the track.
-  if (base > 1) {
-    const float end = TopEnd(x, fromZ, base);
-    if (end < range) {
-      Lane up = Look(x, fromZ, end, base);
-      if (up.threat != Threat::None) return up;
-      Lane down = Look(x, fromZ + end, range - end, 0);
-      if (down.distance < 1e9f) down.distance += end;
-      if (down.train < 1e9f) down.train += end;
-      return down;
-    }
-  }
-  const float low = Nearest({x, base + kLowRay, fromZ}, range);
-  const float mid = Nearest({x, base + kMidRay, fromZ}, range);
-  const float high = Nearest({x, base + kHighRay, fromZ}, range);
-  Lane lane;
-  const float first = std::min({low, mid, high});
-  if (first >= 1e9f) return lane;
-  lane.distance = first;
-  lane.train = TrainFace(x, fromZ, range, base);
-  const float near = first + 1.5f;  // rays that meet the same obstacle
-  bool l = low <= near, m = mid <= near, h = high <= near;
-  if (l && m && h)
-    lane.threat = Threat::Train;
-  else if (l && !h)
-    lane.threat = Threat::Low;
-  else if (!l && (m || h))
-    lane.threat = Threat::Bar;
-  else
-    lane.threat = Threat::Train;
-  return lane;
+Autopilot::Autopilot() {
+  // Room up front: a frame asks the heap for nothing.
+  seen_.reserve(256);
+  blocks_.reserve(256);
+  plan_.reserve(32);
+  course_.reserve(512);
+  swiped_.reserve(16);
+  fixed_.reserve(16);
+  hint_.reserve(32);
 }
 
-float Autopilot::GapAhead(float x, float z, float base, float range) {
-  constexpr float kStep = 0.5f;
-  float edge = -1;
-  for (float dz = kStep; dz <= range; dz += kStep) {
-    const float h = GroundUnder({x, base + 0.5f, z + dz});
-    if (edge < 0 && h < base - 1) edge = dz;
-    if (edge >= 0 && h > base - 0.5f) return edge;
-  }
-  return 1e9f;
+void Autopilot::Forget() {
+  watching_ = false;
+  plan_.clear();
+  course_.clear();
+  swiped_.clear();
+  seen_.clear();
 }
 
 void Autopilot::Queue(Swipe::Way way) {
   swipe_.Start(way, engine::Engine::Get());
   ++swipes_;
   lastWay_ = way;
-  // The game's lane change ends a slam as it ends, a second after it began.
-  if (way == Swipe::Way::Left || way == Swipe::Way::Right) {
-    std::rotate(std::begin(laneEnds_), std::begin(laneEnds_) + 1, std::end(laneEnds_));
-    laneEnds_[std::size(laneEnds_) - 1] = engine::Time::time() + foresight::kLatency / 60.0 + 1;
+  if (swiped_.size() >= 8) swiped_.erase(swiped_.begin());
+  swiped_.push_back({frame_ + plan::kLatency, way});
+}
+
+void Autopilot::See(float from, float to) {
+  auto& hits = Hits();
+  for (float x : kLanes)
+    for (float y : kEyes) {
+      Physics::RaycastAll({x, y, from}, {0, 0, 1}, hits, to - from, Physics::kDefaultRaycastLayers,
+                          engine::QueryTriggerInteraction::Ignore);
+      for (const auto& hit : hits) {
+        if (!IsBlock(hit.collider)) continue;
+        plan::Block at;
+        if (!Extent(hit.collider, at)) continue;
+        auto known = std::find_if(seen_.begin(), seen_.end(),
+                                  [&](const SeenBlock& s) { return s.collider == hit.collider; });
+        if (known != seen_.end() && std::abs(known->at.z0 - at.z0) < 0.01f &&
+            std::abs(known->at.x0 - at.x0) < 0.01f)
+          continue;
+        if (known != seen_.end())
+          known->at = at;  // another block where an old one was
+        else if (seen_.size() < seen_.capacity())
+          seen_.push_back({hit.collider, at});
+        fresh_ = true;
+      }
+    }
+  seenTo_ = std::max(seenTo_, to);
+}
+
+void Autopilot::Observe(const engine::Vector3& p, bool low) {
+  const float dt = engine::Time::deltaTime();
+  const plan::Way* acted = nullptr;
+  for (const Swiped& s : swiped_)
+    if (s.frame == frame_) acted = &s.way;
+  plan::Body seen = body_;
+  const int met = plan::Step(seen, world_, forward_, acted);
+  const float z = static_cast<float>(p.z - origin_), y = p.y - kSkin;
+  if (met >= 0 || std::abs(seen.x - p.x) > kOffX || std::abs(seen.y - y) > kOffY ||
+      std::abs(seen.z - z) > kOffZ) {
+    replan_ = true;
+  }
+  if (std::abs(seen.z - z) > kOffZ) measured_ = 0;  // its speed changed, or something held it
+  // Along its course: the frame by frame look above takes a change of speed in its stride.
+  const int64_t along = frame_ - planFrame_;
+  if (along >= 0 && along < static_cast<int64_t>(course_.size())) {
+    const plan::Body& foreseen = course_[static_cast<size_t>(along)];
+    if (std::abs(foreseen.z - z) > kOffZ || std::abs(foreseen.x - p.x) > kOffX ||
+        std::abs(foreseen.y - y) > kOffY) {
+      replan_ = true;
+    }
+  }
+  // Its speed, from its progress.
+  const float dz = p.z - lastZ_;
+  still_ = dt > 0 && dz < std::max(0.02f, forward_ * 0.25f) ? still_ + 1 : 0;
+  zs_[static_cast<size_t>(frame_ % kSpeedFrames)] = p.z;
+  measured_ = still_ ? 0 : std::min(measured_ + 1, kSpeedFrames - 1);
+  if (measured_ > 0)
+    forward_ = static_cast<float>(
+        (p.z - zs_[static_cast<size_t>((frame_ - measured_) % kSpeedFrames)]) / measured_);
+  // What it sees of the runner.
+  seen.x = p.x;
+  seen.z = z;
+  seen.rise = dt > 0 ? (y - lastY_) / dt : 0;
+  seen.y = y;
+  const float top = world_.Support(p.x, z, y);
+  seen.grounded = y - top < 0.02f && seen.rise < 1;
+  seen.edge = seen.grounded && top > 0 && world_.OnEdge(p.x, z, y);
+  seen.close = false;
+  if (seen.grounded) seen.rise = 0;
+  seen.onGround = !seen.grounded   ? 0
+                  : body_.grounded ? static_cast<uint8_t>(std::min(body_.onGround + 1, 100))
+                                   : 1;
+  if (low != seen.low) {
+    if (low &&
+        std::all_of(seen.standUp.begin(), seen.standUp.end(), [](int16_t t) { return t <= 0; }))
+      seen.standUp[0] = 45;
+    seen.low = low;
+    replan_ = true;
+  }
+  body_ = seen;
+  lastZ_ = p.z;
+  lastY_ = y;
+}
+
+void Autopilot::Replan() {
+  ++plans_;
+  plannedAt_ = frame_;
+  // Along z from where the runner is now.
+  origin_ += body_.z;
+  body_.z = 0;
+  seen_.erase(std::remove_if(seen_.begin(), seen_.end(),
+                             [&](const SeenBlock& s) { return s.at.z1 < origin_ - kBehind; }),
+              seen_.end());
+  blocks_.clear();
+  for (const SeenBlock& s : seen_) {
+    plan::Block b = s.at;
+    b.z0 = static_cast<float>(b.z0 - origin_);
+    b.z1 = static_cast<float>(b.z1 - origin_);
+    blocks_.push_back(b);
+  }
+  fixed_.clear();
+  for (const Swiped& s : swiped_)
+    if (s.frame > frame_ - plan::kSwipeGap)
+      fixed_.push_back({static_cast<int>(s.frame - frame_), s.way});
+  hint_.clear();
+  for (size_t i = nextMove_; i < plan_.size(); ++i) {
+    const int64_t at = planFrame_ + plan_[i].frame;
+    if (at - plan::kLatency >= frame_)
+      hint_.push_back({static_cast<int>(at - frame_), plan_[i].way});
+  }
+  const int frames =
+      static_cast<int>(std::max(1.f, static_cast<float>(seenTo_ - origin_ - 5) / forward_));
+  bool through = false;
+  for (float margin : kMargins) {
+    world_.Set(blocks_, margin);
+    through = planner_.Search(body_, world_, forward_, frames, fixed_, hint_, kBudget, plan_);
+    tries_ += planner_.tries();
+    if (through) break;
+    hint_ = plan_;
+  }
+  planFrame_ = frame_;
+  planFrames_ = through ? frames : 0;
+  course_ = planner_.course();
+  nextMove_ = 0;
+  while (nextMove_ < plan_.size() && plan_[nextMove_].frame < plan::kLatency) ++nextMove_;
+  replan_ = false;
+  fresh_ = false;
+  if (!through) plannedAt_ = frame_ + kRetryGap - kReplanGap;
+}
+
+void Autopilot::Play() {
+  while (nextMove_ < plan_.size()) {
+    const plan::Move& m = plan_[nextMove_];
+    const int64_t queueAt = planFrame_ + m.frame - plan::kLatency;
+    if (queueAt > frame_) return;
+    ++nextMove_;
+    if (queueAt == frame_ && !swipe_.busy()) {
+      Queue(m.way);
+      return;
+    }
+    replan_ = true;  // too late for it
   }
 }
 
 void Autopilot::EndOfFrame() {
-  // Under the host's cover the game does not run, and neither does its player.
-  if (!enabled_ || engine::Engine::Get().applicationPaused()) return;
-  // How fast the runner rises or falls, from its height in each frame.
-  // And whether it is held where it is: against a corner it neither passes nor dies at.
-  if (engine::GameObject* player = engine::GameObject::FindWithTag("Player")) {
-    const engine::Vector3 p = player->transform()->position();
-    const double now = engine::Time::time();
-    if (now > lastRiseTime_) rise_ = (p.y - lastY_) / static_cast<float>(now - lastRiseTime_);
-    lastY_ = p.y;
-    lastRiseTime_ = now;
-    if (std::abs(p.z - heldZ_) > kHeldProgress || now < heldSince_) {
-      heldZ_ = p.z;
-      heldSince_ = now;
-    }
-  }
-  if (swipe_.busy()) {
-    swipe_.Step(engine::Engine::Get());
-    return;
-  }
-  if (steerUntil_ >= 0 && engine::Time::time() >= steerUntil_) return;
-  if (laneHold_ > 0) --laneHold_;
-  if (cooldown_ > 0) {
-    --cooldown_;
-    return;
-  }
-  Decide();
-}
-
-void Autopilot::Decide() {
-  engine::GameObject* player = engine::GameObject::FindWithTag("Player");
-  if (!player || !player->activeInHierarchy()) return;
   engine::Engine& e = engine::Engine::Get();
-  engine::Vector3 p = player->transform()->position();
-  // At the flight ceiling everything lies far below; coming down from it, the way ahead counts.
-  if (p.y > 28) return;
-
-  // Held against a corner: up and over it, as a player would.
-  if (e.time().time - heldSince_ > kHeldSeconds) {
-    heldSince_ = e.time().time;
-    Queue(Swipe::Way::Up);
-    cooldown_ = 4;
+  // Under the host's cover the game does not run, and neither does its player.
+  if (!enabled_ || e.applicationPaused()) return;
+  if (swipe_.busy()) swipe_.Step(e);
+  if (steerUntil_ >= 0 && engine::Time::time() >= steerUntil_) return;
+  engine::GameObject* player = engine::GameObject::FindWithTag("Player");
+  if (!player || !player->activeInHierarchy()) {
+    watching_ = false;
     return;
   }
-
-  // How far ahead matters grows with the speed the world passes at, seen from the runner's
-  // own progress since the last look.
-  float dt = static_cast<float>(e.time().time - lastTime_);
-  float speed = dt > 0 && lastZ_ < p.z ? (p.z - lastZ_) / dt : 20.f;
-  speed = std::clamp(speed, 15.f, 90.f);
-  lastZ_ = p.z;
-  lastTime_ = e.time().time;
-
-  // What the runner stands on (the track, or the top of a train it landed on), and whether it
-  // stands on it now or is in the air above it.
-  const float ground = GroundUnder(p);
-  const bool onGround = p.y - ground < 0.25f;
-  const int lane = LaneOf(p.x);
-  const bool centred = std::abs(p.x - kLanes[lane]) <= 0.5f;
-
-  const float from = p.z + 0.2f;
-  const float range = speed * 2.5f + 10;
-  // Each lane is seen from what the runner would stand on there: the track, or the top of a
-  // train beside the one it runs along.
-  Lane ahead[3];
-  for (int l = 0; l < 3; ++l)
-    ahead[l] =
-        Look(kLanes[l], from, range, l == lane ? ground : GroundUnder({kLanes[l], p.y, p.z}));
-
-  // Low blocks and bars are met in every lane the runner's body is in, also halfway through a
-  // lane change: jump or roll just in time. A bar met in the air asks for a slam first, and
-  // the roll once on the ground, unless the jump carries the runner over it, or down in time
-  // to roll by itself.
-  float low = 1e9f, bar = 1e9f, lowTop = 0, barTop = 0;
-  for (int l = 0; l < 3; ++l) {
-    if (std::abs(p.x - kLanes[l]) >= kBodyReach) continue;
-    const float t = ahead[l].distance / speed;
-    const bool isLow = ahead[l].threat == Threat::Low, isBar = ahead[l].threat == Threat::Bar;
-    if ((isLow && t < low) || (isBar && t < bar)) {
-      // How high it reaches, seen from above.
-      const float top =
-          GroundUnder({kLanes[l], p.y + 10, from + ahead[l].distance + 0.3f}, p.y + 12);
-      (isLow ? low : bar) = t;
-      (isLow ? lowTop : barTop) = top;
-    }
-  }
-  // Played through in the head: what the runner meets if it goes on by the plain rules below,
-  // and what a jump, a roll or a slam made now, or some frames from now, would do instead.
-  Ahead& seen = Seeing();
-  seen.Clear();
-  const float horizon = speed * 1.6f + 5;
-  for (int l = 0; l < 3; ++l)
-    if (std::abs(p.x - kLanes[l]) < kBodyReach)
-      seen.Gather(kLanes[l], p.z - 1, l == lane ? ground : GroundUnder({kLanes[l], p.y, p.z}),
-                  horizon);
-  const double now = e.time().time;
-  // Whether the runner is down in a roll shows (a swipe down meant as a slam may have come as a
-  // roll, one meant as a roll as a slam); how long it still lasts, from when it began.
+  const engine::Vector3 p = player->transform()->position();
   const auto* body = player->GetComponent<engine::CharacterController>();
-  const bool rolling = body && body->height() < 2;
-  if (rolling && now >= rollEnd_) rollEnd_ = now + kRollFrames / 60.0;
-  if (!rolling && now < rollEnd_ - kRollFrames / 60.0) rollEnd_ = -1;
-  const int rollLeft = rolling ? std::max(1, static_cast<int>((rollEnd_ - now) * 60)) : 0;
-  int slamCut = -1;
-  for (double end : laneEnds_)
-    if (end > now && (slamCut < 0 || (end - now) * 60 < slamCut))
-      slamCut = static_cast<int>((end - now) * 60);
-  const Imagined me{
-      p.z, onGround ? ground : p.y, onGround ? 0.f : rise_, onGround, rollLeft, speed, slamCut};
-  constexpr int kFrames = 90;
-  const Seen* met = nullptr;
-  const bool fine = Survives(seen.blocks(), me, Act::None, 0, kFrames, &met);
-  // A train's face is the lanes' business, unless every lane is walled off as near: then up
-  // onto one, as what a runner gets over or under is this.
-  const bool walled = std::all_of(std::begin(ahead), std::end(ahead), [&](const Lane& l) {
-    return l.train < (met ? met->z0 - p.z : 0) + speed * 0.3f;
-  });
-  const bool vertical = met && (met->y0 > me.y + 1 || met->y1 < me.y + 2.5f || walled);
-  if (!fine && vertical) {
-    // Each way's window: for how many frames from now it stays good, and for how many looks it
-    // has been. The widest is the way, taken in its middle, as a player who sees it coming does.
-    int bestWindow = -1;
-    bool bestDue = false;
-    Act best = Act::None;
-    const Act acts[] = {Act::Jump, Act::Roll, Act::Slam};
-    for (size_t i = 0; i < std::size(acts); ++i) {
-      const Act a = acts[i];
-      int& open = window_[i];
-      if (!Survives(seen.blocks(), me, a, 0, kFrames)) {
-        open = 0;
-        continue;
-      }
-      int left = 0;
-      while (left < 20 && Survives(seen.blocks(), me, a, left + 1, kFrames)) ++left;
-      ++open;
-      if (open + left > bestWindow) {
-        bestWindow = open + left;
-        bestDue = open >= left;
-        best = a;
-      }
-    }
-    if (best != Act::None && bestDue) {
-      Queue(best == Act::Jump ? Swipe::Way::Up : Swipe::Way::Down);
-      if (best == Act::Roll) rollEnd_ = now + (kLatency + kRollFrames) / 60.0;
-      cooldown_ = 3;
-    }
-    if (best != Act::None) return;  // its time is still to come
-  } else {
-    for (int& open : window_) open = 0;
-  }
-  // When nothing played in the head helps, the plain rules: jump a low block, roll under a bar,
-  // slam down to a bar met in the air.
-  if (!onGround) {
-    // A swipe down does nothing while a roll lasts, in the air too.
-    if (rollLeft == 0 && (SlamHelps(p.y, rise_, ground, bar, barTop, kRollLead) ||
-                          SlamHelps(p.y, rise_, ground, low, lowTop, kJumpLead))) {
-      Queue(Swipe::Way::Down);
-      cooldown_ = 2;
-      return;
-    }
-  } else if (bar < kRollAt && rollLeft == 0) {
-    Queue(Swipe::Way::Down);
-    rollEnd_ = now + (kLatency + kRollFrames) / 60.0;
-    cooldown_ = 3;  // a rolling runner may still have to jump
-    return;
-  } else if (low < kJumpAt) {
-    Queue(Swipe::Way::Up);
-    cooldown_ = 4;
+  const bool low = body && body->height() < 2;
+  ++frame_;
+  if (!watching_) {
+    // From scratch: everything ahead, and the runner as it is.
+    watching_ = true;
+    seen_.clear();
+    swiped_.clear();
+    plan_.clear();
+    origin_ = p.z;
+    body_ = plan::Body{};
+    body_.x = body_.lane = std::round(p.x / 2) * 2;
+    body_.x = p.x;
+    body_.y = p.y - kSkin;
+    body_.low = low;
+    lastZ_ = p.z;
+    lastY_ = body_.y;
+    measured_ = 0;
+    still_ = 0;
+    forward_ = 0;
+    zs_[static_cast<size_t>(frame_ % kSpeedFrames)] = p.z;
+    seenTo_ = p.z - kBehind;
+    See(p.z - kBehind, p.z + kView);
+    replan_ = true;
     return;
   }
-  // Up on a train, a gap before the next one: jump across it at its edge.
-  if (onGround && ground > 1 &&
-      GapAhead(kLanes[lane], p.z, ground, speed * 0.5f) < speed * kGapLead) {
-    Queue(Swipe::Way::Up);
-    cooldown_ = 4;
+  const int wasStill = still_;
+  Observe(p, low);
+  if (p.z + kView > seenTo_ + kLookEvery) See(seenTo_ - 1, p.z + kView);
+  // Held where it was for a while (a death, and a revive after it): it looks at everything
+  // again once the runner is off.
+  if (wasStill > 20 && still_ == 0) {
+    watching_ = false;
     return;
   }
-  // A train's face too near to leave its lane in time: up onto it.
-  if (onGround && ahead[lane].threat == Threat::Train &&
-      std::abs(p.x - kLanes[lane]) < kBodyReach && ahead[lane].distance < speed * kLastJump &&
-      ahead[lane].distance > speed * kTooLate) {
-    Queue(Swipe::Way::Up);
-    cooldown_ = 4;
+  if (still_ > 0 || forward_ <= 0) return;
+  if (p.y - kSkin > kFlying) {
+    plan_.clear();
+    replan_ = true;
     return;
   }
-  if (!centred || laneHold_ > 0) return;  // still changing lanes
-
-  // Trains: keep to the lane whose way stays clear longest, moving early, one lane at a time,
-  // through lanes that are free beside the runner now.
-  auto clear = [&](int l) { return ahead[l].train < 1e9f ? ahead[l].train : 1e8f; };
-  // A low block or bar just ahead in a lane leaves no time to jump or roll once there.
-  auto soon = [&](int l) {
-    return ahead[l].threat != Threat::Train && ahead[l].distance < speed * kSettleSeconds;
-  };
-  // Beside the runner look with spheres, a little ahead, at the height it runs at: by the time
-  // the runner is half way over, it has passed what is there now.
-  auto freeBeside = [&](int l) {
-    for (float dz : {1.5f, 3.f, 4.5f})
-      if (BlockWithin({kLanes[l], ground + kMidRay, p.z + dz}, 0.7f)) return false;
-    return true;
-  };
-  if (clear(lane) > speed * 2.5f) return;
-  int best = lane;
-  float bestClear = clear(lane);
-  for (int other : {1, 0, 2}) {  // the centre first: it keeps both ways open
-    if (other == lane) continue;
-    int step = other < lane ? lane - 1 : lane + 1;
-    if (!freeBeside(step) || soon(step) || soon(other)) continue;
-    // On the ground, too near the face ahead to be out of its way in time: a graze at its corner
-    // would hold the runner there. Up onto it instead (above). In the air a late way out is
-    // the only one.
-    if (onGround && clear(lane) < speed * kLeaveSeconds) continue;
-    // Crossing the middle lane takes a good third of a second: it must stay clear that long.
-    if (other != step && clear(step) < speed * kCrossSeconds) continue;
-    if (clear(other) > bestClear + 5) {
-      bestClear = clear(other);
-      best = other;
-    }
-  }
-  if (best == lane) {
-    // Nowhere to go: up onto the train, jumping when its top will be under the runner's feet.
-    if (onGround && clear(lane) / speed < 0.32f) {
-      Queue(Swipe::Way::Up);
-      cooldown_ = 10;
-    }
-    return;
-  }
-  Queue(best < lane ? Swipe::Way::Left : Swipe::Way::Right);
-  cooldown_ = 2;
-  laneHold_ = 8;
+  const bool due = replan_ || fresh_ || frame_ - planFrame_ >= planFrames_ / 2;
+  if (due && frame_ - plannedAt_ >= kReplanGap) Replan();
+  Play();
 }
 
 }  // namespace sim

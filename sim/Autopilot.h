@@ -1,68 +1,106 @@
 #pragma once
-// A stand-in player: it reads the track ahead of the runner with ray casts and plays through
-// the same pointer path as a person, with swipes of the primary pointer. It never touches the
-// game's state.
-#include <string>
+// A stand-in player: it sees the blocks of the track ahead with ray casts, plans the chain of
+// swipes that takes the runner through them (sim/Plan.h) when they come into view, and plays it
+// through the same pointer path as a person, with swipes of the primary pointer. It plans again
+// only when something changes: blocks come into view, or the runner does other than the plan
+// foresaw (a swipe the game did not act on, a graze, a death and a revive, a raise of speed).
+// It never touches the game's state, and reads of the runner only what a player sees: where it
+// is, and whether it is down in a roll.
+#include <array>
+#include <cstdint>
+#include <vector>
 
 #include "engine/core/Engine.h"
+#include "sim/Plan.h"
 #include "sim/Swipe.h"
+
+namespace engine {
+class Collider;
+}
 
 namespace sim {
 
 class Autopilot : public engine::EngineModule {
  public:
-  enum class Threat { None, Train, Low, Bar };
-  struct Lane {
-    Threat threat = Threat::None;
-    float distance = 1e9f;  // to the nearest obstacle ahead
-    float train = 1e9f;     // to the nearest train's face, beyond whatever comes first
-  };
+  Autopilot();
 
   void SetEnabled(bool on) {
     enabled_ = on;
     steerUntil_ = -1;
+    Forget();
   }
   // Plays until the game time given, then lets go of the runner, as a player who stops
   // steering would: a run it would otherwise keep alive for ever then ends by itself.
   void SteerUntil(double gameTime) {
     enabled_ = true;
     steerUntil_ = gameTime;
+    Forget();
   }
   bool enabled() const { return enabled_; }
   int swipes() const { return swipes_; }
   // The way of the last swipe it made.
   Swipe::Way lastSwipe() const { return lastWay_; }
-
-  // What lies ahead in a lane (x) from z, looking `range` units ahead, from the height of what
-  // the runner stands on there (base).
-  static Lane Look(float x, float fromZ, float range, float base = 0);
-  // How far ahead the surface the runner stands on (at x, z, of height base) gives way to a
-  // gap that the surface beyond closes again within `range`: a jump across. Large when none.
-  static float GapAhead(float x, float z, float base, float range);
+  // How often it planned, and how many imagined runs its plans took.
+  long plans() const { return plans_; }
+  long tries() const { return tries_; }
 
   void EndOfFrame() override;
 
  private:
-  void Decide();
+  struct SeenBlock {
+    const engine::Collider* collider;
+    plan::Block at;  // along the world's z
+  };
+  struct Swiped {
+    int64_t frame;  // that the game acts on it in
+    Swipe::Way way;
+  };
+
+  void Forget();
   void Queue(Swipe::Way way);
+  // Looks along the lanes from `from` to `to` for blocks not seen yet.
+  void See(float from, float to);
+  void Observe(const engine::Vector3& p, bool low);
+  void Replan();
+  void Play();
 
   bool enabled_ = false;
   double steerUntil_ = -1;  // < 0: no end
   Swipe swipe_;
-  int cooldown_ = 0;  // frames until the next look
-  int laneHold_ = 0;  // frames until the next lane change
   int swipes_ = 0;
   Swipe::Way lastWay_ = Swipe::Way::Up;
-  float lastZ_ = 0;
-  double lastTime_ = 0;
-  float lastY_ = 0, rise_ = 0;  // the runner's height last frame, and its rise a second
-  double lastRiseTime_ = 0;
-  double rollEnd_ = -1;                // when the roll it began last is over
-  double laneEnds_[3] = {-1, -1, -1};  // when its latest lane changes are over
-  float heldZ_ = 0;                    // where the runner was when it last got on
-  double heldSince_ = 0;
-  // For a jump, a roll and a slam: how many looks in a row it would have been good.
-  int window_[3] = {0, 0, 0};
+  long plans_ = 0, tries_ = 0;
+
+  int64_t frame_ = 0;  // frames it has watched
+  bool watching_ = false;
+  // What it has seen: the blocks, up to where along z, and whether new ones came since it last
+  // planned.
+  std::vector<SeenBlock> seen_;
+  float seenTo_ = 0;
+  bool fresh_ = false;
+  // The runner as it believes it to be, along z from `origin_`, and how far it runs a frame,
+  // from its progress since nothing last got in its way.
+  plan::Body body_;
+  double origin_ = 0;
+  float lastZ_ = 0, lastY_ = 0;
+  float forward_ = 0;
+  std::array<double, 64> zs_{};  // where it was in the last frames
+  int measured_ = 0;
+  int still_ = 0;  // frames without progress
+  // The plan: its moves along the frames from planFrame_, the runner's course under it, the
+  // swipes made and not yet acted on.
+  std::vector<plan::Move> plan_;
+  std::vector<plan::Body> course_;
+  int64_t planFrame_ = 0;
+  int planFrames_ = 0;  // that it foresaw the runner through
+  size_t nextMove_ = 0;
+  bool replan_ = true;
+  int64_t plannedAt_ = -100;
+  std::vector<Swiped> swiped_;
+  plan::World world_;
+  plan::Planner planner_;
+  std::vector<plan::Block> blocks_;
+  std::vector<plan::Move> fixed_, hint_;
 };
 
 }  // namespace sim

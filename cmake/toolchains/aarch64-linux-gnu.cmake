@@ -29,8 +29,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # The sysroot's libraries find their own dependencies there, at link time and under qemu.
+# Segments aligned for 16 KB pages, which current Android requires of an app's native code (and
+# which runs on 4 KB pages as well).
 set(CMAKE_EXE_LINKER_FLAGS_INIT
-    "-Wl,-rpath-link,${LANERUNNER_ARM64_SYSROOT}/usr/lib/aarch64-linux-gnu")
+    "-Wl,-rpath-link,${LANERUNNER_ARM64_SYSROOT}/usr/lib/aarch64-linux-gnu -Wl,-z,max-page-size=16384")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "${CMAKE_EXE_LINKER_FLAGS_INIT}")
 set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64 -L "${LANERUNNER_ARM64_SYSROOT}")
 

@@ -89,7 +89,8 @@ void BuildServices(GameObject* drawer) {
 void BuildSettingsDrawer(GameObject* canvas) {
   // Shut it is a strip at the right edge; it grows to the left, so that what it holds, tied to
   // its left edge, slides in from beyond the screen.
-  GameObject* drawer = ui::Panel(canvas, "SettingPanel", {{1, 0.5f}, {0, 110}, {5, 330}}, kDrawer);
+  // Hung from the top, so that its tab keeps clear of the menu's buttons below on every shape.
+  GameObject* drawer = ui::Panel(canvas, "SettingPanel", {{1, 1}, {0, -60}, {5, 330}}, kDrawer);
   auto* popOut = drawer->AddComponent<PopOutController>();
   popOut->popSize = 425;
   popOut->PanelHeight = 330;

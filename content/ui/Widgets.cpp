@@ -27,7 +27,7 @@ engine::GameObject* Canvas(const std::string& name, int sortingOrder) {
   auto* scaler = go->AddComponent<engine::CanvasScaler>();
   scaler->SetUiScaleMode(engine::CanvasScaler::ScaleMode::ScaleWithScreenSize);
   scaler->SetReferenceResolution({1280, 720});
-  scaler->SetMatchWidthOrHeight(0.5f);
+  scaler->SetScreenMatchMode(engine::CanvasScaler::ScreenMatchMode::Expand);
   return go;
 }
 

@@ -38,9 +38,10 @@ struct VoiceParams {
 };
 
 struct ListenerState {
-  bool present = false;  // some AudioListener is enabled; without one nothing is heard
-  float volume = 1;      // AudioListener::volume
-  bool paused = false;   // AudioListener::pause
+  bool present = false;    // some AudioListener is enabled; without one nothing is heard
+  float volume = 1;        // AudioListener::volume
+  bool paused = false;     // AudioListener::pause
+  bool suspended = false;  // the game is in the background: nothing plays, whatever it asks
   Vector3 position{0};
   Quaternion rotation{1, 0, 0, 0};
   // What every voice is multiplied by.

@@ -164,6 +164,7 @@ void AudioSystem::RefreshListener() {
   next.present = !listeners_.empty();
   next.volume = listenerVolume_;
   next.paused = listenerPaused_;
+  next.suspended = suspended_;
   if (next.present) {
     const Transform& t = *listeners_.front()->transform();
     next.position = t.position();
@@ -171,11 +172,17 @@ void AudioSystem::RefreshListener() {
   }
   bool changed = !listenerSent_ || next.present != listener_.present ||
                  next.volume != listener_.volume || next.paused != listener_.paused ||
-                 next.position != listener_.position || next.rotation != listener_.rotation;
+                 next.suspended != listener_.suspended || next.position != listener_.position ||
+                 next.rotation != listener_.rotation;
   listener_ = next;
   if (!changed) return;
   listenerSent_ = true;
   backend_->SetListener(listener_);
+}
+
+void AudioSystem::OnBackground(bool background) {
+  suspended_ = background;
+  RefreshListener();
 }
 
 void AudioSystem::EndOfFrame() {

@@ -39,6 +39,7 @@ class AudioSystem : public EngineModule {
   static constexpr size_t kVoicesRoom = 64;
 
   void EndOfFrame() override;
+  void OnBackground(bool background) override;
   // Under the host's cover the game's sound stops with it, as a phone's does with the game's
   // activity: every voice holds where it is and goes on when the game is given back (a voice
   // its source paused meanwhile stays paused).
@@ -88,6 +89,7 @@ class AudioSystem : public EngineModule {
   std::vector<AudioListener*> listeners_;  // enabled ones; the first one hears
   float listenerVolume_ = 1;
   bool listenerPaused_ = false;
+  bool suspended_ = false;
   ListenerState listener_;
   bool listenerSent_ = false;
   bool heldByHost_ = false;

@@ -139,13 +139,15 @@ void NullAudioBackend::SetVoicePosition(VoiceId id, const Vector3& position) {
 void NullAudioBackend::SetListener(const ListenerState& listener) {
   // Moves alone are not worth a line: the listener moves every frame in a run.
   bool noted = listenerKnown_ && listener.present == listener_.present &&
-               listener.volume == listener_.volume && listener.paused == listener_.paused;
+               listener.volume == listener_.volume && listener.paused == listener_.paused &&
+               listener.suspended == listener_.suspended;
   listener_ = listener;
   listenerKnown_ = true;
   if (noted) return;
   char buf[256];
-  RememberEvent(Line(buf, "listener {} volume {:.2f}{}", listener.present ? "on" : "off",
-                     listener.volume, listener.paused ? " paused" : ""));
+  RememberEvent(Line(buf, "listener {} volume {:.2f}{}{}", listener.present ? "on" : "off",
+                     listener.volume, listener.paused ? " paused" : "",
+                     listener.suspended ? " suspended" : ""));
 }
 
 void NullAudioBackend::Update(float realDeltaTime) { secondsMixed_ += realDeltaTime; }

@@ -60,7 +60,8 @@ class NullAudioBackend : public AudioBackend {
 
   // "start jump#3 on Player", "pause jump#3", "resume jump#3", "stop jump#3",
   // "volume jump#3 0.50", "mute jump#3 on", "loop jump#3 off", "pitch jump#3 1.50",
-  // "listener on volume 1.00", "listener off volume 1.00 paused".
+  // "listener on volume 1.00", "listener off volume 1.00 paused", "listener on volume 1.00
+  // suspended" (in the background).
   const std::vector<std::string>& events() const { return events_; }
   void ClearEvents() { events_.clear(); }
 

@@ -9,6 +9,14 @@
 
 namespace engine {
 
+void Engine::ApplyPauseNow() {
+  if (background_ != backgroundApplied_) {
+    backgroundApplied_ = background_;
+    for (size_t i = 0; i < moduleOrder_.size(); ++i) moduleOrder_[i]->OnBackground(background_);
+  }
+  if (pauseRequested_ != applicationPaused_) ApplyApplicationPause();
+}
+
 void Engine::ApplyApplicationPause() {
   applicationPaused_ = pauseRequested_;
   for (size_t i = 0; i < moduleOrder_.size(); ++i)

@@ -1,6 +1,7 @@
 #include "engine/core/Engine.h"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <stdexcept>
 #include <utility>
@@ -232,7 +233,7 @@ void Engine::FlushDestroys() {
 // Hooks run by index: a module made inside a hook (the first UI canvas, say) joins the list
 // while it is being walked.
 void Engine::Step() {
-  if (pauseRequested_ != applicationPaused_) ApplyApplicationPause();
+  ApplyPauseNow();
   AdvanceClock();
   input_.BeginFrame();
   for (size_t i = 0; i < moduleOrder_.size(); ++i) moduleOrder_[i]->AfterInput();
@@ -301,6 +302,43 @@ float Time::maximumDeltaTime() { return T().maximumDeltaTime; }
 
 int Screen::width() { return g_current ? g_current->screenWidth() : 1280; }
 int Screen::height() { return g_current ? g_current->screenHeight() : 720; }
+
+namespace {
+Screen::Insets g_safeAreaInsets;
+}
+
+Screen::Insets Screen::safeAreaInsets() { return g_safeAreaInsets; }
+
+void Screen::SetSafeAreaInsets(Insets insets) {
+  insets.left = std::max(0, insets.left);
+  insets.top = std::max(0, insets.top);
+  insets.right = std::max(0, insets.right);
+  insets.bottom = std::max(0, insets.bottom);
+  g_safeAreaInsets = insets;
+}
+
+std::optional<Screen::Insets> Screen::ParseInsets(std::string_view text) {
+  int values[4];
+  for (int i = 0; i < 4; ++i) {
+    const size_t comma = i < 3 ? text.find(',') : text.size();
+    if (comma == std::string_view::npos) return std::nullopt;
+    const std::string_view part = text.substr(0, comma);
+    const auto r = std::from_chars(part.data(), part.data() + part.size(), values[i]);
+    if (part.empty() || r.ec != std::errc() || r.ptr != part.data() + part.size() || values[i] < 0)
+      return std::nullopt;
+    text.remove_prefix(std::min(text.size(), comma + 1));
+  }
+  return Insets{values[0], values[1], values[2], values[3]};
+}
+
+Screen::Area Screen::safeArea() {
+  const float w = static_cast<float>(width()), h = static_cast<float>(height());
+  const Insets& in = g_safeAreaInsets;
+  const float safeW = w - static_cast<float>(in.left + in.right);
+  const float safeH = h - static_cast<float>(in.top + in.bottom);
+  if (safeW < 1 || safeH < 1) return {0, 0, w, h};
+  return {static_cast<float>(in.left), static_cast<float>(in.bottom), safeW, safeH};
+}
 
 int Random::Range(int min, int max) { return Engine::Get().random().Range(min, max); }
 float Random::Range(float min, float max) { return Engine::Get().random().Range(min, max); }

@@ -50,6 +50,8 @@ class EngineModule {
   virtual void EndOfFrame() {}
   // The host covered the game (true) or gave it back (false); heard before the behaviours.
   virtual void OnApplicationPause(bool /*paused*/) {}
+  // The phone sent the game to the background (true) or brought it back.
+  virtual void OnBackground(bool /*background*/) {}
   // An object is about to be destroyed or to leave its scene (modules drop what they hold).
   virtual void OnObjectDestroyed(GameObject&) {}
   // Lower runs first within a hook.
@@ -102,8 +104,23 @@ class Engine {
   // is told (OnApplicationPause), and until it comes back the game's time stands still: a frame
   // then only reads input, runs the modules' pointer events, renders and runs the modules' end of
   // frame, which is where the host's own covers live. Host messages wait for the game.
-  void SetApplicationPaused(bool paused) { pauseRequested_ = paused; }
+  void SetApplicationPaused(bool paused) {
+    covered_ = paused;
+    pauseRequested_ = covered_ || background_;
+  }
   bool applicationPaused() const { return applicationPaused_; }
+  // The phone sends the game to the background (the player went home, a call came in) or
+  // brings it back; the game may be ended there without warning. It pauses as for a cover, and
+  // stays paused while a cover or the background lasts; the modules hear it too (the audio
+  // falls silent).
+  void SetInBackground(bool background) {
+    background_ = background;
+    pauseRequested_ = covered_ || background_;
+  }
+  bool inBackground() const { return background_; }
+  // Applies a requested pause or background now rather than at the next frame: the window
+  // layer's, before the phone stops calling the game.
+  void ApplyPauseNow();
 
   // Host messages may be posted from any thread; they are delivered on the main thread.
   void PostHostMessage(HostMessage message);
@@ -200,6 +217,7 @@ class Engine {
   double lastRealSeconds_ = 0;
   bool quitRequested_ = false;
   bool pauseRequested_ = false;
+  bool covered_ = false, background_ = false, backgroundApplied_ = false;
   bool applicationPaused_ = false;
 };
 

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -175,11 +176,29 @@ class Clipboard {
                          std::function<void(const std::string&)> set);
 };
 
-// Screen size in pixels.
+// Screen size in pixels, and the part of it that a phone's notch, rounded corners and system bars
+// leave whole (the safe area): the UI lays its controls out in the safe area and lets only its
+// backdrops run on to the screen's edges.
 class Screen {
  public:
   static int width();
   static int height();
+
+  // Pixels lost on each side; negative values count as 0.
+  struct Insets {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    bool operator==(const Insets&) const = default;
+  };
+  struct Area {
+    float x = 0, y = 0, width = 0, height = 0;  // pixels, origin bottom-left
+  };
+  // The screen less the insets; insets that would leave less than a pixel are ignored.
+  static Area safeArea();
+  static Insets safeAreaInsets();
+  // Set by the window layer from the platform (a phone's display cutout) or from a setting.
+  static void SetSafeAreaInsets(Insets insets);
+  // "L,T,R,B": four whole numbers of pixels, 0 or more; nothing for any other text.
+  static std::optional<Insets> ParseInsets(std::string_view text);
 };
 
 }  // namespace engine

@@ -177,7 +177,7 @@ void SdlMixerBackend::Apply(Voice& v) {
   }
   Mix_Volume(v.channel, static_cast<int>(std::lround(std::clamp(gain, 0.f, 1.f) * MIX_MAX_VOLUME)));
   Mix_SetPosition(v.channel, angle, distance);
-  bool paused = v.paused || (listener_.paused && !v.ignoreListenerPause);
+  bool paused = v.paused || listener_.suspended || (listener_.paused && !v.ignoreListenerPause);
   if (paused && !Mix_Paused(v.channel)) Mix_Pause(v.channel);
   if (!paused && Mix_Paused(v.channel)) Mix_Resume(v.channel);
 }

@@ -85,8 +85,10 @@ TextRenderer::TextRenderer() {
 }
 
 TextRenderer::~TextRenderer() {
-  for (auto& face : faces_)
+  for (auto& face : faces_) {
     if (face->font) TTF_CloseFont(face->font);
+    if (face->fallback) TTF_CloseFont(face->fallback);
+  }
   glDeleteFramebuffers(1, &atlasFramebuffer_);
   glDeleteTextures(1, &atlas_);
   TTF_Quit();
@@ -113,6 +115,8 @@ const FontFile& TextRenderer::FileFor(const std::string& family, bool bold) {
   auto key = std::make_pair(family, bold);
   auto it = files_.find(key);
   if (it != files_.end()) return it->second;
+  if (std::optional<FontFile> shipped = FindShippedFont(family, bold))
+    return files_.emplace(key, *shipped).first->second;
   return files_.emplace(key, LocateFont(family, bold)).first->second;
 }
 
@@ -135,6 +139,7 @@ TextRenderer::Face& TextRenderer::FaceFor(const Font* font, FontStyle style, flo
     files_.emplace(std::make_pair(family, IsBold(style)), *file);
   }
   face->font = TTF_OpenFontIndex(file->path.c_str(), size, file->index);
+  face->subset = file->subset;
   if (!face->font)
     throw std::runtime_error("cannot open font file " + file->path + ": " + TTF_GetError());
   TTF_SetFontStyle(face->font, StyleFlags(style));
@@ -146,15 +151,36 @@ TextRenderer::Face& TextRenderer::FaceFor(const Font* font, FontStyle style, flo
   return *faces_.back();
 }
 
+TTF_Font* TextRenderer::SourceOf(Face& face, uint32_t codepoint) {
+  if (!face.subset || TTF_GlyphIsProvided32(face.font, codepoint)) return face.font;
+  if (!face.fallbackTried) {
+    face.fallbackTried = true;
+    try {
+      const FontFile whole = LocateFont(face.family, IsBold(face.style));
+      face.fallback = TTF_OpenFontIndex(whole.path.c_str(), face.pixelSize, whole.index);
+      if (face.fallback) {
+        TTF_SetFontStyle(face.fallback, StyleFlags(face.style));
+        TTF_SetFontHinting(face.fallback, TTF_HINTING_LIGHT);
+      }
+    } catch (const std::exception& e) {
+      Log::Warning(std::string(e.what()) + ": characters beyond the game's font are left blank");
+    }
+  }
+  return face.fallback && TTF_GlyphIsProvided32(face.fallback, codepoint) ? face.fallback
+                                                                          : face.font;
+}
+
 TextRenderer::Glyph& TextRenderer::GlyphFor(Face& face, uint32_t codepoint) {
   auto [it, added] = face.glyphs.try_emplace(codepoint);
   Glyph& g = it->second;
   if (added) {
     int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+    TTF_Font* source =
+        codepoint < 0x20 || codepoint == 0x7F ? face.font : SourceOf(face, codepoint);
+    g.fromFallback = source != face.font;
     if (codepoint < 0x20 || codepoint == 0x7F) {
       g.blank = true;
-    } else if (TTF_GlyphMetrics32(face.font, codepoint, &minx, &maxx, &miny, &maxy, &advance) ==
-               0) {
+    } else if (TTF_GlyphMetrics32(source, codepoint, &minx, &maxx, &miny, &maxy, &advance) == 0) {
       g.advance = advance;
       g.minX = std::min(0, minx);
       g.blank = IsSpace(codepoint) || maxx <= minx;
@@ -171,8 +197,8 @@ TextRenderer::Glyph& TextRenderer::GlyphFor(Face& face, uint32_t codepoint) {
 }
 
 bool TextRenderer::Place(Face& face, uint32_t codepoint, Glyph& g) {
-  SDL_Surface* rendered =
-      TTF_RenderGlyph32_Blended(face.font, codepoint, SDL_Color{255, 255, 255, 255});
+  SDL_Surface* rendered = TTF_RenderGlyph32_Blended(g.fromFallback ? face.fallback : face.font,
+                                                    codepoint, SDL_Color{255, 255, 255, 255});
   if (!rendered) {
     g.blank = true;
     return true;
@@ -307,6 +333,38 @@ void TextRenderer::BreakLines(Face& face, float maxWidth, bool wrap) {
     }
 }
 
+size_t TextRenderer::ShownLines(const Face& face, const Text::Layout& layout) const {
+  if (!layout.truncate) return lines_.size();
+  // A line is shown only when it fits whole.
+  const float size = static_cast<float>(face.pixelSize);
+  size_t fits = 0;
+  while (fits < lines_.size() &&
+         static_cast<float>(fits) * layout.lineAdvance + size <= layout.rect.height + 0.5f)
+    ++fits;
+  return fits;
+}
+
+TextRenderer::Extent TextRenderer::Measure(const std::string& utf8, const Font* font,
+                                           const Text::Layout& layout) {
+  Extent extent;
+  if (utf8.empty() || layout.pixelSize < 0.5f) return extent;
+  Text::Layout opaque = layout;
+  opaque.color.a = 1;  // a faded-out text takes the same room
+  measured_.vertices.clear();
+  measured_.indices.clear();
+  Build(utf8, font, opaque, measured_);
+  extent.lines = lines_.size();
+  extent.shown = ShownLines(FaceFor(font, layout.style, layout.pixelSize), layout);
+  if (measured_.vertices.empty()) return extent;
+  Vector2 lo = measured_.vertices.front().position, hi = lo;
+  for (const UIVertex& v : measured_.vertices) {
+    lo = {std::min(lo.x, v.position.x), std::min(lo.y, v.position.y)};
+    hi = {std::max(hi.x, v.position.x), std::max(hi.y, v.position.y)};
+  }
+  extent.box = {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+  return extent;
+}
+
 float TextRenderer::MeasureLine(const std::string& utf8, const Font* font, FontStyle style,
                                 float pixelSize) {
   Face& face = FaceFor(font, style, pixelSize);
@@ -325,14 +383,7 @@ void TextRenderer::Build(const std::string& utf8, const Font* font, const Text::
 
   const float size = static_cast<float>(face.pixelSize);
   const float advance = layout.lineAdvance;
-  size_t count = lines_.size();
-  if (layout.truncate) {
-    // A line is shown only when it fits whole.
-    size_t fits = 0;
-    while (fits < count && static_cast<float>(fits) * advance + size <= layout.rect.height + 0.5f)
-      ++fits;
-    count = fits;
-  }
+  const size_t count = ShownLines(face, layout);
   if (count == 0) return;
   const size_t firstVertex = out.vertices.size(), firstIndex = out.indices.size();
   float blockHeight = static_cast<float>(count - 1) * advance + size;

@@ -39,11 +39,20 @@ class TextRenderer {
   // that are gone and must be built again.
   uint64_t generation() const { return generation_; }
 
+  // What Build draws for a text: the box around its glyphs (screen pixels; empty when it draws
+  // none) and how many of its lines it shows, of how many it has.
+  struct Extent {
+    ui::Rect box;
+    size_t lines = 0, shown = 0;
+  };
+  Extent Measure(const std::string& utf8, const Font* font, const Text::Layout& layout);
+
   // Width in pixels of one line of text at the font's pixel size (no wrapping).
   float MeasureLine(const std::string& utf8, const Font* font, FontStyle style, float pixelSize);
 
  private:
   struct Glyph {
+    bool fromFallback = false;  // drawn from the whole family: the subset lacks it
     int advance = 0;
     int minX = 0;
     bool blank = false;  // nothing to draw (spaces, controls)
@@ -56,6 +65,10 @@ class TextRenderer {
     FontStyle style = FontStyle::Normal;
     int pixelSize = 0;
     TTF_Font* font = nullptr;
+    bool subset = false;
+    // The whole family, opened when the subset first lacks a glyph (text typed by a player).
+    TTF_Font* fallback = nullptr;
+    bool fallbackTried = false;
     int ascent = 0, descent = 0;
     // Pooled: a text shown for the first time in play brings glyphs the face has not met.
     std::unordered_map<uint32_t, Glyph, std::hash<uint32_t>, std::equal_to<uint32_t>,
@@ -70,16 +83,22 @@ class TextRenderer {
   Face& FaceFor(const Font* font, FontStyle style, float pixelSize);
   const FontFile& FileFor(const std::string& family, bool bold);
   Glyph& GlyphFor(Face& face, uint32_t codepoint);
+  // The font the glyph is drawn from: the face's own, or the whole family's where a subset lacks
+  // it.
+  TTF_Font* SourceOf(Face& face, uint32_t codepoint);
   // False when the atlas is full.
   bool Place(Face& face, uint32_t codepoint, Glyph& glyph);
   void ClearAtlas();
   void Decode(const std::string& utf8);
   void BreakLines(Face& face, float maxWidth, bool wrap);
+  // How many of the broken lines the layout shows (a truncating one only those that fit whole).
+  size_t ShownLines(const Face& face, const Text::Layout& layout) const;
 
   std::map<std::pair<std::string, bool>, FontFile> files_;
   std::vector<std::unique_ptr<Face>> faces_;
   std::vector<uint32_t> codepoints_;
   std::vector<Line> lines_;
+  UIMesh measured_;
   GLuint atlas_ = 0, atlasFramebuffer_ = 0;
   int atlasSize_ = 2048;
   int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Input.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Shadow.h"
@@ -172,7 +173,7 @@ void UIRenderer::Rebuild(const ui::DrawItem& item, Entry& entry) {
   if (entry.key.effectCount > 0) ui::ApplyMeshEffects(*g, entry.mesh, item.placement.scale);
 }
 
-void UIRenderer::Append(const UIMesh& mesh, GLuint texture, Color tint) {
+void UIRenderer::Append(const UIMesh& mesh, GLuint texture, Color tint, bool clipped) {
   if (mesh.empty()) return;
   auto base = static_cast<uint32_t>(vertices_.size());
   for (const UIVertex& v : mesh.vertices) {
@@ -186,10 +187,10 @@ void UIRenderer::Append(const UIMesh& mesh, GLuint texture, Color tint) {
   auto first = static_cast<GLsizei>(indices_.size());
   for (uint32_t i : mesh.indices) indices_.push_back(base + i);
   auto count = static_cast<GLsizei>(mesh.indices.size());
-  if (!batches_.empty() && batches_.back().texture == texture)
+  if (!batches_.empty() && batches_.back().texture == texture && batches_.back().clipped == clipped)
     batches_.back().count += count;
   else
-    batches_.push_back({texture, first, count});
+    batches_.push_back({texture, first, count, clipped});
 }
 
 UIRenderer::Entry& UIRenderer::EntryFor(ObjectId id) {
@@ -229,7 +230,7 @@ int UIRenderer::Draw(int screenWidth, int screenHeight) {
         Rebuild(item, entry);
       }
       entry.lastFrame = frame_;
-      Append(entry.mesh, key.kind == 3 ? text_.atlas() : texture, item.tint);
+      Append(entry.mesh, key.kind == 3 ? text_.atlas() : texture, item.tint, item.clipped);
     }
     // Texts drawn before the atlas started again point at glyphs that are gone.
     if (text_.generation() == generation) break;
@@ -262,12 +263,23 @@ int UIRenderer::Draw(int screenWidth, int screenHeight) {
   glUseProgram(program_.id());
   glUniform2f(screenUniform_, static_cast<float>(screenWidth), static_cast<float>(screenHeight));
   glActiveTexture(GL_TEXTURE0);
+  // What lies beyond the safe area (a drawer's contents while it is shut) stays unseen there.
+  const Screen::Area safe = Screen::safeArea();
+  const bool whole = safe.width >= static_cast<float>(screenWidth) &&
+                     safe.height >= static_cast<float>(screenHeight);
+  glScissor(static_cast<GLint>(safe.x), static_cast<GLint>(safe.y),
+            static_cast<GLsizei>(safe.width), static_cast<GLsizei>(safe.height));
   for (const Batch& b : batches_) {
+    if (b.clipped && !whole)
+      glEnable(GL_SCISSOR_TEST);
+    else
+      glDisable(GL_SCISSOR_TEST);
     glBindSampler(0, b.texture == text_.atlas() ? glyphSampler_ : sampler_);
     glBindTexture(GL_TEXTURE_2D, b.texture);
     glDrawElements(GL_TRIANGLES, b.count, GL_UNSIGNED_INT,
                    reinterpret_cast<const void*>(static_cast<size_t>(b.first) * sizeof(uint32_t)));
   }
+  glDisable(GL_SCISSOR_TEST);
   glBindSampler(0, 0);
   glDisable(GL_BLEND);
   glBindVertexArray(0);

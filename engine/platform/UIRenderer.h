@@ -80,14 +80,15 @@ class UIRenderer {
   struct Batch {
     GLuint texture;
     GLsizei first, count;
+    bool clipped;  // to the safe area
   };
 
   // False for graphics the renderer does not know how to draw.
   bool MakeKey(const ui::DrawItem& item, Key& key, GLuint& texture);
   void Rebuild(const ui::DrawItem& item, Entry& entry);
   // `tint` multiplies every vertex colour (a control's disabled look), leaving the mesh as it
-  // was built.
-  void Append(const UIMesh& mesh, GLuint texture, Color tint);
+  // was built; `clipped` keeps it inside the safe area.
+  void Append(const UIMesh& mesh, GLuint texture, Color tint, bool clipped);
 
   GLResourceCache& cache_;
   TextRenderer text_;

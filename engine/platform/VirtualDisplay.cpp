@@ -90,7 +90,7 @@ std::optional<int> RunInVirtualDisplayIfNeeded(int argc, char** argv) {
     // for; a number from the process id rarely meets another's.
     int number = 1000 + static_cast<int>((getpid() + attempt * 7919) % 60000);
     std::vector<std::string> args = {
-        xvfbRun, "-n", std::to_string(number), "-s", "-screen 0 1280x720x24", self};
+        xvfbRun, "-n", std::to_string(number), "-s", "-screen 0 2560x1600x24", self};
     for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
     std::vector<char*> cargs;
     for (std::string& a : args) cargs.push_back(a.data());

@@ -9,9 +9,9 @@ namespace engine::platform {
 
 // For programs that need a window where there may be no display (tests, benchmarks, CI
 // screenshots). When neither DISPLAY nor WAYLAND_DISPLAY is set and xvfb-run is installed, runs
-// this same program again inside a new virtual X display (xvfb-run, a 1280x720x24 screen)
-// and returns its exit status, which the caller returns from main. Returns nothing
-// when the program should simply go on: there is a display, this already is the run inside
+// this same program again inside a new virtual X display (xvfb-run, a 2560x1600x24 screen: room for
+// a tablet-sized window) and returns its exit status, which the caller returns from main. Returns
+// nothing when the program should simply go on: there is a display, this already is the run inside
 // the virtual display, or there is no xvfb-run (then a window cannot be had; see
 // WindowApp::DisplayAvailable).
 //

@@ -19,6 +19,7 @@
 #include "engine/platform/SdlInput.h"
 #include "engine/platform/UIRenderer.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/store/PlayerPrefs.h"
 #include "engine/ui/InputField.h"
 
 namespace engine::platform {
@@ -132,6 +133,25 @@ struct WindowApp::Impl {
         case SDL_QUIT:
           Close();
           break;
+        // A phone sends the game to the background without warning and may end it there: the
+        // behaviours hear the pause and the settings are made durable before the event returns,
+        // as the phone stops the game's loop once it has. The audio and the game's time stand
+        // still until it comes back.
+        case SDL_APP_WILLENTERBACKGROUND:
+          input.ReleaseAll(engine.input());
+          engine.SetInBackground(true);
+          engine.ApplyPauseNow();
+          PlayerPrefs::Save();
+          Log::Info("window: in the background; the settings are saved");
+          break;
+        case SDL_APP_DIDENTERFOREGROUND:
+          engine.SetInBackground(false);
+          Log::Info("window: back in the foreground");
+          break;
+        case SDL_APP_TERMINATING:
+          PlayerPrefs::Save();
+          Close();
+          break;
         case SDL_WINDOWEVENT:
           if (e.window.event == SDL_WINDOWEVENT_CLOSE) Close();
           if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
@@ -223,6 +243,16 @@ WindowApp::WindowApp(Engine& engine, WindowOptions options)
     fail(e.what());
   }
   s.imageReady = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
+  // A desktop stands in for a phone's notch and rounded corners with a setting.
+  if (const char* insets = std::getenv("LANERUNNER_SAFE_AREA"); insets && *insets) {
+    if (auto parsed = Screen::ParseInsets(insets)) {
+      Screen::SetSafeAreaInsets(*parsed);
+    } else {
+      Log::Warning(std::string("LANERUNNER_SAFE_AREA: expected the pixels lost at the left, top, "
+                               "right and bottom as L,T,R,B (such as 88,0,88,24), got \"") +
+                   insets + "\"; the whole screen is used");
+    }
+  }
   s.UpdateSize();
   s.ApplySwapInterval();
   engine.module<RenderSystem>().SetRenderer(s.renderer.get());
@@ -285,6 +315,17 @@ int WindowApp::frameRate() const { return impl_->frameRate; }
 void WindowApp::Run(int64_t maxFrames) {
   for (int64_t i = 0; maxFrames < 0 || i < maxFrames; ++i)
     if (!RunFrame()) break;
+}
+
+bool WindowApp::PushLifecycle(bool toBackground) {
+  const Uint32 away[] = {SDL_APP_WILLENTERBACKGROUND, SDL_APP_DIDENTERBACKGROUND};
+  const Uint32 back[] = {SDL_APP_WILLENTERFOREGROUND, SDL_APP_DIDENTERFOREGROUND};
+  for (Uint32 type : toBackground ? away : back) {
+    SDL_Event e{};
+    e.type = type;
+    if (SDL_PushEvent(&e) != 1) return false;
+  }
+  return true;
 }
 
 std::shared_ptr<Texture2D> WindowApp::Capture() {

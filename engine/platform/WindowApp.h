@@ -68,6 +68,11 @@ class WindowApp {
   void SetFrameRate(int framesPerSecond);
   int frameRate() const;
 
+  // Queues what a phone sends when it sends the game to the background (will enter, did enter)
+  // or brings it back (will enter, did enter the foreground); the next frame's events take them.
+  // False when SDL's queue refused them.
+  static bool PushLifecycle(bool toBackground);
+
   // Draws the current state again and writes it as a PNG. False (reason in *error) on failure.
   bool SaveScreenshot(const std::string& path, std::string* error = nullptr);
   // Draws the current state again and reads it back (rows bottom to top).

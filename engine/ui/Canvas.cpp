@@ -26,9 +26,10 @@ Canvas* CanvasAbove(const Transform* t) {
 float Canvas::scaleFactor() const {
   const Canvas* root = this;
   while (const Canvas* above = CanvasAbove(root->transform())) root = above;
-  if (auto* scaler = root->GetComponent<CanvasScaler>(); scaler && scaler->enabled())
-    return scaler->ScaleFactorFor(
-        {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())});
+  if (auto* scaler = root->GetComponent<CanvasScaler>(); scaler && scaler->enabled()) {
+    const Screen::Area safe = Screen::safeArea();
+    return scaler->ScaleFactorFor({safe.width, safe.height});
+  }
   return root->scaleFactor_;
 }
 

@@ -8,12 +8,44 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
 
 namespace engine::ui {
 
 namespace {
 
 RectPlacement ScreenPlacement() { return {{0, 0}, {1, 1}, ScreenSize()}; }
+
+// A backdrop (an image stretched with its parent along an axis) that reaches an edge of the safe
+// area is drawn on to the screen's edge, so that a notch's strip is not left bare beside a
+// panel; the controls laid out in it stay in the safe area.
+// True when the placement was widened so.
+bool Bleed(const Graphic& g, RectPlacement& placement) {
+  const auto* rt = dynamic_cast<const RectTransform*>(g.transform());
+  if (!rt || dynamic_cast<const Text*>(&g) || placement.scale.x <= 0 || placement.scale.y <= 0)
+    return false;
+  const Screen::Area safe = Screen::safeArea();
+  const Vector2 screen = ScreenSize();
+  if (safe.width >= screen.x && safe.height >= screen.y) return false;
+  Vector2 lo = placement.origin, hi = placement.origin + placement.scale * placement.size;
+  bool bled = false;
+  // Moves an edge that lies on the safe area's edge on to the screen's.
+  auto widen = [&bled](float& edge, float safeEdge, float screenEdge) {
+    if (std::fabs(edge - safeEdge) > 0.5f || safeEdge == screenEdge) return;
+    edge = screenEdge;
+    bled = true;
+  };
+  if (rt->anchorMin().x != rt->anchorMax().x) {
+    widen(lo.x, safe.x, 0);
+    widen(hi.x, safe.x + safe.width, screen.x);
+  }
+  if (rt->anchorMin().y != rt->anchorMax().y) {
+    widen(lo.y, safe.y, 0);
+    widen(hi.y, safe.y + safe.height, screen.y);
+  }
+  if (bled) placement = {lo, placement.scale, (hi - lo) / placement.scale};
+  return bled;
+}
 
 bool IsRootCanvasObject(const GameObject* go, Canvas** out) {
   auto* c = go->GetComponent<Canvas>();
@@ -82,8 +114,11 @@ void Collect(GameObject* go, const RectPlacement& placement, Color tint, const G
   tint = tint * OwnDisabledTint(go);
   for (Component* comp : go->components()) {
     auto* g = dynamic_cast<Graphic*>(comp);
-    if (g && g->isActiveAndEnabled())
-      out.push_back({g, group.canvas, group.sortingOrder, placement, tint});
+    if (g && g->isActiveAndEnabled()) {
+      RectPlacement drawn = placement;
+      const bool bled = Bleed(*g, drawn);
+      out.push_back({g, group.canvas, group.sortingOrder, drawn, tint, !bled});
+    }
   }
   for (Transform* child : go->transform()->children()) {
     auto* rect = dynamic_cast<RectTransform*>(child);
@@ -125,8 +160,10 @@ RectPlacement PlacementOf(const Transform* t) {
   if (!t) return ScreenPlacement();
   Canvas* canvas = nullptr;
   if (IsRootCanvasObject(t->gameObject(), &canvas)) {
-    float f = canvas->scaleFactor();
-    return {{0, 0}, {f, f}, ScreenSize() / f};
+    // A root canvas fills the safe area (the whole screen unless a phone takes some).
+    const float f = canvas->scaleFactor();
+    const Screen::Area safe = Screen::safeArea();
+    return {{safe.x, safe.y}, {f, f}, Vector2{safe.width, safe.height} / f};
   }
   RectPlacement parent = t->parent() ? PlacementOf(t->parent()) : ScreenPlacement();
   if (auto* rt = dynamic_cast<const RectTransform*>(t)) return parent.Child(*rt);

@@ -36,8 +36,8 @@ struct RectPlacement {
 
 Vector2 ScreenSize();
 // Through the root canvas above the transform (or the screen at scale 1 when there is none).
-// A root canvas fills the screen whatever its own RectTransform says; a plain Transform on the
-// way passes its parent's rectangle through.
+// A root canvas fills the safe area (Screen::safeArea) whatever its own RectTransform says; a plain
+// Transform on the way passes its parent's rectangle through.
 RectPlacement PlacementOf(const Transform* t);
 Rect ScreenRect(const RectTransform* rt);
 // The rectangle's size in its own units.
@@ -51,6 +51,8 @@ struct DrawItem {
   int sortingOrder;
   RectPlacement placement;
   Color tint = Color::White();  // DisabledTint of the graphic's object
+  // Drawn only inside the safe area; a backdrop that bleeds on to the screen's edges is not.
+  bool clipped = true;
 };
 // The tint a graphic on the object is drawn with over its own colour: the disabled colours of
 // the controls on the object and above it that cannot be used now; white when there is none.

@@ -34,6 +34,9 @@ for scenario in "${played[@]}"; do
   for h in "${cross_hosts[@]}"; do
     play cross "$scenario" "$h" "$@"
     for what in out log; do
+      # Two builds of one tree may be stamped with different commits (a commit made between
+      # them); the version line's commit is no part of how the game plays.
+      sed -Ei 's/ \(commit [^,)]*/ (commit/' "$work/native.$what" "$work/cross.$what"
       if ! diff -u "$work/native.$what" "$work/cross.$what" >"$work/diff"; then
         echo "$scenario, --host $h: the other build's $what differs"
         cat "$work/diff"

@@ -35,9 +35,10 @@ Seen Play(Course& k, float end, float barFace = -1) {
 
 class StandIn : public ::testing::TestWithParam<float> {};
 
-TEST_P(StandIn, JumpsALowBlockAndRollsUnderTheBarThatFollows) {
+TEST_P(StandIn, JumpsALowBlockAndGetsPastTheBarThatFollows) {
   // The bar comes this many seconds after the low block: in the first it is met before the
-  // jump has come down, and a slam brings the runner to the ground to roll.
+  // jump has come down, and a slam brings the runner to the ground to roll, or, fast enough,
+  // the jump carries it over.
   for (float gap : {0.5f, 0.75f, 1.0f}) {
     SCOPED_TRACE("gap " + std::to_string(gap) + " s");
     Course k(GetParam());
@@ -46,16 +47,19 @@ TEST_P(StandIn, JumpsALowBlockAndRollsUnderTheBarThatFollows) {
       k.Block({side - 0.9f, 0, k.z() + 5}, {side + 0.9f, 4.5f, bar + 20});  // no way round
     k.Low(0, low);
     k.Bar(0, bar);
-    Seen seen = Play(k, bar + 10, bar);
+    Play(k, bar + 10, bar);
     ASSERT_FALSE(Controller::iDie) << "died at z " << k.z();
-    EXPECT_TRUE(seen.rolledUnderBar) << "it rolls under the bar";
+    EXPECT_GE(k.z(), bar + 10) << "past the bar, rolled under it or carried over it";
   }
 }
 
-TEST_P(StandIn, SwervesAroundATrainAndRollsUnderABarInTheNewLane) {
+// A wall too high to jump onto in the centre: the way round is the left lane.
+void Wall(Course& k, float face) { k.Block({-0.9f, 0, face}, {0.9f, 12, face + 60}); }
+
+TEST_P(StandIn, SwervesAroundAWallAndRollsUnderABarInTheNewLane) {
   Course k(GetParam());
   const float face = k.z() + 30 + k.forward() * 2;
-  k.Train(0, face, 60);
+  Wall(k, face);
   k.Train(2, k.z() + 5, face + 80);
   const float bar = face + 10;
   k.Bar(-2, bar);
@@ -67,7 +71,7 @@ TEST_P(StandIn, SwervesAroundATrainAndRollsUnderABarInTheNewLane) {
 }
 
 TEST_P(StandIn, MeetsALowBlockOrABarHalfwayThroughALaneChange) {
-  // A train ahead in the centre and one on the right: the way is the left lane, where a low
+  // A wall ahead in the centre and a train on the right: the way is the left lane, where a low
   // block or a bar stands about where the runner is half way over, whenever it moves.
   for (bool bar : {false, true}) {
     for (float before : {2.4f, 2.2f, 2.0f, 1.8f, 1.6f}) {
@@ -75,7 +79,7 @@ TEST_P(StandIn, MeetsALowBlockOrABarHalfwayThroughALaneChange) {
                    " s before the train");
       Course k(GetParam());
       const float face = k.z() + 30 + k.forward() * 3;
-      k.Train(0, face, 60);
+      Wall(k, face);
       k.Train(2, k.z() + 5, face + 80);
       const float at = face - before * k.forward();
       if (bar)

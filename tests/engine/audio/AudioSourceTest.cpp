@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -435,6 +436,46 @@ TEST_F(AudioTest, ANewBackendTakesOverThePlayingVoicesWhereTheyAre) {
   EXPECT_EQ(next->ClipsPlayingOn(*src), Strings{});
   EXPECT_EQ(VoiceEvents(*next).back(), "stop music#1");
   EXPECT_EQ(next->voices().size(), 1u) << "the paused voice waits";
+}
+
+}  // namespace
+
+namespace {
+
+// In the background nothing plays, not even what ignores the listener's pause, and the music
+// goes on from where it stood when the game comes back.
+TEST_F(AudioTest, TheBackgroundSilencesEverythingAndTheForegroundPicksUpWhereItStood) {
+  AudioSource* bgm = Source("BGM", music);
+  bgm->SetIgnoreListenerPause(true);
+  bgm->Play();
+  engine.RunFrames(30);
+  const float stood = bgm->time();
+  EXPECT_GT(stood, 0.4f);
+
+  engine.SetInBackground(true);
+  engine.ApplyPauseNow();
+  EXPECT_TRUE(mixer.listener().suspended) << "at once, before the next frame";
+  engine.RunFrames(120);
+  EXPECT_TRUE(mixer.listener().suspended);
+  EXPECT_NEAR(bgm->time(), stood, kNear) << "the music's place stands still";
+  EXPECT_NE(
+      std::find(mixer.events().begin(), mixer.events().end(), "listener on volume 1.00 suspended"),
+      mixer.events().end());
+
+  // A cover that comes and goes while the game is away does not bring it back.
+  engine.SetApplicationPaused(true);
+  engine.RunFrames(2);
+  engine.SetApplicationPaused(false);
+  engine.RunFrames(2);
+  EXPECT_TRUE(engine.applicationPaused());
+  EXPECT_TRUE(mixer.listener().suspended);
+
+  engine.SetInBackground(false);
+  engine.RunFrames(30);
+  EXPECT_FALSE(engine.applicationPaused());
+  EXPECT_FALSE(mixer.listener().suspended);
+  EXPECT_TRUE(bgm->isPlaying());
+  EXPECT_NEAR(bgm->time(), stood + 0.5f, 0.02f);
 }
 
 }  // namespace

@@ -65,3 +65,37 @@ TEST(Input, KeysAreHeldUntilReleasedAndPressedForOneFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Screen, TheSafeAreaIsTheScreenLessItsInsetsAndASettingReadsAsFourPixelCounts) {
+  engine::Engine engine;
+  engine.SetScreenSize(2400, 1080);
+  const struct {
+    const char* text;
+    std::optional<engine::Screen::Insets> insets;
+  } cases[] = {
+      {"132,0,48,42", engine::Screen::Insets{132, 0, 48, 42}},
+      {"0,0,0,0", engine::Screen::Insets{}},
+      {"1,2,3", std::nullopt},
+      {"1,2,3,4,5", std::nullopt},
+      {"1,,3,4", std::nullopt},
+      {"-1,0,0,0", std::nullopt},
+      {"a,b,c,d", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(engine::Screen::ParseInsets(c.text), c.insets) << c.text;
+
+  engine::Screen::SetSafeAreaInsets({132, 0, 48, 42});
+  const engine::Screen::Area a = engine::Screen::safeArea();
+  EXPECT_EQ(a.x, 132);
+  EXPECT_EQ(a.y, 42) << "the bottom inset lifts the area: origin bottom-left";
+  EXPECT_EQ(a.width, 2400 - 132 - 48);
+  EXPECT_EQ(a.height, 1080 - 42);
+  // Insets that would leave nothing are not a safe area.
+  engine::Screen::SetSafeAreaInsets({1200, 0, 1200, 0});
+  EXPECT_EQ(engine::Screen::safeArea().width, 2400);
+  engine::Screen::SetSafeAreaInsets({});
+}
+
+}  // namespace

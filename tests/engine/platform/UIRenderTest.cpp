@@ -1,5 +1,6 @@
 #include "WindowFixture.h"
 #include "engine/core/RectTransform.h"
+#include "engine/platform/FontLocator.h"
 #include "engine/platform/UIRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -53,6 +54,16 @@ class UIRender : public windowtest::WindowFixture {
     return image;
   }
 
+  // The label showing the text: where its ink lies, and its pixels inside that box.
+  std::pair<Ink, std::vector<bool>> Drawn(Text* label, const char* s) {
+    label->SetText(s);
+    std::shared_ptr<engine::Texture2D> f = Frame();
+    Ink g = Find(*f, Bright);
+    std::vector<bool> bits;
+    for (int y = g.minY; y <= g.maxY; ++y)
+      for (int x = g.minX; x <= g.maxX; ++x) bits.push_back(Bright(At(*f, x, y)));
+    return {g, bits};
+  }
   static Text* MakeText(Transform* parent, Rect r, const std::string& s, int size,
                         TextAnchor anchor = TextAnchor::MiddleCenter) {
     auto* text = MakeRect("Text", parent, r)->AddComponent<Text>();
@@ -187,17 +198,8 @@ TEST_F(UIRender, ChineseTextIsDrawnCentredInItsRectangle) {
   EXPECT_GT(ink.height(), 30);
   EXPECT_LE(ink.height(), 44);
 
-  auto glyph = [&](const char* s) {
-    label->SetText(s);
-    std::shared_ptr<engine::Texture2D> f = Frame();
-    Ink g = Find(*f, Bright);
-    std::vector<bool> bits;
-    for (int y = g.minY; y <= g.maxY; ++y)
-      for (int x = g.minX; x <= g.maxX; ++x) bits.push_back(Bright(At(*f, x, y)));
-    return std::make_pair(g, bits);
-  };
-  auto [jin, jinBits] = glyph("金");
-  auto [bi, biBits] = glyph("币");
+  auto [jin, jinBits] = Drawn(label, "金");
+  auto [bi, biBits] = Drawn(label, "币");
   EXPECT_TRUE(jin.width() != bi.width() || jin.height() != bi.height() || jinBits != biBits);
   EXPECT_GT(jin.count, 150);
   EXPECT_GT(bi.count, 80);
@@ -301,6 +303,27 @@ TEST_F(UIRender, GraphicsAreBuiltAgainOnlyWhenTheyChange) {
   std::shared_ptr<engine::Texture2D> frame = Frame();
   EXPECT_EQ(ui.rebuilds(), built + 3);
   EXPECT_TRUE(Near(At(*frame, 305, 110), {255, 255, 255}, 1)) << "drawn where it moved to";
+}
+
+}  // namespace
+
+namespace {
+
+// The game's own font is cut to what it draws; a character beyond it (a rare one a player types)
+// is drawn from the system's whole family, not as the box that stands for a missing glyph.
+TEST_F(UIRender, ACharacterBeyondTheGamesFontIsDrawnFromTheWholeFamily) {
+  ASSERT_TRUE(engine::platform::FindShippedFont(engine::Font::Default()->family, false))
+      << "the build cuts the game's font";
+  engine::Canvas* canvas = MakeCanvas("Canvas");
+  Text* label = MakeText(canvas->transform(), {400, 300, 400, 80}, "", 40);
+  auto bitsOf = [&](const char* s) { return Drawn(label, s).second; };
+  // Private-use characters: no font has them, both draw the missing-glyph box.
+  const std::vector<bool> missing = bitsOf("\uE000");
+  ASSERT_EQ(bitsOf("\uE001"), missing);
+  const std::vector<bool> rare = bitsOf("龘");  // not in the common set the game's font keeps
+  EXPECT_FALSE(rare.empty());
+  EXPECT_NE(rare, missing);
+  EXPECT_NE(bitsOf("鑫"), missing);
 }
 
 }  // namespace
