@@ -113,12 +113,20 @@ void EventSystem::SetSelectedGameObject(GameObject* go) {
             [](Component* c) { static_cast<Selectable*>(c)->OnSelect(); });
 }
 
+const RaycastResult& EventSystem::pointerRaycast() const {
+  if (!pointerLookedUp_) {
+    pointerRaycast_ = ui::Raycast(pointerPosition_);
+    pointerLookedUp_ = true;
+  }
+  return pointerRaycast_;
+}
+
 void EventSystem::AfterInput() {
   PointerSample s = PrimaryPointer(Engine::Get().input());
-  // Read once, before any handler runs: a click that closes a panel still counts as a press
-  // on the UI for the game code of this frame.
-  pointerRaycast_ = ui::Raycast(s.position);
-  pointerOver_ = static_cast<bool>(pointerRaycast_);
+  pointerPosition_ = s.position;
+  pointerLookedUp_ = false;
+  if (!s.down && !s.up && !s.held) return;
+  pointerRaycast();
 
   if (s.up && (s.held || !s.down) && pressActive_) {
     Move(s.position, pointerRaycast_);
