@@ -544,8 +544,7 @@ bool SameComponents(const ComponentList& now, const auto& seen) {
 void FindReceivers(const GameObject& go, auto& out) {
   out.clear();
   for (Component* comp : go.components())
-    if (auto* b = dynamic_cast<Behaviour*>(comp); b && (b->steps() & kStepTriggers))
-      out.emplace_back(b);
+    if (auto* b = AsBehaviour(comp); b && (b->steps() & kStepTriggers)) out.emplace_back(b);
 }
 
 }  // namespace
@@ -705,7 +704,8 @@ void PhysicsWorld::RemoveBody(Transform& t) {
 void PhysicsWorld::OnObjectDestroyed(GameObject& go) {
   Impl& w = *impl_;
   for (Component* comp : go.components()) {
-    auto* c = dynamic_cast<Collider*>(comp);
+    // Most of a destroyed scene's components are meshes and transforms: no cast for them.
+    auto* c = comp->isBehaviour() ? dynamic_cast<Collider*>(comp) : nullptr;
     if (!c) continue;
     Unregister(*c);
     std::erase_if(w.pendingExits,
