@@ -14,6 +14,10 @@ Spin::~Spin() {
     if (auto* system = e->findModule<SpinSystem>()) system->Remove(*this);
 }
 
+void Spin::MakeService() {
+  if (Engine* e = Engine::current()) e->module<SpinSystem>();
+}
+
 void Spin::SetDegreesPerSecond(const Vector3& degreesPerSecond) {
   if (degreesPerSecond == rate_) return;
   rate_ = degreesPerSecond;

@@ -19,10 +19,10 @@ class Transform;
 // Turns its object about its own axes at a steady rate (degrees a second, as Euler angles).
 class Spin : public Behaviour {
  public:
-  Spin() = default;
-  explicit Spin(const Vector3& degreesPerSecond) : rate_(degreesPerSecond) {}
+  Spin() { MakeService(); }
+  explicit Spin(const Vector3& degreesPerSecond) : rate_(degreesPerSecond) { MakeService(); }
   // Takes the rate of the original; nothing of its place in the service.
-  Spin(const Spin& other) : Behaviour(other), rate_(other.rate_) {}
+  Spin(const Spin& other) : Behaviour(other), rate_(other.rate_) { MakeService(); }
   ~Spin() override;
 
   Vector3 degreesPerSecond() const { return rate_; }
@@ -33,6 +33,10 @@ class Spin : public Behaviour {
 
  private:
   friend class SpinSystem;
+  // The service is made with the first spin, as its scene is built, rather than in play when the
+  // first one is enabled (a pickup that comes, an effect that shows): play asks the heap for
+  // nothing.
+  static void MakeService();
   Vector3 rate_{0, 0, 0};
   int index_ = -1;  // in the service's list while enabled
 };

@@ -148,6 +148,20 @@ TEST_F(SpinTest, SpinsOfOneRateAndStartShareOneRotationAndLeaveTheServiceWhenThe
   EXPECT_EQ(system().activeCount(), 4u);
 }
 
+// The service comes with the first spin made, as a scene is built, and not in play when an
+// effect that spins first shows: a steady run asks the heap for nothing.
+TEST(SpinService, ComesWithTheFirstSpinEvenOnAnInactiveObject) {
+  engine::Engine engine{engine::EngineConfig{.frameSeconds = kFrame}};
+  auto* effect = GameObject::Create("effect");
+  effect->SetActive(false);
+  ASSERT_EQ(engine.findModule<SpinSystem>(), nullptr);
+  effect->AddComponent<Spin>(Vector3(0, 90, 0));
+  ASSERT_NE(engine.findModule<SpinSystem>(), nullptr);
+  EXPECT_EQ(engine.findModule<SpinSystem>()->activeCount(), 0u);
+  effect->SetActive(true);
+  EXPECT_EQ(engine.findModule<SpinSystem>()->activeCount(), 1u);
+}
+
 TEST_F(SpinTest, CopiesTurnAtTheOriginalsRateAndTemplatesStayStill) {
   auto* original = GameObject::Create("coin");
   original->AddComponent<Spin>(Vector3(0, -120, 0));
