@@ -125,8 +125,11 @@ void EventSystem::AfterInput() {
   PointerSample s = PrimaryPointer(Engine::Get().input());
   pointerPosition_ = s.position;
   pointerLookedUp_ = false;
-  if (!s.down && !s.up && !s.held) return;
+  // The first frame looks up anyway: that makes ready what a look-up keeps between calls while
+  // the scene loads, and not at the first press in play.
+  if (!s.down && !s.up && !s.held && lookedUpOnce_) return;
   pointerRaycast();
+  lookedUpOnce_ = true;
 
   if (s.up && (s.held || !s.down) && pressActive_) {
     Move(s.position, pointerRaycast_);

@@ -62,6 +62,7 @@ class EventSystem : public EngineModule {
   bool pressActive_ = false;
   Vector2 pointerPosition_{0, 0};
   mutable bool pointerLookedUp_ = false;  // this frame
+  bool lookedUpOnce_ = false;
   mutable RaycastResult pointerRaycast_;
   Ref<GameObject> selected_;
   float dragThreshold_ = 10;
