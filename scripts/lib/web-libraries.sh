@@ -2,7 +2,7 @@
 # emscripten, each once, into a cache outside the source tree: one folder per library, named by
 # the emscripten version and the Debian version of its source, so a newer source (a security
 # update) or a newer compiler builds again and an unchanged one never does. Sourced by
-# scripts/build-web, which sets: cache (the cache folder), jobs.
+# scripts/build-web, which sets: root (the source tree), cache (the cache folder), jobs.
 #
 # emscripten's own ports (-sUSE_SDL=2 and the like) download their sources, which cannot be had
 # here: every library is built from the same Debian sources as the machine's packages.
@@ -11,37 +11,11 @@ web_sources="$cache/sources"
 web_emscripten="$(emcc --version | sed -n '1s/.* \([0-9][0-9.]*\) .*/\1/p')"
 web_prefixes="$cache/emscripten-$web_emscripten"
 
-# The prefix a library's build installs into: PREFIX-FOLDER/PACKAGE-VERSION.
-web_prefix() {
-  local version
-  version="$(tr ':~' '__' <"$web_sources/$1/.debian-version")"
-  echo "$web_prefixes/$1-$version"
-}
-
+. "$root/scripts/lib/library-cache.sh"
+web_prefix() { library_prefix "$web_sources" "$web_prefixes" "$1"; }
 # web_library PACKAGE FUNCTION: runs FUNCTION SOURCE PREFIX unless that version is built.
 web_library() {
-  local package="$1" build="$2" prefix
-  prefix="$(web_prefix "$package")"
-  [ -f "$prefix/.built" ] && return 0
-  echo "build-web: building $package $(cat "$web_sources/$package/.debian-version") with emscripten $web_emscripten" >&2
-  rm -rf "$prefix" "$prefix.work"
-  mkdir -p "$prefix.work"
-  # A copy, so the sources stay as Debian ships them whatever a build writes next to them.
-  cp -a "$web_sources/$package/." "$prefix.work/src"
-  # Run where a failing command stops the build (under || or if, bash would ignore set -e).
-  local rc=0
-  set +e
-  (set -euo pipefail; cd "$prefix.work/src" && "$build" "$prefix.work/src" "$prefix") \
-    >"$prefix.work/build.log" 2>&1
-  rc=$?
-  set -e
-  if ((rc != 0)); then
-    echo "build-web: $package failed; the end of its log ($prefix.work/build.log):" >&2
-    tail -n 40 "$prefix.work/build.log" >&2
-    return 1
-  fi
-  touch "$prefix/.built"
-  rm -rf "$prefix.work"
+  library_build build-web "emscripten $web_emscripten" "$web_sources" "$web_prefixes" "$1" "$2"
 }
 
 web_cmake() {
