@@ -113,8 +113,9 @@ void Floor(GameObject* seg, float length) {
              art::Curved("Ground", pal::kStone));
 }
 
-GameObject* ObstacleSegment(size_t index) {
-  const Design& d = Designs()[index];
+}  // namespace
+
+GameObject* DesignSegment(const Design& d, size_t index) {
   GameObject* seg = GameObject::Create("Obstacle" + std::to_string(index));
   Floor(seg, kObstacleLength);
   for (const Placed& p : d.pieces) {
@@ -171,6 +172,10 @@ GameObject* ObstacleSegment(size_t index) {
   ob->airCoin = air;
   return seg;
 }
+
+namespace {
+
+GameObject* ObstacleSegment(size_t index) { return DesignSegment(Designs()[index], index); }
 
 GameObject* FloorSegment() {
   GameObject* seg = GameObject::Create("FloorSegment");

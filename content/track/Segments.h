@@ -16,7 +16,12 @@ inline constexpr int kScenerySegments = 6;
 inline constexpr size_t kPowerUpEntries = 6;
 inline constexpr size_t kTreasureEntries = 3;
 
+struct Design;
+
 void RegisterSegments();
+// The obstacle segment of a design, named and stocked with pickups as the track's design
+// number `index` is.
+engine::GameObject* DesignSegment(const Design& d, size_t index);
 std::vector<engine::Ref<engine::GameObject>> ObstacleTemplates();
 std::vector<engine::Ref<engine::GameObject>> SceneryTemplates();
 

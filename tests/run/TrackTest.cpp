@@ -95,12 +95,14 @@ TEST_F(Track, OpensWithTwoEmptyFloorsAndKeepsSevenAndFourSegmentsAsThePlayerRuns
 
 // The obstacle designs a run of the real scene lays, in order, and where each lies from the
 // start: the runner is held and put one segment further each frame, so that the row moves one
-// segment on a frame. `runs` runs in a row from the same seed (the next from a reload).
+// segment on a frame. `runs` runs in a row from the same seed (the next from a reload); with a
+// speed, the run is held at it.
 struct Laid {
   size_t design;
   float distance;
 };
-std::vector<std::vector<Laid>> DesignsOfRuns(uint64_t seed, int segments, int runs) {
+std::vector<std::vector<Laid>> DesignsOfRuns(uint64_t seed, int segments, int runs,
+                                             float speed = 0) {
   engine::Engine engine(engine::EngineConfig{.seed = seed});
   engine::PlayerPrefs::SetStore(engine::SettingsStore::InMemory());
   ResetRunState();
@@ -109,6 +111,7 @@ std::vector<std::vector<Laid>> DesignsOfRuns(uint64_t seed, int segments, int ru
   for (int r = 0; r < runs; ++r) {
     engine::SceneManager::LoadScene("main");
     engine.RunFrames(2);
+    if (speed > 0) Controller::speed = speed;
     auto* gen = GameObject::Find("Generation")->GetComponent<Generation>();
     GameObject* player = GameObject::FindWithTag("Player");
     Controller::iDie = true;  // holds the runner where it is put
@@ -157,6 +160,27 @@ TEST(TrackDesigns, ARunLaysEachDesignFromItsTiersDistanceOnAndAgainOnlyAfterEigh
   const auto again = DesignsOfRuns(5, 400, 2);
   EXPECT_EQ(designs(again[0]), designs(runs[0])) << "the same seed lays the same track";
   EXPECT_EQ(designs(again[1]), designs(runs[1]));
+}
+
+// At a fast run the track lays no design right after one that ends too late for the runner to
+// have landed and be ready for its first closed row; at a slow one it does.
+TEST(TrackDesigns, AtAFastRunNoDesignFollowsOneThatLeavesTooLittleRoomBeforeItsFirstRow) {
+  const auto& designs = content::Designs();
+  for (float speed : {12.f, 22.f, 34.f}) {
+    const auto runs = DesignsOfRuns(7, 300, 1, speed);
+    int tight = 0;
+    for (size_t i = 1; i < runs[0].size(); ++i) {
+      const Laid& a = runs[0][i - 1];
+      const Laid& b = runs[0][i];
+      if (std::abs(b.distance - a.distance - content::kObstacleLength) > 0.5f) continue;
+      const float fastest = content::FastestAfter(designs[a.design], designs[b.design]);
+      EXPECT_GE(fastest, speed) << designs[b.design].name << " after " << designs[a.design].name;
+      tight += fastest < 22;
+    }
+    if (speed < 22) {
+      EXPECT_GT(tight, 0) << "at a slow run, pairs the fast one keeps apart still come";
+    }
+  }
 }
 
 // How far the runner's capsule reaches into the deepest solid block near it.
