@@ -93,6 +93,49 @@ TEST_F(Track, OpensWithTwoEmptyFloorsAndKeepsSevenAndFourSegmentsAsThePlayerRuns
   EXPECT_LT(engine.liveObjectCount(), objects + objects / 5) << "recycling keeps the scene bounded";
 }
 
+// What every obstacle segment has alike (its floor, its row of air coins, its pickups) is copied
+// into it as it is laid, from one template each, rather than kept in every design's template:
+// with 36 designs the run keeps about as many objects as it did with 12.
+TEST_F(Track, ObstacleTemplatesKeepOnlyWhatTheirDesignsDoNotShareAndALaidSegmentHasItAll) {
+  Load();
+  size_t biggest = 0;
+  for (size_t i = 0; i < content::Designs().size(); ++i) {
+    GameObject* t = engine::Resources::LoadTemplate("Obstacle" + std::to_string(i));
+    size_t objects = 0;
+    std::vector<engine::Transform*> open{t->transform()};
+    while (!open.empty()) {
+      engine::Transform* at = open.back();
+      open.pop_back();
+      ++objects;
+      EXPECT_NE(at->gameObject()->name(), "Floor") << i;
+      EXPECT_NE(at->gameObject()->name(), "AirCoin") << i;
+      for (int c = 0; c < at->childCount(); ++c) open.push_back(at->GetChild(c));
+    }
+    biggest = std::max(biggest, objects);
+  }
+  EXPECT_LT(biggest, 160u)
+      << "a design's pieces and its three coin trails (220 and more with the rest)";
+  for (const auto& seg : gen->obstracles) {
+    auto* ob = seg->gameObject()->GetComponent<ObRandom>();
+    if (!ob) continue;
+    const auto floors = seg->gameObject()->GetComponentsInChildren<engine::BoxCollider>();
+    EXPECT_EQ(std::count_if(floors.begin(), floors.end(),
+                            [](auto* b) { return b->gameObject()->name() == "Floor"; }),
+              1)
+        << "laid on its floor";
+    ASSERT_TRUE(ob->airCoin);
+    EXPECT_EQ(ob->airCoin->transform()->parent(), seg.get());
+    EXPECT_EQ(ob->powerUp.size(), content::kPowerUpEntries + content::kTreasureEntries);
+  }
+  engine.module<sim::Autopilot>().SetEnabled(true);
+  size_t most = 0;
+  for (int frame = 0; frame < 1500 && !Controller::iDie; ++frame) {
+    engine.Step();
+    most = std::max(most, engine.liveObjectCount());
+  }
+  EXPECT_LT(most, 6000u) << "the run scene's objects, templates included";
+}
+
 // The obstacle designs a run of the real scene lays, in order, and where each lies from the
 // start: the runner is held and put one segment further each frame, so that the row moves one
 // segment on a frame. `runs` runs in a row from the same seed (the next from a reload); with a
@@ -245,7 +288,9 @@ TEST(TrackPickups, EverySegmentListsSixPowerUpsAndThreeTreasuresAndEveryKindTurn
   std::map<std::string, int> lists;
   const size_t segments = content::Designs().size();
   for (size_t i = 0; i < segments; ++i) {
-    GameObject* real = engine::Resources::LoadTemplate("Obstacle" + std::to_string(i));
+    // As the track lays it: the pickups come from their templates then.
+    GameObject* real =
+        engine::Instantiate(engine::Resources::LoadTemplate("Obstacle" + std::to_string(i)));
     auto* ob = real->GetComponent<ObRandom>();
     ASSERT_EQ(ob->coinLine.size(), 3u);
     int power = 0, treasure = 0;
