@@ -4,6 +4,8 @@
 #include "run/Controller.h"
 
 void ObRandom::Awake() {
+  // A copy of a segment already laid has its parts.
+  if (airCoin || !powerUp.empty()) return;
   auto make = [this](const engine::Ref<engine::GameObject>& part) -> engine::GameObject* {
     return part ? engine::Instantiate(part.get(), transform()) : nullptr;
   };
