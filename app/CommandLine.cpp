@@ -260,9 +260,18 @@ int Play(Options o, const std::function<void(Session&)>& setUp) {
     std::string why;
     if (engine::platform::WindowApp::DisplayAvailable(&why)) {
       try {
+#ifdef __EMSCRIPTEN__
+        // The browser runs the window's frames after main has returned: the session stays for
+        // the page's life.
+        static std::unique_ptr<Session> page;
+        page = std::make_unique<Session>(o, true);
+        if (setUp) setUp(*page);
+        return page->Run();
+#else
         Session session(o, true);
         if (setUp) setUp(session);
         return session.Run();
+#endif
       } catch (const engine::platform::WindowError& e) {
         why = std::string("no window (") + e.what() + ")";
       }

@@ -12,6 +12,7 @@
 #include "engine/scenario/ScenarioRunner.h"
 #include "engine/store/PlayerPrefs.h"
 #include "engine/store/SettingsStore.h"
+#include "engine/ui/Image.h"
 #include "progress/PlainPrefs.h"
 #include "progress/ProtectedPrefs.h"
 #include "progress/SavedKeys.h"
@@ -126,6 +127,15 @@ ordered_json DescribePlayer() {
       for (auto& [k, v] : state.items()) out[k] = ordered_json::parse(v.dump());
     }
   return out;
+}
+
+void DescribePicture(const engine::GameObject& go, nlohmann::json& out) {
+  if (auto* i = go.GetComponent<engine::Image>()) {
+    out["enabled"] = i->enabled();
+    const auto& sprite = i->sprite();
+    out["sprite"] = sprite ? nlohmann::json{sprite->texture->width(), sprite->texture->height()}
+                           : nlohmann::json();
+  }
 }
 
 void RegisterInspectCommands(engine::ScenarioRunner& runner) {

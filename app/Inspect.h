@@ -7,8 +7,9 @@
 #include <vector>
 
 namespace engine {
+class GameObject;
 class ScenarioRunner;
-}
+}  // namespace engine
 
 namespace app {
 
@@ -18,6 +19,9 @@ nlohmann::ordered_json DumpPrefs();
 // The player's shared state.
 nlohmann::ordered_json DescribePlayer();
 void RegisterInspectCommands(engine::ScenarioRunner& runner);
+// What "print object" adds in the quick-game build for the native ad's pictures: whether an
+// image has one, and its size.
+void DescribePicture(const engine::GameObject& go, nlohmann::json& out);
 // "host-calls [LABEL]": registers the command that lists the calls the host received since the
 // last one, with the label the scenario names the list by.
 struct HostCall {

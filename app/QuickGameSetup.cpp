@@ -12,22 +12,11 @@
 #include "engine/core/Resources.h"
 #include "engine/host/QuickGame.h"
 #include "engine/scenario/ScenarioRunner.h"
-#include "engine/ui/Image.h"
 #include "sim/DesktopQuickGame.h"
 
 namespace app {
 
 namespace {
-
-// What "print object" adds for the native ad's pictures: whether an image has one, and its size.
-void DescribePicture(const engine::GameObject& go, nlohmann::json& out) {
-  if (auto* i = go.GetComponent<engine::Image>()) {
-    out["enabled"] = i->enabled();
-    const auto& sprite = i->sprite();
-    out["sprite"] = sprite ? nlohmann::json{sprite->texture->width(), sprite->texture->height()}
-                           : nlohmann::json();
-  }
-}
 
 void RegisterRuntimeCommands(engine::ScenarioRunner& runner,
                              std::shared_ptr<sim::DesktopQuickGame> runtime) {

@@ -1,4 +1,9 @@
-# Every dependency is an installed Debian package (see scripts/setup).
+# Every dependency is an installed Debian package (see scripts/setup); the web build's are
+# Debian's sources built for it (cmake/WebDependencies.cmake).
+if(EMSCRIPTEN)
+  include(cmake/WebDependencies.cmake)
+  return()
+endif()
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(SQLite3 REQUIRED)

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <system_error>
 
@@ -63,8 +64,15 @@ Decimal ExactDecimal(double value) {
   // "-d.ddd…e±x": 766 digits after the point cover every double's exact expansion (at most 774
   // characters in all). About half a microsecond per call, far below anything that matters here.
   char buf[800];
+#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 14000
+  // libc++ before 14 (emscripten's) has no floating-point to_chars; the C library's printf
+  // (musl's) writes the exact expansion too.
+  const int n = std::snprintf(buf, sizeof buf, "%.766e", value);
+  std::string_view text(buf, static_cast<size_t>(n));
+#else
   const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 766);
   std::string_view text(buf, static_cast<size_t>(res.ptr - buf));
+#endif
   if (text.front() == '-') {
     d.negative = true;
     text.remove_prefix(1);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <new>
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -19,8 +20,16 @@ namespace engine::pool {
 namespace {
 
 constexpr std::size_t kAlign = 16;
-// Chunks and large blocks come from plain operator new, which aligns this far already.
-static_assert(__STDCPP_DEFAULT_NEW_ALIGNMENT__ >= kAlign);
+
+// Chunks are aligned this far; plain operator new does so already except in a web page
+// (emscripten's aligns to 8). Large blocks come from plain operator new, as aligned as any type
+// of the platform needs.
+void* NewChunk(std::size_t bytes) {
+  if constexpr (__STDCPP_DEFAULT_NEW_ALIGNMENT__ >= kAlign)
+    return ::operator new(bytes);
+  else
+    return ::operator new (bytes, std::align_val_t{kAlign});
+}
 constexpr std::size_t kLargest = 4096;
 constexpr std::size_t kChunkBytes = 64 * 1024;
 
@@ -68,7 +77,7 @@ struct Pools {
   void Refill(std::size_t c) {
     const std::size_t size = kClassSizes[c];
     const std::size_t count = std::max(kChunkBytes / size, out[c]);
-    auto* chunk = static_cast<char*>(::operator new(count* size));
+    auto* chunk = static_cast<char*>(NewChunk(count * size));
     chunks.push_back(chunk);
     spare[c] += count;
     // Handed out from the front of the chunk first.

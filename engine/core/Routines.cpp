@@ -164,7 +164,8 @@ void Engine::RunRoutines(bool endOfFrame) {
   }
   if (in.routinesDirty && in.frameRoutineDepth == 0) {
     std::erase_if(in.routines, [](const Internals::RoutineEntry& r) {
-      if (r.finished && r.handle) r.handle.destroy();
+      // A copy: libc++ 13's handle (emscripten's) cannot destroy() through a const one.
+      if (r.finished && r.handle) Routine::Handle(r.handle).destroy();
       return r.finished;
     });
     in.routinesDirty = false;

@@ -3,8 +3,6 @@
 #include <fontconfig/fontconfig.h>
 #include <strings.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <stdexcept>
 
@@ -16,18 +14,6 @@ struct PatternDeleter {
 };
 using Pattern = std::unique_ptr<FcPattern, PatternDeleter>;
 }  // namespace
-
-std::optional<FontFile> FindShippedFont(const std::string& family, bool bold) {
-  const char* dir = std::getenv("LANERUNNER_FONT_DIR");
-  std::filesystem::path folder = dir && *dir ? dir : LANERUNNER_DEFAULT_FONT_DIR;
-  std::string name;
-  for (char c : family)
-    if (c != ' ') name.push_back(c);
-  const std::filesystem::path file = folder / (name + (bold ? "-Bold.otf" : "-Regular.otf"));
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(file, error)) return std::nullopt;
-  return FontFile{file.string(), 0, true};
-}
 
 FontFile LocateFont(const std::string& family, bool bold) {
   if (!FcInit()) throw std::runtime_error("fontconfig could not be initialised");

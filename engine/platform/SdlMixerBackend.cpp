@@ -19,6 +19,7 @@ namespace engine::platform {
 namespace {
 constexpr int kMaxChannels = 256;
 
+#ifndef __EMSCRIPTEN__  // a page plays through Web Audio: no ALSA, no shared libraries to open
 // ALSA reports each failure itself on stderr, a dozen lines when the machine has no sound card,
 // before SDL moves on; they go to the log as info lines, and the backend's own warning says in
 // one line what they come to.
@@ -43,6 +44,9 @@ void RouteAlsaMessagesToTheLog() {
   }();
   (void)routed;
 }
+#else
+void RouteAlsaMessagesToTheLog() {}
+#endif
 }  // namespace
 
 SdlMixerBackend::SdlMixerBackend() : SdlMixerBackend(Options{}) {}

@@ -3,6 +3,9 @@
 #include <GLES3/gl3.h>
 #include <SDL.h>
 #include <SDL_image.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
 #include <cstdlib>
@@ -91,6 +94,9 @@ struct WindowApp::Impl {
   bool imageReady = false;
   int frameRate = -1;   // >= 0: the pace asked for, over the game's settings
   bool closed = false;  // the window was closed
+#ifdef __EMSCRIPTEN__
+  FramePacer::Clock::time_point due{};  // the browser's calls before it skip the frame
+#endif
 
   explicit Impl(Engine& e) : engine(e) {}
 
@@ -185,7 +191,11 @@ struct WindowApp::Impl {
     auto interval = FramePacer::Interval(settings);
     auto now = FramePacer::Clock::now();
     auto next = pacer.Next(now, interval);
+#ifdef __EMSCRIPTEN__  // a page must not block
+    due = next;
+#else
     if (next > now) std::this_thread::sleep_until(next);
+#endif
   }
 };
 
@@ -293,6 +303,12 @@ void WindowApp::PumpEvents() { impl_->Pump(true); }
 
 bool WindowApp::RunFrame(bool input) {
   Impl& s = *impl_;
+#ifdef __EMSCRIPTEN__
+  // The browser calls at the display's rate (120 Hz on some phones): a call before the frame
+  // rate settings' next frame waits for the next call, as the desktop sleeps until then.
+  if (FramePacer::Clock::now() + std::chrono::milliseconds(2) < s.due)
+    return !s.engine.quitRequested();
+#endif
   if (input) s.Pump(true);
   if (s.engine.quitRequested()) return false;
   s.StepAndPresent();
@@ -312,10 +328,36 @@ void WindowApp::SetFrameRate(int framesPerSecond) {
 }
 int WindowApp::frameRate() const { return impl_->frameRate; }
 
+#ifdef __EMSCRIPTEN__
+void WindowApp::Run(int64_t maxFrames) {
+  // The browser calls one frame per animation frame once this has returned; the window and
+  // its engine stay for the page's life. The page hears of the end through Module.onGameQuit.
+  struct Loop {
+    WindowApp* window;
+    int64_t left;
+  };
+  static Loop loop;
+  loop = {this, maxFrames};
+  emscripten_set_main_loop_arg(
+      [](void* arg) {
+        auto* l = static_cast<Loop*>(arg);
+        if (l->left == 0 || !l->window->RunFrame()) {
+          emscripten_cancel_main_loop();
+          EM_ASM({
+            if (Module.onGameQuit) Module.onGameQuit();
+          });
+          return;
+        }
+        if (l->left > 0) --l->left;
+      },
+      &loop, 0, false);
+}
+#else
 void WindowApp::Run(int64_t maxFrames) {
   for (int64_t i = 0; maxFrames < 0 || i < maxFrames; ++i)
     if (!RunFrame()) break;
 }
+#endif
 
 bool WindowApp::PushLifecycle(bool toBackground) {
   const Uint32 away[] = {SDL_APP_WILLENTERBACKGROUND, SDL_APP_DIDENTERBACKGROUND};

@@ -60,7 +60,8 @@ class WindowApp {
   // wait. The game's own wish to quit (the host's exit) does not stop it, as it does not
   // headless; false, with no step, once the window was closed.
   bool RunScriptedFrame();
-  // Frames until the game asks to quit, or maxFrames of them when maxFrames >= 0.
+  // Frames until the game asks to quit, or maxFrames of them when maxFrames >= 0. In a web page
+  // it returns at once and the browser runs the frames, one per animation frame.
   void Run(int64_t maxFrames = -1);
   // Paces frames at this rate whatever the game asks (its target frame rate and vertical
   // sync), so that frames of the virtual clock come at its own rate; 0: as fast as they can be

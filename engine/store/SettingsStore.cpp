@@ -139,6 +139,19 @@ bool SettingsStore::DeleteAllRows() {
   return rc == SQLITE_DONE;
 }
 
+namespace {
+std::function<void()>& CommitHook() {
+  static std::function<void()> hook;
+  return hook;
+}
+}  // namespace
+
+void SettingsStore::SetCommitHook(std::function<void()> hook) { CommitHook() = std::move(hook); }
+
+void SettingsStore::Committed() {
+  if (const auto& hook = CommitHook()) hook();
+}
+
 void SettingsStore::NoteWrite(bool ok, std::string_view key, std::string_view what) {
   if (ok) {
     unsaved_ = true;
@@ -146,6 +159,7 @@ void SettingsStore::NoteWrite(bool ok, std::string_view key, std::string_view wh
       failing_ = false;
       Log::Info(fmt::format("settings: writing to {} works again", file_.string()));
     }
+    Committed();
     return;
   }
   outOfSync_ = true;
@@ -242,6 +256,7 @@ bool SettingsStore::Save() {
     WritePromise(file_, checkpoint_);
     unsaved_ = false;
   }
+  Committed();
   return true;
 }
 

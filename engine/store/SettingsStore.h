@@ -15,6 +15,7 @@
 // Calls may come from any thread.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -93,6 +94,12 @@ class SettingsStore {
   // Empty for InMemory().
   const std::filesystem::path& file() const { return file_; }
 
+  // Called after each write that reached a store's file and after each successful Save(), on
+  // the writer's thread: where files live in memory until the platform copies them out (a web
+  // page's file system, kept in the browser's database), the copy is made then. None is set
+  // on the desktop, whose files are on disk once written.
+  static void SetCommitHook(std::function<void()> hook);
+
  private:
   struct KeyHash {
     using is_transparent = void;
@@ -112,6 +119,7 @@ class SettingsStore {
   bool DeleteAllRows();
   std::string Resync();
   void NoteWrite(bool ok, std::string_view key, std::string_view what);
+  static void Committed();
   void CloseDb();
   bool WriteCheckpoint(int64_t& number);
 
