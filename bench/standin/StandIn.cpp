@@ -6,7 +6,7 @@
 // them (stalls: the camera follows z, so the world stutters), and lane changes started by the
 // side rays in every physics step (each one a host call). With --ramp, runs at the game's own
 // speed ramp (10 at the start, raised as the distance doubles) come first; with --each, a line
-// a run says where it ended: the obstacle design, the place along its segment.
+// a run says where it ended: the obstacle design, the place along its segment, the design before.
 //   standin [--first-seed 1] [--last-seed 30] [--speeds 10,16,22,30,38] [--ramp] [--seconds 300]
 //           [--each]
 // Exit status 0 when no run froze and none was alive inside a block, 1 otherwise.
