@@ -1,9 +1,10 @@
-// The game's own run scene through the window and the GPU renderer at 1280x720, the stand-in
-// player steering: unpaced frame time (median, 99th percentile; the game itself paces at 60
-// frames a second) and heap allocations per frame, beside
-// the allocations of the same frames headless, so that what the window adds shows apart from
-// what the game itself allocates (segments spawned ahead, pickups, effects).
+// The game's own run scene through the window and the GPU renderer, the stand-in player
+// steering: unpaced frame time (median, 99th percentile; the game itself paces at 60 frames a
+// second), draw calls, fragments per pixel and heap allocations per frame, beside the
+// allocations of the same frames headless, so that what the window adds shows apart from what
+// the game itself allocates (segments spawned ahead, pickups, effects).
 //
+// The window is 1280x720 unless --size WxH says otherwise (a phone's: --size 2400x1080).
 // Without a display it runs itself inside a virtual one. Mesa's software renderer takes as
 // many threads as the cores it may use: run it as "taskset -c 0,1 game_render_bench" for 2.
 #include <benchmark/benchmark.h>
@@ -24,7 +25,7 @@ void GameRunInWindow(benchmark::State& state) {
   bench::EndlessRun run;
   std::unique_ptr<engine::platform::WindowApp> window;
   try {
-    window = std::make_unique<engine::platform::WindowApp>(run.engine());
+    window = std::make_unique<engine::platform::WindowApp>(run.engine(), bench::WindowSize());
   } catch (const std::exception& e) {
     state.SkipWithError(e.what());
     return;

@@ -1,4 +1,5 @@
-// Frames of a run-like scene through the window and the GPU renderer at 1280x720: lanes of
+// Frames of a run-like scene through the window and the GPU renderer (1280x720 unless --size
+// says otherwise): lanes of
 // curved track, obstacles, buildings, spinning coins, a character of 15 parts and the HUD.
 // Reports the median and 99th percentile frame time and heap allocations per frame, for
 // frames where nothing of the HUD changes and for frames where the score text does.
@@ -222,7 +223,7 @@ void RunScene(benchmark::State& state, int changeEvery) {
   Engine engine;
   std::unique_ptr<platform::WindowApp> window;
   try {
-    window = std::make_unique<platform::WindowApp>(engine);
+    window = std::make_unique<platform::WindowApp>(engine, bench::WindowSize());
   } catch (const std::exception& e) {
     state.SkipWithError(e.what());
     return;

@@ -49,6 +49,9 @@ std::shared_ptr<engine::Material> MakeCurved(const std::string& name, const char
   if (fresh) {
     // The curved shader takes its fog colour from "_Color"; the surface colour is "_Tint".
     m->SetColor("_Tint", color);
+    // The world's materials differ in colour alone (the world bending sets the rest alike for
+    // all of them): every shape of theirs then draws in one call, whatever its colour.
+    m->SetColorPerInstance(true);
     CurvedList().push_back(m);
   }
   return m;
@@ -58,6 +61,12 @@ std::shared_ptr<engine::Material> MakeCurved(const std::string& name, const char
 
 std::shared_ptr<engine::Material> Curved(const std::string& name, engine::Color color) {
   return MakeCurved(name, "Curved", color);
+}
+
+std::shared_ptr<engine::Material> CurvedGround(const std::string& name, engine::Color color) {
+  auto m = Curved(name, color);
+  m->SetRenderQueue(engine::Material::kGeometryQueue + 1);
+  return m;
 }
 
 const std::vector<std::shared_ptr<engine::Material>>& CurvedMaterials() { return CurvedList(); }

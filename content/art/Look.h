@@ -13,6 +13,9 @@ namespace content::art {
 
 // A material of the track's curved shader in that colour, made once per name.
 std::shared_ptr<engine::Material> Curved(const std::string& name, engine::Color color);
+// The same for the ground things stand on, drawn after them: most of it lies hidden behind
+// what stands on it, and what is drawn first spares the shaders what it hides.
+std::shared_ptr<engine::Material> CurvedGround(const std::string& name, engine::Color color);
 // Every curved material made so far (what the world bending feeds).
 const std::vector<std::shared_ptr<engine::Material>>& CurvedMaterials();
 // A plain lit material (the menu's preview, effects), made once per name.

@@ -9,6 +9,7 @@
 #include "content/track/Pickups.h"
 #include "engine/core/Resources.h"
 #include "engine/physics/Collider.h"
+#include "engine/render/Primitives.h"
 #include "run/ObRandom.h"
 
 namespace content {
@@ -94,9 +95,46 @@ GameObject* CoinTrail(GameObject* seg, const Design& d, const Trail& t, int inde
   return row;
 }
 
+constexpr float kBedWidth = 7;
+
+// The track bed's mesh: the unit cube with its top only where the lanes leave it to be seen,
+// between them and beside them. Under a lane the top lies hidden, yet would cost the renderer a
+// fragment a pixel. Its pieces run the bed's whole length, corner to corner as the whole face
+// did, so that they bend and fog as it did.
+std::shared_ptr<engine::Mesh> BedMesh() {
+  static const std::shared_ptr<engine::Mesh> mesh = [] {
+    std::shared_ptr<engine::Mesh> m = engine::primitives::Cube();
+    m->name = "TrackBed";
+    const Vector3 up{0, 1, 0};
+    std::vector<uint32_t> kept;
+    for (size_t i = 0; i + 2 < m->indices.size(); i += 3)
+      if (m->normals[m->indices[i]] != up)
+        kept.insert(kept.end(), m->indices.begin() + static_cast<long>(i),
+                    m->indices.begin() + static_cast<long>(i) + 3);
+    m->indices = std::move(kept);
+    const float h = 0.5f;
+    float from = -kBedWidth / 2;
+    auto strip = [&](float to) {  // world x from `from` to `to`, as the cube's own top runs
+      const float x0 = from / kBedWidth, x1 = to / kBedWidth;
+      auto base = static_cast<uint32_t>(m->vertices.size());
+      m->vertices.insert(m->vertices.end(), {{x0, h, -h}, {x0, h, h}, {x1, h, h}, {x1, h, -h}});
+      m->normals.insert(m->normals.end(), {up, up, up, up});
+      m->uv.insert(m->uv.end(), {{0, 0}, {0, 1}, {1, 1}, {1, 0}});
+      m->indices.insert(m->indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    };
+    for (float lane : kLaneX) {
+      strip(lane - kLaneWidth / 2);
+      from = lane + kLaneWidth / 2;
+    }
+    strip(kBedWidth / 2);
+    return m;
+  }();
+  return mesh;
+}
+
 void Floor(GameObject* seg, float length) {
   GameObject* floor = Child(seg, "Floor", {0, -0.5f, length / 2});
-  floor->AddComponent<engine::BoxCollider>(Vector3(7, 1, length));
+  floor->AddComponent<engine::BoxCollider>(Vector3(kBedWidth, 1, length));
   for (int lane = 0; lane < 3; ++lane) {
     art::Solid(
         floor, "Lane", Shape::Cube, {kLaneX[lane], 0.49f, 0}, {kLaneWidth, 0.05f, length},
@@ -108,8 +146,9 @@ void Floor(GameObject* seg, float length) {
   for (float z = 1; z < length; z += 3)
     art::Solid(floor, "Sleeper", Shape::Cube, {0, 0.52f, z - length / 2}, {6.2f, 0.06f, 0.5f},
                art::Curved("Sleeper", {0.42f, 0.30f, 0.20f, 1}));
-  art::Solid(floor, "Bed", Shape::Cube, {0, 0, 0}, {7, 1, length},
-             art::Curved("Ground", pal::kStone));
+  GameObject* bed = Child(floor, "Bed", {0, 0, 0});
+  bed->transform()->SetLocalScale({kBedWidth, 1, length});
+  art::Draw(bed, BedMesh(), art::CurvedGround("Ground", pal::kStone));
 }
 
 }  // namespace
@@ -232,7 +271,7 @@ GameObject* ScenerySegment(int index) {
   GameObject* seg = GameObject::Create("Scenery" + std::to_string(index));
   for (float side : {-1.f, 1.f})
     art::Solid(seg, "Sand", Shape::Cube, {side * 16, -0.5f, kSceneryLength / 2},
-               {25, 1, kSceneryLength}, art::Curved("Sand", pal::kSand));
+               {25, 1, kSceneryLength}, art::CurvedGround("Sand", pal::kSand));
   for (float side : {-1.f, 1.f}) {
     float near = side * 6.5f;
     switch (index % 6) {

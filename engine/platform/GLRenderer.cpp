@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -24,17 +25,21 @@ const std::string kMainTexST = "_MainTex_ST";
 const std::string kQOffset = "_QOffset";
 const std::string kDist = "_Dist";
 
-// Light and fog are worked out per vertex, as the game's mobile shaders do: its geometry is
-// flat-faced, so per pixel would look the same and cost the software renderers far more.
+constexpr GLuint kInstanceColor = GLResourceCache::kModel + 4;
+
+// Light, bend and fog are worked out per vertex, as the game's mobile shaders do: its geometry
+// is flat-faced, so per pixel would look the same and cost the software renderers far more.
+// Without a texture the colour is whole at the vertices: the fog is mixed in there too, and
+// the fragment stage has nothing left to do but write it.
 const char* kMeshVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
 layout(location = 3) in vec4 a_color;
 layout(location = 4) in mat4 a_model;
+layout(location = 8) in vec4 a_tint;  // the material's colour
 uniform mat4 u_view;
 uniform mat4 u_proj;
-uniform vec4 u_texST;
 #ifdef LIT
 uniform vec3 u_lightDir;
 uniform vec3 u_lightColor;
@@ -44,23 +49,29 @@ uniform vec3 u_ambient;
 uniform vec4 u_qoffset;
 uniform float u_dist;
 #endif
+#ifdef TEXTURED
+uniform vec4 u_texST;
 out vec2 v_uv;
-out vec4 v_color;
+#ifdef CURVED
 out float v_fog;
+#endif
+#elif defined(CURVED)
+uniform vec4 u_fogColor;
+#endif
+out vec4 v_color;
 void main() {
   vec4 vpos = u_view * (a_model * vec4(a_position, 1.0));
-  v_fog = 0.0;
+  float fog = 0.0;
 #ifdef CURVED
   if (u_dist > 0.0) {
     float z = vpos.z / u_dist;
     vpos.xy += u_qoffset.xy * (z * z);
     float f = clamp(vpos.z / (2.0 * u_dist), 0.0, 1.0);
-    v_fog = f * f;
+    fog = f * f;
   }
 #endif
   gl_Position = u_proj * vpos;
-  v_uv = a_uv * u_texST.xy + u_texST.zw;
-  v_color = a_color;
+  v_color = a_color * a_tint;
 #ifdef LIT
   // The inverse transpose of a rotation-and-scale matrix, without inverting it.
   mat3 m = mat3(a_model);
@@ -68,26 +79,41 @@ void main() {
   vec3 n = normalize(m * (a_normal / max(s2, vec3(1e-12))));
   v_color.rgb *= u_ambient + u_lightColor * max(dot(n, u_lightDir), 0.0);
 #endif
+#ifdef TEXTURED
+  v_uv = a_uv * u_texST.xy + u_texST.zw;
+#ifdef CURVED
+  v_fog = fog;
+#endif
+#elif defined(CURVED)
+  v_color.rgb = mix(v_color.rgb, u_fogColor.rgb, fog);
+#endif
 }
 )";
 
 const char* kMeshFragment = R"(
 precision mediump float;
-in vec2 v_uv;
 in vec4 v_color;
-in float v_fog;
+#ifdef TEXTURED
+in vec2 v_uv;
 uniform sampler2D u_mainTex;
-uniform vec4 u_color;
 #ifdef CURVED
+in float v_fog;
 uniform vec4 u_fogColor;
+#endif
 #endif
 out vec4 fragColor;
 void main() {
-  vec4 c = texture(u_mainTex, v_uv) * v_color * u_color;
+#if defined(COUNT)
+  fragColor = vec4(1.0 / 255.0);
+#elif defined(TEXTURED)
+  vec4 c = texture(u_mainTex, v_uv) * v_color;
 #ifdef CURVED
   c.rgb = mix(c.rgb, u_fogColor.rgb, v_fog);
 #endif
   fragColor = c;
+#else
+  fragColor = v_color;
+#endif
 }
 )";
 
@@ -112,19 +138,28 @@ bool SphereVisible(const Planes& planes, Vector3 c, float r) {
   return true;
 }
 
+const char* const kKindDefines[3] = {"#define LIT\n", "", "#define LIT\n#define CURVED\n"};
+const char* const kKindNames[3] = {"Standard", "Unlit", "Curved"};
+
+// The sum of a counted frame's red channel.
+double SumOfCounts(const std::vector<uint8_t>& rgba) {
+  uint64_t total = 0;
+  for (size_t i = 0; i < rgba.size(); i += 4) total += rgba[i];
+  return static_cast<double>(total);
+}
+
 }  // namespace
 
-GLRenderer::GLRenderer() {
-  cache_ = std::make_unique<GLResourceCache>();
-  const char* defines[3] = {"#define LIT\n", "", "#define LIT\n#define CURVED\n"};
-  const char* names[3] = {"Standard", "Unlit", "Curved"};
-  for (int i = 0; i < 3; ++i) {
-    Program& p = programs_[i];
-    p.program = GLProgram(names[i], defines[i], kMeshVertex, kMeshFragment);
+void GLRenderer::MakePrograms(Program (&programs)[kPrograms], const char* extraDefine) {
+  for (int i = 0; i < kPrograms; ++i) {
+    Program& p = programs[i];
+    bool textured = i % 2 == 1;
+    std::string defines = std::string(kKindDefines[i / 2]) + (textured ? "#define TEXTURED\n" : "");
+    p.program = GLProgram(std::string(kKindNames[i / 2]) + (textured ? " textured" : ""),
+                          defines + extraDefine, kMeshVertex, kMeshFragment);
     GLuint id = p.program.id();
     p.view = glGetUniformLocation(id, "u_view");
     p.proj = glGetUniformLocation(id, "u_proj");
-    p.color = glGetUniformLocation(id, "u_color");
     p.texST = glGetUniformLocation(id, "u_texST");
     p.mainTex = glGetUniformLocation(id, "u_mainTex");
     p.lightDir = glGetUniformLocation(id, "u_lightDir");
@@ -134,8 +169,13 @@ GLRenderer::GLRenderer() {
     p.dist = glGetUniformLocation(id, "u_dist");
     p.fogColor = glGetUniformLocation(id, "u_fogColor");
     glUseProgram(id);
-    glUniform1i(p.mainTex, 0);
+    if (p.mainTex >= 0) glUniform1i(p.mainTex, 0);
   }
+}
+
+GLRenderer::GLRenderer() {
+  cache_ = std::make_unique<GLResourceCache>();
+  MakePrograms(programs_, "");
   glGenBuffers(1, &instanceBuffer_);
   GLint side = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &side);
@@ -160,9 +200,62 @@ GLRenderer::ShaderKind GLRenderer::KindOf(const Material& material, bool& blende
   return ShaderKind::Standard;
 }
 
+const GLRenderer::Program& GLRenderer::ProgramAt(int index) const {
+  return (counting_ == Counting::Off ? programs_ : counters_)[index];
+}
+
+GLRenderer::Look GLRenderer::MakeLook(const Material& material, bool textured) const {
+  Look look{};
+  look.material = &material;
+  ShaderKind kind = KindOf(material, look.blended);
+  look.program = ProgramIndex(kind, textured);
+  look.queue = material.renderQueue();
+  look.perInstance = material.colorPerInstance();
+  look.texST = textured ? material.GetVector(kMainTexST, Vector4(1, 1, 0, 0)) : Vector4(1, 1, 0, 0);
+  look.fog = Color::White();
+  if (kind == ShaderKind::Curved) {
+    // _Color is the fog colour here; the surface's own colour is _Tint.
+    look.color = material.GetColor(kTint, Color::White()).vec();
+    look.fog = material.GetColor(kColor, Color::White());
+    look.qOffset = material.GetVector(kQOffset);
+    look.dist = material.GetFloat(kDist);
+  } else {
+    look.color = material.GetColor(kColor, Color::White()).vec();
+  }
+  return look;
+}
+
+int GLRenderer::LookOf(const Material& material) {
+  for (size_t i = looks_.size(); i-- > 0;)
+    if (looks_[i].material == &material) return static_cast<int>(i);
+  const std::shared_ptr<Texture2D> texture = material.GetTexture(kMainTex);
+  Look look = MakeLook(material, texture != nullptr);
+  look.texture = texture ? cache_->Texture(texture) : 0;
+  look.group = -1;
+  if (look.perInstance)
+    for (const Look& other : looks_)
+      if (other.perInstance && other.program == look.program && other.blended == look.blended &&
+          other.queue == look.queue && other.texture == look.texture && other.texST == look.texST &&
+          other.qOffset == look.qOffset && other.dist == look.dist && other.fog == look.fog) {
+        look.group = other.group;
+        break;
+      }
+  if (look.group < 0) look.group = groups_++;
+  looks_.push_back(look);
+  return static_cast<int>(looks_.size() - 1);
+}
+
 void GLRenderer::RenderFrame(RenderSystem& scene) {
   ++frame_;
   stats_ = {};
+  DrawCameras(scene);
+  glDisable(GL_SCISSOR_TEST);
+  glViewport(0, 0, width_, height_);
+  stats_.uiDrawCalls = ui_->Draw(width_, height_);
+  if (frame_ % 600 == 0) cache_->Sweep();
+}
+
+void GLRenderer::DrawCameras(RenderSystem& scene) {
   width_ = Screen::width();
   height_ = Screen::height();
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -171,15 +264,52 @@ void GLRenderer::RenderFrame(RenderSystem& scene) {
   glDepthMask(GL_TRUE);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   const std::vector<Camera*>& cameras = scene.camerasByDepth();
-  if (cameras.empty()) {
+  if (cameras.empty() || counting_ != Counting::Off) {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
   for (Camera* camera : cameras) DrawCamera(scene, *camera);
+}
+
+GLRenderer::FragmentCounts GLRenderer::CountFragments(RenderSystem& scene) {
+  if (!counters_[0].program.id()) MakePrograms(counters_, "#define COUNT\n");
+  const Stats kept = stats_;
+  FragmentCounts out;
+  int w = std::max(1, Screen::width()), h = std::max(1, Screen::height());
+  std::vector<uint8_t> rgba(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+  std::vector<uint8_t> shaded;
+  auto read = [&](std::vector<uint8_t>& into) {
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, into.data());
+  };
+  const double pixels = static_cast<double>(w) * h;
+
+  counting_ = Counting::Rasterized;
+  DrawCameras(scene);
+  read(rgba);
+  out.rasterized = SumOfCounts(rgba) / pixels;
+
+  counting_ = Counting::Shaded;
+  DrawCameras(scene);
+  shaded.resize(rgba.size());
+  read(shaded);
+  out.scene = SumOfCounts(shaded) / pixels;
+
+  // The UI alone, over a cleared screen, then added to the views' counts pixel by pixel.
   glDisable(GL_SCISSOR_TEST);
-  glViewport(0, 0, width_, height_);
-  stats_.uiDrawCalls = ui_->Draw(width_, height_);
-  if (frame_ % 600 == 0) cache_->Sweep();
+  glViewport(0, 0, w, h);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  ui_->Draw(w, h, true);
+  read(rgba);
+  out.ui = SumOfCounts(rgba) / pixels;
+  for (size_t i = 0; i < rgba.size(); i += 4)
+    out.most = std::max(out.most, static_cast<int>(rgba[i]) + shaded[i]);
+  out.shaded = out.scene + out.ui;
+
+  counting_ = Counting::Off;
+  stats_ = kept;
+  return out;
 }
 
 void GLRenderer::DrawCamera(RenderSystem& scene, Camera& camera) {
@@ -188,15 +318,24 @@ void GLRenderer::DrawCamera(RenderSystem& scene, Camera& camera) {
   auto w = static_cast<GLsizei>(std::lround(r.width)),
        h = static_cast<GLsizei>(std::lround(r.height));
   glViewport(x, y, w, h);
-  glScissor(x, y, w, h);
-  glEnable(GL_SCISSOR_TEST);
+  // A view over the whole screen needs no scissor: a software rasterizer would clip every
+  // triangle that crosses the screen's edge against it as well.
+  if (x <= 0 && y <= 0 && x + w >= width_ && y + h >= height_) {
+    glDisable(GL_SCISSOR_TEST);
+  } else {
+    glScissor(x, y, w, h);
+    glEnable(GL_SCISSOR_TEST);
+  }
   glDepthMask(GL_TRUE);
-  Color bg = camera.backgroundColor();
+  const Color background = camera.backgroundColor();
+  Color bg = counting_ == Counting::Off ? background : Color::Black();
+  bool cleared = false;
   switch (camera.clearFlags()) {
     case CameraClearFlags::Skybox:
     case CameraClearFlags::SolidColor:
       glClearColor(bg.r, bg.g, bg.b, 1);
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      cleared = true;
       break;
     case CameraClearFlags::Depth:
       glClear(GL_DEPTH_BUFFER_BIT);
@@ -208,8 +347,19 @@ void GLRenderer::DrawCamera(RenderSystem& scene, Camera& camera) {
   const Matrix4 view = camera.worldToCameraMatrix();
   const Matrix4 proj = camera.projectionMatrix();
   const Planes planes = FrustumPlanes(proj);
+  // Curved looks whose fog is the background: wholly past the fog's end they show as it.
+  auto fogIsBackground = [&](const Look& look) {
+    return cleared && look.dist > 0 && look.fog.r == background.r && look.fog.g == background.g &&
+           look.fog.b == background.b && look.program / 2 == static_cast<int>(ShaderKind::Curved);
+  };
 
+  looks_.clear();
+  groups_ = 0;
   items_.clear();
+  fogged_.clear();
+  // The deepest point of anything the fog does not turn into the background: what lies in
+  // the fog in front of it must still be drawn to hide it.
+  float otherDeepest = -std::numeric_limits<float>::infinity();
   for (MeshRenderer* renderer : scene.meshRenderers()) {
     MeshFilter* filter = renderer->filter();
     if (!filter) continue;
@@ -222,44 +372,57 @@ void GLRenderer::DrawCamera(RenderSystem& scene, Camera& camera) {
     Vector3 center(view * (model * Vector4(mesh->center, 1)));
     for (const std::shared_ptr<Material>& material : renderer->sharedMaterials()) {
       if (!material) continue;
-      bool blended = false;
-      ShaderKind kind = KindOf(*material, blended);
+      const int li = LookOf(*material);
+      const Look& look = looks_[static_cast<size_t>(li)];
       Vector3 c = center;
       float rr = radius;
-      if (kind == ShaderKind::Curved) {
-        float dist = material->GetFloat(kDist);
-        if (dist > 0) {
-          Vector4 q = material->GetVector(kQOffset);
-          float z = c.z / dist;
-          c.x += q.x * z * z;
-          c.y += q.y * z * z;
-          // The bend grows across the sphere too.
-          rr += (std::fabs(q.x) + std::fabs(q.y)) *
-                (2 * std::fabs(c.z) * radius + radius * radius) / (dist * dist);
-        }
+      if (look.program / 2 == static_cast<int>(ShaderKind::Curved) && look.dist > 0) {
+        const Vector4& q = look.qOffset;
+        float z = c.z / look.dist;
+        c.x += q.x * z * z;
+        c.y += q.y * z * z;
+        // The bend grows across the sphere too.
+        rr += (std::fabs(q.x) + std::fabs(q.y)) * (2 * std::fabs(c.z) * radius + radius * radius) /
+              (look.dist * look.dist);
       }
       if (!SphereVisible(planes, c, rr)) {
         ++stats_.culled;
         continue;
       }
-      items_.push_back({material.get(), mesh, kind, blended, c.z, model});
+      // The bend moves points across the view, never deeper: the sphere's depth is its own.
+      Item item{li, look.group, look.queue, look.blended, mesh, c.z, c.z - radius, model};
+      if (!fogIsBackground(look)) {
+        otherDeepest = std::max(otherDeepest, c.z + radius);
+        items_.push_back(item);
+      } else if (item.nearest >= 2 * look.dist) {
+        fogged_.push_back(item);
+      } else {
+        items_.push_back(item);
+      }
     }
+  }
+  for (const Item& item : fogged_) {
+    if (item.nearest < otherDeepest)
+      items_.push_back(item);
+    else
+      ++stats_.fogged;
   }
   if (items_.empty()) return;
 
   std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
     if (a.blended != b.blended) return !a.blended;
+    if (a.queue != b.queue) return a.queue < b.queue;
     if (a.blended) return a.depth > b.depth;
-    if (a.kind != b.kind) return a.kind < b.kind;
-    if (a.material != b.material) return std::less<const Material*>()(a.material, b.material);
+    if (a.group != b.group) return a.group < b.group;
     if (a.mesh != b.mesh) return std::less<const void*>()(a.mesh, b.mesh);
     return a.depth < b.depth;
   });
 
   instanceData_.resize(items_.size());
-  for (size_t i = 0; i < items_.size(); ++i) instanceData_[i] = items_[i].model;
+  for (size_t i = 0; i < items_.size(); ++i)
+    instanceData_[i] = {items_[i].model, looks_[static_cast<size_t>(items_[i].look)].color};
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-  auto bytes = static_cast<GLsizeiptr>(instanceData_.size() * sizeof(Matrix4));
+  auto bytes = static_cast<GLsizeiptr>(instanceData_.size() * sizeof(Instance));
   if (bytes > instanceCapacity_)
     instanceCapacity_ = std::max<GLsizeiptr>(bytes, instanceCapacity_ * 2);
   glBufferData(GL_ARRAY_BUFFER, instanceCapacity_, nullptr, GL_STREAM_DRAW);
@@ -273,7 +436,7 @@ void GLRenderer::DrawCamera(RenderSystem& scene, Camera& camera) {
     lightColor = Vector3(lc.r, lc.g, lc.b) * light->intensity();
   }
   Color ambient = scene.ambientLight();
-  for (Program& p : programs_) {
+  for (const Program& p : counting_ == Counting::Off ? programs_ : counters_) {
     glUseProgram(p.program.id());
     glUniformMatrix4fv(p.view, 1, GL_FALSE, &view[0][0]);
     glUniformMatrix4fv(p.proj, 1, GL_FALSE, &proj[0][0]);
@@ -297,54 +460,44 @@ void GLRenderer::DrawCamera(RenderSystem& scene, Camera& camera) {
   glBindVertexArray(0);
 }
 
-void GLRenderer::BindMaterial(const Program& p, const Material& material) {
-  bool curved = p.qOffset >= 0 || p.fogColor >= 0;
-  if (curved) {
-    // _Color is the fog colour here; the surface's own colour is _Tint.
-    Color tint = material.GetColor(kTint, Color::White());
-    glUniform4f(p.color, tint.r, tint.g, tint.b, tint.a);
-    Color fog = material.GetColor(kColor, Color::White());
-    glUniform4f(p.fogColor, fog.r, fog.g, fog.b, fog.a);
-    Vector4 q = material.GetVector(kQOffset);
-    glUniform4f(p.qOffset, q.x, q.y, q.z, q.w);
-    glUniform1f(p.dist, material.GetFloat(kDist));
-  } else {
-    Color c = material.GetColor(kColor, Color::White());
-    glUniform4f(p.color, c.r, c.g, c.b, c.a);
-  }
-  Vector4 st = material.GetVector(kMainTexST, Vector4(1, 1, 0, 0));
-  glUniform4f(p.texST, st.x, st.y, st.z, st.w);
+void GLRenderer::BindLook(const Program& p, const Look& look) {
+  glUniform4f(p.qOffset, look.qOffset.x, look.qOffset.y, look.qOffset.z, look.qOffset.w);
+  glUniform1f(p.dist, look.dist);
+  glUniform4f(p.fogColor, look.fog.r, look.fog.g, look.fog.b, look.fog.a);
+  if (p.mainTex < 0) return;
+  glUniform4f(p.texST, look.texST.x, look.texST.y, look.texST.z, look.texST.w);
   glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, cache_->Texture(material.GetTexture(kMainTex)));
+  glBindTexture(GL_TEXTURE_2D, look.texture ? look.texture : cache_->whiteTexture());
 }
 
 void GLRenderer::DrawItems(size_t begin, size_t end, bool frontToBack) {
   batches_.clear();
   for (size_t i = begin; i < end;) {
     size_t j = i + 1;
-    while (j < end && items_[j].material == items_[i].material && items_[j].mesh == items_[i].mesh)
-      ++j;
-    batches_.push_back({i, j, items_[i].depth});
+    while (j < end && items_[j].group == items_[i].group && items_[j].mesh == items_[i].mesh) ++j;
+    batches_.push_back({i, j, items_[i].queue, items_[i].depth});
     i = j;
   }
   // Opaque batches go nearest first, so the depth test spares the pixels they hide.
   if (frontToBack)
     std::sort(batches_.begin(), batches_.end(), [](const Batch& a, const Batch& b) {
+      if (a.queue != b.queue) return a.queue < b.queue;
       return a.depth != b.depth ? a.depth < b.depth : a.begin < b.begin;
     });
   const Program* current = nullptr;
-  const Material* boundMaterial = nullptr;
+  int boundGroup = -1;
   for (const Batch& batch : batches_) {
     const Item& first = items_[batch.begin];
-    const Program& p = programs_[static_cast<int>(first.kind)];
+    const Look& look = looks_[static_cast<size_t>(first.look)];
+    const Program& p = ProgramAt(look.program);
     if (&p != current) {
       glUseProgram(p.program.id());
       current = &p;
-      boundMaterial = nullptr;
+      boundGroup = -1;
     }
-    if (first.material != boundMaterial) {
-      BindMaterial(p, *first.material);
-      boundMaterial = first.material;
+    if (look.group != boundGroup) {
+      BindLook(p, look);
+      boundGroup = look.group;
     }
     glBindVertexArray(first.mesh->vao);
     BindInstances(batch.begin);
@@ -357,14 +510,22 @@ void GLRenderer::DrawItems(size_t begin, size_t end, bool frontToBack) {
 
 void GLRenderer::BeginScenePasses() {
   glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
+  glDepthFunc(counting_ == Counting::Rasterized ? GL_ALWAYS : GL_LEQUAL);
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   glFrontFace(GL_CW);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  if (counting_ == Counting::Off)
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  else
+    glBlendFunc(GL_ONE, GL_ONE);
 }
 
 void GLRenderer::SetBlended(bool blended) {
+  if (counting_ != Counting::Off) {
+    glEnable(GL_BLEND);
+    glDepthMask(!blended && counting_ == Counting::Shaded ? GL_TRUE : GL_FALSE);
+    return;
+  }
   if (blended) {
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
@@ -376,26 +537,28 @@ void GLRenderer::SetBlended(bool blended) {
 
 void GLRenderer::BindInstances(size_t first) {
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-  for (GLuint c = 0; c < 4; ++c) {
-    GLuint loc = GLResourceCache::kModel + c;
+  auto attribute = [first](GLuint loc, size_t offset) {
     glEnableVertexAttribArray(loc);
-    glVertexAttribPointer(
-        loc, 4, GL_FLOAT, GL_FALSE, sizeof(Matrix4),
-        reinterpret_cast<const void*>(first * sizeof(Matrix4) + c * sizeof(Vector4)));
+    glVertexAttribPointer(loc, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                          reinterpret_cast<const void*>(first * sizeof(Instance) + offset));
     glVertexAttribDivisor(loc, 1);
-  }
+  };
+  for (GLuint c = 0; c < 4; ++c)
+    attribute(GLResourceCache::kModel + c, offsetof(Instance, model) + c * sizeof(Vector4));
+  attribute(kInstanceColor, offsetof(Instance, color));
 }
 
 void GLRenderer::Prepare(const std::vector<const MeshRenderer*>& renderers) {
   const Matrix4 identity(1.f);
+  const Instance one{identity, Vector4(1)};
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, std::max(1, Screen::width()), std::max(1, Screen::height()));
   glEnable(GL_SCISSOR_TEST);
   glScissor(0, 0, 1, 1);
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-  instanceCapacity_ = std::max<GLsizeiptr>(instanceCapacity_, sizeof(Matrix4));
+  instanceCapacity_ = std::max<GLsizeiptr>(instanceCapacity_, sizeof(Instance));
   glBufferData(GL_ARRAY_BUFFER, instanceCapacity_, nullptr, GL_STREAM_DRAW);
-  glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(Matrix4), &identity[0][0]);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(Instance), &one);
   for (Program& p : programs_) {
     glUseProgram(p.program.id());
     glUniformMatrix4fv(p.view, 1, GL_FALSE, &identity[0][0]);
@@ -413,14 +576,18 @@ void GLRenderer::Prepare(const std::vector<const MeshRenderer*>& renderers) {
       if (!material || std::find(drawn.begin(), drawn.end(), material.get()) != drawn.end())
         continue;
       drawn.push_back(material.get());
-      bool blended = false;
-      const Program& p = programs_[static_cast<int>(KindOf(*material, blended))];
-      glUseProgram(p.program.id());
-      BindMaterial(p, *material);
-      SetBlended(blended);
-      glBindVertexArray(mesh->vao);
-      BindInstances(0);
-      glDrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, mesh->indexType, nullptr, 1);
+      // A picture may come to the material in play, or go: both variants are made now.
+      for (bool textured : {false, true}) {
+        Look look = MakeLook(*material, textured);
+        look.texture = textured ? cache_->Texture(material->GetTexture(kMainTex)) : 0;
+        const Program& p = programs_[look.program];
+        glUseProgram(p.program.id());
+        BindLook(p, look);
+        SetBlended(look.blended);
+        glBindVertexArray(mesh->vao);
+        BindInstances(0);
+        glDrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, mesh->indexType, nullptr, 1);
+      }
     }
   }
   SetBlended(false);

@@ -32,7 +32,15 @@ in vec2 v_uv;
 in vec4 v_color;
 uniform sampler2D u_texture;
 out vec4 fragColor;
-void main() { fragColor = texture(u_texture, v_uv) * v_color; }
+void main() {
+#if defined(COUNT)
+  fragColor = vec4(1.0 / 255.0);
+#elif defined(PLAIN)
+  fragColor = v_color;
+#else
+  fragColor = texture(u_texture, v_uv) * v_color;
+#endif
+}
 )";
 
 uint8_t ToByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); }
@@ -42,10 +50,12 @@ constexpr int64_t kForgetAfterFrames = 300;
 }  // namespace
 
 UIRenderer::UIRenderer(GLResourceCache& cache)
-    : cache_(cache), program_("UI", "", kVertex, kFragment) {
-  screenUniform_ = program_.uniform("u_screen");
-  glUseProgram(program_.id());
-  glUniform1i(program_.uniform("u_texture"), 0);
+    : cache_(cache),
+      textured_{GLProgram("UI", "", kVertex, kFragment)},
+      plain_{GLProgram("UI plain", "#define PLAIN\n", kVertex, kFragment)} {
+  for (Program* p : {&textured_, &plain_}) p->screen = p->program.uniform("u_screen");
+  glUseProgram(textured_.program.id());
+  glUniform1i(textured_.program.uniform("u_texture"), 0);
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vertexBuffer_);
   glGenBuffers(1, &indexBuffer_);
@@ -66,6 +76,9 @@ UIRenderer::UIRenderer(GLResourceCache& cache)
   entries_.reserve(1024);
   vertices_.reserve(8192);
   indices_.reserve(12288);
+  drawnIndices_.reserve(12288);
+  chunks_.reserve(1024);
+  batches_.reserve(256);
   spareEntries_.reserve(1024);
   for (size_t i = 0; i < kEntriesStock; ++i) {
     Entries stock;
@@ -184,13 +197,45 @@ void UIRenderer::Append(const UIMesh& mesh, GLuint texture, Color tint, bool cli
                          v.uv.y,
                          {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}});
   }
-  auto first = static_cast<GLsizei>(indices_.size());
+  Chunk chunk{indices_.size(), mesh.indices.size(), 0, 0, 0, 0, 0};
   for (uint32_t i : mesh.indices) indices_.push_back(base + i);
-  auto count = static_cast<GLsizei>(mesh.indices.size());
-  if (!batches_.empty() && batches_.back().texture == texture && batches_.back().clipped == clipped)
-    batches_.back().count += count;
-  else
-    batches_.push_back({texture, first, count, clipped});
+  chunk.x0 = chunk.x1 = mesh.vertices.front().position.x;
+  chunk.y0 = chunk.y1 = mesh.vertices.front().position.y;
+  for (const UIVertex& v : mesh.vertices) {
+    chunk.x0 = std::min(chunk.x0, v.position.x);
+    chunk.x1 = std::max(chunk.x1, v.position.x);
+    chunk.y0 = std::min(chunk.y0, v.position.y);
+    chunk.y1 = std::max(chunk.y1, v.position.y);
+  }
+  // A pixel's margin: triangles that only touch may still share a pixel at their edges.
+  auto overlaps = [&](const Chunk& c) {
+    return c.x0 < chunk.x1 + 1 && chunk.x0 < c.x1 + 1 && c.y0 < chunk.y1 + 1 && chunk.y0 < c.y1 + 1;
+  };
+  size_t target = batches_.size();
+  for (size_t b = batches_.size(); b-- > 0;) {
+    if (batches_[b].texture == texture && batches_[b].clipped == clipped) {
+      target = b;
+      break;
+    }
+    if (std::any_of(chunks_.begin(), chunks_.end(),
+                    [&](const Chunk& c) { return c.batch == b && overlaps(c); }))
+      break;
+  }
+  if (target == batches_.size()) batches_.push_back({texture, 0, 0, clipped});
+  chunk.batch = target;
+  chunks_.push_back(chunk);
+}
+
+void UIRenderer::LayOutBatches() {
+  drawnIndices_.clear();
+  for (size_t b = 0; b < batches_.size(); ++b) {
+    batches_[b].first = static_cast<GLsizei>(drawnIndices_.size());
+    for (const Chunk& c : chunks_)
+      if (c.batch == b)
+        drawnIndices_.insert(drawnIndices_.end(), indices_.begin() + static_cast<long>(c.first),
+                             indices_.begin() + static_cast<long>(c.first + c.count));
+    batches_[b].count = static_cast<GLsizei>(drawnIndices_.size()) - batches_[b].first;
+  }
 }
 
 UIRenderer::Entry& UIRenderer::EntryFor(ObjectId id) {
@@ -207,8 +252,8 @@ UIRenderer::Entry& UIRenderer::EntryFor(ObjectId id) {
   return entries_.insert(std::move(node)).position->second;
 }
 
-int UIRenderer::Draw(int screenWidth, int screenHeight) {
-  ++frame_;
+int UIRenderer::Draw(int screenWidth, int screenHeight, bool count) {
+  if (!count) ++frame_;
   ui::DrawOrder(items_);
   const std::vector<ui::DrawItem>& items = items_;
   for (int attempt = 0; attempt < 2; ++attempt) {
@@ -216,6 +261,7 @@ int UIRenderer::Draw(int screenWidth, int screenHeight) {
     vertices_.clear();
     indices_.clear();
     batches_.clear();
+    chunks_.clear();
     for (const ui::DrawItem& item : items) {
       Key key;
       GLuint texture = 0;
@@ -243,6 +289,7 @@ int UIRenderer::Draw(int screenWidth, int screenHeight) {
       it = next;
     }
   if (batches_.empty()) return 0;
+  LayOutBatches();
 
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
@@ -251,17 +298,22 @@ int UIRenderer::Draw(int screenWidth, int screenHeight) {
   glBufferData(GL_ARRAY_BUFFER, vertexCapacity_, nullptr, GL_STREAM_DRAW);
   glBufferSubData(GL_ARRAY_BUFFER, 0, vbytes, vertices_.data());
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
-  auto ibytes = static_cast<GLsizeiptr>(indices_.size() * sizeof(uint32_t));
+  auto ibytes = static_cast<GLsizeiptr>(drawnIndices_.size() * sizeof(uint32_t));
   if (ibytes > indexCapacity_) indexCapacity_ = std::max<GLsizeiptr>(ibytes, indexCapacity_ * 2);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, indexCapacity_, nullptr, GL_STREAM_DRAW);
-  glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, ibytes, indices_.data());
+  glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, ibytes, drawnIndices_.data());
 
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glUseProgram(program_.id());
-  glUniform2f(screenUniform_, static_cast<float>(screenWidth), static_cast<float>(screenHeight));
+  if (count && !counter_.program.id()) {
+    counter_.program = GLProgram("UI counter", "#define COUNT\n", kVertex, kFragment);
+    counter_.screen = counter_.program.uniform("u_screen");
+  }
+  if (count)
+    glBlendFunc(GL_ONE, GL_ONE);
+  else
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glActiveTexture(GL_TEXTURE0);
   // What lies beyond the safe area (a drawer's contents while it is shut) stays unseen there.
   const Screen::Area safe = Screen::safeArea();
@@ -269,7 +321,17 @@ int UIRenderer::Draw(int screenWidth, int screenHeight) {
                      safe.height >= static_cast<float>(screenHeight);
   glScissor(static_cast<GLint>(safe.x), static_cast<GLint>(safe.y),
             static_cast<GLsizei>(safe.width), static_cast<GLsizei>(safe.height));
+  const Program* current = nullptr;
   for (const Batch& b : batches_) {
+    // The white texture multiplies by one: what shows only its colour need not sample it.
+    const Program* p = count                                ? &counter_
+                       : b.texture == cache_.whiteTexture() ? &plain_
+                                                            : &textured_;
+    if (p != current) {
+      glUseProgram(p->program.id());
+      glUniform2f(p->screen, static_cast<float>(screenWidth), static_cast<float>(screenHeight));
+      current = p;
+    }
     if (b.clipped && !whole)
       glEnable(GL_SCISSOR_TEST);
     else

@@ -32,8 +32,9 @@ class UIRenderer {
   UIRenderer(const UIRenderer&) = delete;
   UIRenderer& operator=(const UIRenderer&) = delete;
 
-  // Returns the number of draw calls.
-  int Draw(int screenWidth, int screenHeight);
+  // Returns the number of draw calls. With `count`, every fragment adds 1 to the red channel
+  // instead of its colour (GLRenderer::CountFragments).
+  int Draw(int screenWidth, int screenHeight, bool count = false);
 
   TextRenderer& text() { return text_; }
   // Graphics whose triangles were made again since the renderer was made.
@@ -79,21 +80,37 @@ class UIRenderer {
   };
   struct Batch {
     GLuint texture;
-    GLsizei first, count;
-    bool clipped;  // to the safe area
+    GLsizei first, count;  // in the indices as drawn, once the chunks are laid out
+    bool clipped;          // to the safe area
+  };
+  // A graphic's triangles in the frame's indices, the rectangle they cover on the screen, and
+  // the batch they draw in.
+  struct Chunk {
+    size_t first, count;
+    float x0, y0, x1, y1;
+    size_t batch;
   };
 
   // False for graphics the renderer does not know how to draw.
   bool MakeKey(const ui::DrawItem& item, Key& key, GLuint& texture);
   void Rebuild(const ui::DrawItem& item, Entry& entry);
   // `tint` multiplies every vertex colour (a control's disabled look), leaving the mesh as it
-  // was built; `clipped` keeps it inside the safe area.
+  // was built; `clipped` keeps it inside the safe area. The mesh joins the latest batch of its
+  // texture that nothing drawn after that batch overlaps: what does not share a pixel may draw
+  // in any order, so the picture stays the one of the UI's own order.
   void Append(const UIMesh& mesh, GLuint texture, Color tint, bool clipped);
+  // Puts the chunks' indices in their batches' order (into drawnIndices_).
+  void LayOutBatches();
 
   GLResourceCache& cache_;
   TextRenderer text_;
-  GLProgram program_;
-  GLint screenUniform_ = -1;
+  struct Program {
+    GLProgram program;
+    GLint screen = -1;
+  };
+  Program textured_;
+  Program plain_;    // for what the white texture stands behind: its colours alone
+  Program counter_;  // made on the first count
   GLuint vao_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0, sampler_ = 0, glyphSampler_ = 0;
   GLsizeiptr vertexCapacity_ = 0, indexCapacity_ = 0;
   // Entries of graphics gone are kept, storage and all, for the graphics that come: UI copied
@@ -111,6 +128,8 @@ class UIRenderer {
   std::vector<PackedVertex> vertices_;
   std::vector<uint32_t> indices_;
   std::vector<Batch> batches_;
+  std::vector<Chunk> chunks_;
+  std::vector<uint32_t> drawnIndices_;
   int64_t frame_ = 0;
   uint64_t rebuilds_ = 0;
 };

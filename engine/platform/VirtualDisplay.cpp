@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -56,7 +57,8 @@ off_t FileSize(const std::string& path) {
 
 bool VirtualDisplayInstalled() { return !FindOnPath("xvfb-run").empty(); }
 
-std::optional<int> RunInVirtualDisplayIfNeeded(int argc, char** argv) {
+std::optional<int> RunInVirtualDisplayIfNeeded(int argc, char** argv, int windowWidth,
+                                               int windowHeight) {
   if (const char* marker = std::getenv(kMarkerVariable); marker && *marker) {
     // Inside. A display that turns us away (another server took the number first) is tried
     // again by the outer run with another number.
@@ -83,14 +85,16 @@ std::optional<int> RunInVirtualDisplayIfNeeded(int argc, char** argv) {
   close(fd);
 
   std::string self = SelfPath(argv[0]);
+  // Room for a tablet-sized window, or for the larger one the caller asks for.
+  std::string screen = "-screen 0 " + std::to_string(std::max(2560, windowWidth)) + "x" +
+                       std::to_string(std::max(1600, windowHeight)) + "x24";
   int status = 1;
   constexpr int kAttempts = 6;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     // xvfb-run -a would pick the lowest free number, which programs starting together race
     // for; a number from the process id rarely meets another's.
     int number = 1000 + static_cast<int>((getpid() + attempt * 7919) % 60000);
-    std::vector<std::string> args = {
-        xvfbRun, "-n", std::to_string(number), "-s", "-screen 0 2560x1600x24", self};
+    std::vector<std::string> args = {xvfbRun, "-n", std::to_string(number), "-s", screen, self};
     for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
     std::vector<char*> cargs;
     for (std::string& a : args) cargs.push_back(a.data());

@@ -93,6 +93,18 @@ class Material {
   void SetName(std::string name) { name_ = std::move(name); }
   const std::string& shader() const { return shader_; }
 
+  // Opaque things draw by their materials' queues, lower first, and nearest first within one;
+  // blended ones by their queues, then farthest first. Ground under everything else does well a
+  // little later than the rest: what stands on it hides most of it from the shaders then.
+  static constexpr int kGeometryQueue = 2000;
+  int renderQueue() const { return renderQueue_; }
+  void SetRenderQueue(int queue) { renderQueue_ = queue; }
+  // A material whose colour may travel with each thing it draws: it shares the renderer's draws
+  // with every other such material that differs from it in colour alone, however many of them
+  // a scene has. Others draw apart, each material on its own.
+  bool colorPerInstance() const { return colorPerInstance_; }
+  void SetColorPerInstance(bool perInstance) { colorPerInstance_ = perInstance; }
+
   void SetFloat(const std::string& key, float v) { floats_[key] = v; }
   float GetFloat(const std::string& key, float def = 0) const;
   void SetVector(const std::string& key, Vector4 v) { vectors_[key] = v; }
@@ -123,6 +135,8 @@ class Material {
 
  private:
   std::string name_, shader_;
+  int renderQueue_ = kGeometryQueue;
+  bool colorPerInstance_ = false;
   Properties<float> floats_;
   Properties<Vector4> vectors_;
   Properties<Color> colors_;

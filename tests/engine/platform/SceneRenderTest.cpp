@@ -1,11 +1,14 @@
 #include <cmath>
 
 #include "WindowFixture.h"
+#include "engine/core/RectTransform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Primitives.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 
 namespace {
 
@@ -191,6 +194,34 @@ TEST_F(SceneRender, CurvedWorldBendsAndFogsWhatLiesAhead) {
   EXPECT_TRUE(Near(At(*fogged, 640, 360), {51, 102, 204}, 2)) << "past 2 * _Dist only fog is left";
 }
 
+// Past the fog's end the track's shader paints the fog colour alone: where that is the
+// background's, a thing wholly that deep is left out, unless something not fogged lies behind
+// it, which it must go on hiding.
+TEST_F(SceneRender, WhatLiesWhollyInTheFogIsLeftOutUnlessItHidesSomething) {
+  auto curved = std::make_shared<Material>("Track", "Curved");
+  curved->SetFloat("_Dist", 60);
+  curved->SetColor(kSky);
+  curved->SetVector("_QOffset", {0, 0, 0, 0});
+  auto cube = engine::primitives::Cube();
+  Add("Deep", cube, curved, {0, 0, 130}, {10, 10, 10});  // nearest point 125, past 2 * 60
+  Add("Near", cube, curved, {0, 0, 20});
+  const Rgb sky{51, 102, 204};
+  const int beside = 640 + 20;  // inside the deep cube's picture, outside the near one's
+
+  std::shared_ptr<engine::Texture2D> frame = Frame();
+  EXPECT_EQ(window_->renderer().stats().fogged, 1);
+  EXPECT_EQ(window_->renderer().stats().instances, 1);
+  EXPECT_TRUE(Near(At(*frame, beside, 360), sky, 1));
+  EXPECT_FALSE(Near(At(*frame, 640, 360), sky, 8)) << "the near cube shows";
+
+  Add("Wall", engine::primitives::Quad(), Colored(Color::Red()), {0, 0, 200}, {400, 400, 1});
+  frame = Frame();
+  EXPECT_EQ(window_->renderer().stats().fogged, 0);
+  EXPECT_TRUE(Near(At(*frame, beside, 360), sky, 1)) << "the fogged cube hides the wall";
+  Rgb wall = At(*frame, 100, 100);
+  EXPECT_TRUE(wall.r > 20 && wall.g == 0 && wall.b == 0);
+}
+
 TEST_F(SceneRender, ManyObjectsOfOneMaterialAndMeshDrawTogether) {
   camera_->transform()->SetPosition({0, 20, -30});
   camera_->transform()->SetEulerAngles({30, 0, 0});
@@ -213,6 +244,104 @@ TEST_F(SceneRender, ManyObjectsOfOneMaterialAndMeshDrawTogether) {
   ++cube->version;
   Frame();
   EXPECT_EQ(window_->renderer().resources().meshUploads(), uploads + 1);
+}
+
+// The fragment counter sees what each pixel takes: a wall that fills the view and a card in
+// front of it are one layer where the card hides the wall (nearer, so drawn first), two before
+// the depth test; a see-through pane adds a layer where it lies, and so does the UI.
+TEST_F(SceneRender, FragmentCountsFollowWhatEachPixelTakes) {
+  auto quad = engine::primitives::Quad();
+  auto grey = Colored(Color::Grey(), "Unlit");
+  Add("Wall", quad, grey, {0, 0, 10}, {40, 40, 1});
+  Add("Card", quad, grey, {0, 0, 5}, {2, 2, 1});
+  const double pixels = engine::Screen::width() * static_cast<double>(engine::Screen::height());
+  auto share = [&](Vector3 low, Vector3 high) {  // of a rectangle facing the camera
+    Vector3 a = camera_->WorldToScreenPoint(low), b = camera_->WorldToScreenPoint(high);
+    return std::abs((b.x - a.x) * (b.y - a.y)) / pixels;
+  };
+  auto& renderer = window_->renderer();
+  auto& scene = engine_->module<engine::RenderSystem>();
+
+  Frame();
+  const auto stats = renderer.stats();
+  auto counts = renderer.CountFragments(scene);
+  EXPECT_NEAR(counts.scene, 1.0, 1e-6);
+  EXPECT_NEAR(counts.rasterized, 1.0 + share({-1, -1, 5}, {1, 1, 5}), 0.002);
+  EXPECT_EQ(counts.ui, 0);
+  EXPECT_EQ(counts.most, 1);
+  EXPECT_EQ(renderer.stats().drawCalls, stats.drawCalls) << "the last frame's figures stay";
+
+  Add("Pane", quad, Colored({0, 0, 1, 0.5f}, "Unlit/Transparent"), {0.5f, 0, 4});
+  auto* canvas = GameObject::CreateUI("Canvas")->AddComponent<engine::Canvas>();
+  GameObject* badge = GameObject::CreateUI("Badge", canvas->transform());
+  auto* rt = static_cast<engine::RectTransform*>(badge->transform());
+  rt->SetAnchors({0, 0}, {0, 0});
+  rt->SetPivot({0, 0});
+  rt->SetSizeDelta({128, 72});
+  badge->AddComponent<engine::Image>()->SetColor({1, 1, 1, 0.5f});
+  std::shared_ptr<engine::Texture2D> frame = Frame();
+  counts = renderer.CountFragments(scene);
+  EXPECT_NEAR(counts.scene, 1.0 + share({0, -0.5f, 4}, {1, 0.5f, 4}), 0.002);
+  EXPECT_NEAR(counts.ui, 128 * 72 / pixels, 1e-6);
+  EXPECT_DOUBLE_EQ(counts.shaded, counts.scene + counts.ui);
+  EXPECT_EQ(counts.most, 2);
+  // What was counted is no picture: the next frame is the same as the one before.
+  EXPECT_EQ(Frame()->pixels(), frame->pixels());
+}
+
+// Materials that give their colour per instance and are alike but for it share one draw, each
+// thing still in its own colour; one that does not keeps its draws, and so does one of another
+// shader.
+TEST_F(SceneRender, MaterialsAlikeButForColourShareDrawsWhenTheyAllowIt) {
+  camera_->transform()->SetPosition({0, 0, -3});
+  auto tinted = [](Color c, bool perInstance, const char* shader = "Unlit") {
+    auto m = Colored(c, shader);
+    m->SetColorPerInstance(perInstance);
+    return m;
+  };
+  auto quad = engine::primitives::Quad();
+  Add("Red", quad, tinted(Color::Red(), true), {-1.5f, 0.5f, 0});
+  Add("Green", quad, tinted({0, 1, 0, 1}, true), {0, 0.5f, 0});
+  Add("Blue", quad, tinted({0, 0, 1, 1}, false), {1.5f, 0.5f, 0});
+  std::shared_ptr<engine::Texture2D> frame = Frame();
+  EXPECT_EQ(window_->renderer().stats().drawCalls, 2);
+  EXPECT_TRUE(Near(Pixel(*frame, {-1.5f, 0.5f, 0}), {255, 0, 0}, 1));
+  EXPECT_TRUE(Near(Pixel(*frame, {0, 0.5f, 0}), {0, 255, 0}, 1));
+  EXPECT_TRUE(Near(Pixel(*frame, {1.5f, 0.5f, 0}), {0, 0, 255}, 1));
+
+  engine::RenderSettings::SetAmbientLight(Color::White());
+  Add("Lit", quad, tinted({1, 1, 0, 1}, true, "Standard"), {0, -0.75f, 0});
+  frame = Frame();
+  EXPECT_EQ(window_->renderer().stats().drawCalls, 3);
+  EXPECT_TRUE(Near(Pixel(*frame, {0, -0.75f, 0}), {255, 255, 0}, 1));
+}
+
+// A later queue draws later whatever the depth: a card in front of a wall in a later queue
+// than the wall is drawn over it (the wall's pixels behind it shaded too), and still shows.
+TEST_F(SceneRender, RenderQueuesOrderTheDrawsBeforeTheDepth) {
+  auto quad = engine::primitives::Quad();
+  auto wall = Colored(Color::Grey(), "Unlit"), card = Colored(Color::Red(), "Unlit");
+  Add("Wall", quad, wall, {0, 0, 10}, {40, 40, 1});
+  Add("Card", quad, card, {0, 0, 5}, {2, 2, 1});
+  Vector3 low = camera_->WorldToScreenPoint({-1, -1, 5}),
+          high = camera_->WorldToScreenPoint({1, 1, 5});
+  const double cardShare =
+      (high.x - low.x) * (high.y - low.y) /
+      (engine::Screen::width() * static_cast<double>(engine::Screen::height()));
+  auto& renderer = window_->renderer();
+  auto& scene = engine_->module<engine::RenderSystem>();
+  struct Case {
+    int wallQueue, cardQueue;
+    double shaded;
+  } cases[] = {{2000, 2000, 1.0}, {2000, 2001, 1.0 + cardShare}, {2001, 2000, 1.0}};
+  for (const Case& c : cases) {
+    wall->SetRenderQueue(c.wallQueue);
+    card->SetRenderQueue(c.cardQueue);
+    std::shared_ptr<engine::Texture2D> frame = Frame();
+    EXPECT_TRUE(Near(At(*frame, 640, 360), {255, 0, 0}, 1)) << c.wallQueue << "/" << c.cardQueue;
+    EXPECT_NEAR(renderer.CountFragments(scene).scene, c.shaded, 0.002)
+        << c.wallQueue << "/" << c.cardQueue;
+  }
 }
 
 }  // namespace

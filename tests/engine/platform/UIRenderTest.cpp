@@ -6,6 +6,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RawImage.h"
 #include "engine/ui/Shadow.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -280,6 +281,52 @@ TEST_F(UIRender, OutlineAndShadowDrawUnderTheText) {
   EXPECT_NEAR(withShadow.maxX, ink.maxX + 4, 1) << "only down and to the right";
   EXPECT_NEAR(withShadow.minY, ink.minY - 4, 1);
   EXPECT_GT(withShadow.minX, ink.minX);
+}
+
+// Graphics that share no pixel draw in one call a texture, whatever came between them; where
+// they overlap, the UI's own order stays, so the picture is the same either way.
+TEST_F(UIRender, WhatDoesNotOverlapSharesDrawsAndWhatOverlapsKeepsItsOrder) {
+  auto solid = [](Color c) {
+    auto t = std::make_shared<engine::Texture2D>("Solid", 2, 2);
+    for (size_t i = 0; i < 16; i += 4) {
+      t->MutablePixels()[i] = static_cast<uint8_t>(c.r * 255);
+      t->MutablePixels()[i + 1] = static_cast<uint8_t>(c.g * 255);
+      t->MutablePixels()[i + 2] = static_cast<uint8_t>(c.b * 255);
+      t->MutablePixels()[i + 3] = 255;
+    }
+    return t;
+  };
+  engine::Canvas* canvas = MakeCanvas("Canvas");
+  const auto icon = solid(Color::Red());
+  auto picture = [&](Rect r) {
+    auto* raw = MakeRect("Icon", canvas->transform(), r)->AddComponent<engine::RawImage>();
+    raw->SetTexture(icon);
+    return raw;
+  };
+  // Four buttons side by side, each a plain panel, an icon on it and a caption: three textures.
+  for (int i = 0; i < 4; ++i) {
+    const float x = 20 + 150 * static_cast<float>(i);
+    MakeImage(canvas->transform(), {x, 20, 120, 120}, {0.1f, 0.1f, 0.1f, 1});
+    picture({x + 30, 60, 60, 60});
+    MakeText(canvas->transform(), {x, 20, 120, 40}, std::to_string(i), 28);
+  }
+  std::shared_ptr<engine::Texture2D> frame = Frame();
+  EXPECT_EQ(window_->renderer().stats().uiDrawCalls, 3);
+  for (int i = 0; i < 4; ++i) {
+    const int x = 20 + 150 * i;
+    EXPECT_TRUE(Near(At(*frame, x + 5, 130), {25, 25, 25}, 2)) << i;
+    EXPECT_TRUE(Near(At(*frame, x + 60, 90), {255, 0, 0}, 2)) << i;
+    EXPECT_GT(Find(*frame, Bright, x, 20, x + 120, 60).count, 20) << "caption " << i;
+  }
+
+  // A panel over the first icon, and an icon over that panel: each lies over what came before.
+  MakeImage(canvas->transform(), {40, 70, 100, 20}, {0, 0, 1, 1});
+  picture({100, 75, 10, 10});
+  frame = Frame();
+  EXPECT_EQ(window_->renderer().stats().uiDrawCalls, 5);
+  EXPECT_TRUE(Near(At(*frame, 60, 80), {0, 0, 255}, 2)) << "the panel over the icon";
+  EXPECT_TRUE(Near(At(*frame, 104, 79), {255, 0, 0}, 2)) << "the icon over the panel";
+  EXPECT_TRUE(Near(At(*frame, 240, 80), {255, 0, 0}, 2)) << "the other icons as they were";
 }
 
 TEST_F(UIRender, GraphicsAreBuiltAgainOnlyWhenTheyChange) {
