@@ -24,6 +24,9 @@ constexpr float kGravity = 130;
 constexpr int kFramesPerLane = 50;  // between lane changes
 constexpr int kLaneOrder[4] = {1, 2, 1, 0};
 
+// Where the runner's feet start: above the floor by more than the capsule's skin, so that its
+// first move is a fall and not a push out of the floor.
+constexpr float kStartHeight = 0.1f;
 constexpr float kCapsuleRadius = 0.35f;
 constexpr float kCapsuleHeight = 2;
 constexpr float kCapsuleSkin = 0.08f;
@@ -37,12 +40,17 @@ struct Box {
   float w, h, d;  // size
 };
 
-// The track: a floor and posts outside the lanes, and ten coins along the lanes.
+// The track: a floor and posts outside the lanes, and ten coins along the lanes. Floors overlap
+// their neighbours a little: Bullet rounds a box's edges by its margin, which leaves a notch 0.04
+// deep where two floors only meet, and a capsule resting within a sweep's tolerance of the floor
+// there meets the far edge or not by a hair (by how each world happens to keep its boxes' volumes),
+// so that two runs of the same moves would part.
 constexpr float kTrackLength = 50;
 constexpr int kTrackSegments = 4;
+constexpr float kFloorOverlap = 0.1f;
 constexpr auto kTrackBoxes = [] {
   std::array<Box, 11> boxes{};
-  boxes[0] = {0, -0.5f, 25, 7, 1, 50};
+  boxes[0] = {0, -0.5f, 25, 7, 1, 50 + 2 * kFloorOverlap};
   for (int i = 0; i < 10; ++i)  // posts on both sides, every 10 units
     boxes[1 + i] = {i % 2 ? 3.4f : -3.4f, 1, 5 + 10.f * static_cast<float>(i / 2), 0.4f, 2, 0.4f};
   return boxes;

@@ -7,7 +7,7 @@
 #include "content/art/MeshKit.h"
 #include "content/art/Motion.h"
 #include "content/runner/Looks.h"
-#include "run/FX_Die.h"
+#include "engine/anim/Spin.h"
 
 namespace content::looks {
 
@@ -178,13 +178,13 @@ void DressDieEffect(GameObject* effect) {
   static const auto star = Star();
   // Over the head of a runner fallen forward.
   GameObject* orbit = Child(effect, "DizzyOrbit", {0, 0.05f, 1.3f});
-  orbit->AddComponent<FX_Die>()->rotation = {0, 220, 0};
+  orbit->AddComponent<engine::Spin>(engine::Vector3(0, 220, 0));
   for (int i = 0; i < 5; ++i) {
     float a = 6.2831853f * static_cast<float>(i) / 5;
     GameObject* s = Child(orbit, "DizzyStar",
                           {0.5f * std::cos(a), 0.06f * std::sin(3 * a), 0.5f * std::sin(a)});
     Wear(s, star, kRun);
-    s->AddComponent<FX_Die>()->rotation = {0, -300, 0};
+    s->AddComponent<engine::Spin>(engine::Vector3(0, -300, 0));
   }
 }
 
@@ -198,7 +198,7 @@ void DressShieldEffect(GameObject* effect) {
   ring->transform()->SetLocalEulerAngles({12, 0, 0});
   GameObject* spin = Child(ring, "ShieldHaloSpin", {0, 0, 0});
   WearClear(spin, halo);
-  spin->AddComponent<FX_Die>()->rotation = {0, 90, 0};
+  spin->AddComponent<engine::Spin>(engine::Vector3(0, 90, 0));
 }
 
 }  // namespace content::looks

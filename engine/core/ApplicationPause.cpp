@@ -26,8 +26,7 @@ void Engine::ApplyApplicationPause() {
   for (GameObject* go : internals_->objects) {
     if (!go->activeInHierarchy() || go->destroyPending()) continue;
     for (Component* c : go->components())
-      if (auto* b = dynamic_cast<Behaviour*>(c); b && b->isActiveAndEnabled())
-        listeners.emplace_back(b);
+      if (auto* b = AsBehaviour(c); b && b->isActiveAndEnabled()) listeners.emplace_back(b);
   }
   const bool paused = applicationPaused_;
   for (const Ref<Behaviour>& ref : listeners)

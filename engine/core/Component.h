@@ -56,6 +56,9 @@ class Component : public Object {
 
   virtual const OperationTable& operations() const;
 
+  // Whether it is a Behaviour (see AsBehaviour).
+  bool isBehaviour() const { return isBehaviour_; }
+
  protected:
   Component() = default;
   Component(const Component& other) : Object(other) {}
@@ -65,8 +68,10 @@ class Component : public Object {
   friend class GameObject;
   friend class Engine;
   friend GameObject* Instantiate(const GameObject*, Transform*);
+  friend class Behaviour;
   GameObject* gameObject_ = nullptr;
   Component* (*clone_)(const Component&) = nullptr;
+  bool isBehaviour_ = false;  // set by Behaviour's constructors
 };
 
 // Which lifecycle steps a behaviour class overrides; found at compile time so that the
@@ -144,8 +149,10 @@ class Behaviour : public Component {
   unsigned steps() const { return steps_; }
 
  protected:
-  Behaviour() = default;
-  Behaviour(const Behaviour& other) : Component(other), enabled_(other.enabled_) {}
+  Behaviour() { isBehaviour_ = true; }
+  Behaviour(const Behaviour& other) : Component(other), enabled_(other.enabled_) {
+    isBehaviour_ = true;
+  }
 
  private:
   friend class GameObject;
@@ -163,6 +170,12 @@ class Behaviour : public Component {
   unsigned steps_ = 0;
   PerFrameStep<int> listIndex_{{-1, -1, -1}};  // place in each step's list; -1: not in it
 };
+
+// The behaviour a component is, or null: what a dynamic_cast gives, without the walk of the class's
+// type names that one costs for each component of every object made, woken or destroyed.
+inline Behaviour* AsBehaviour(Component* c) {
+  return c && c->isBehaviour() ? static_cast<Behaviour*>(c) : nullptr;
+}
 
 // True when T overrides the named step somewhere below Behaviour.
 #define LR_OVERRIDES(T, step, ...) \

@@ -57,7 +57,7 @@ Engine::~Engine() {
   in.routines.clear();
   for (GameObject* go : in.objects) {
     for (Component* c : go->components_) {
-      if (auto* b = dynamic_cast<Behaviour*>(c)) b->awoken_ = false;
+      if (auto* b = AsBehaviour(c)) b->awoken_ = false;
     }
   }
   PooledVector<GameObject*> rest = in.objects;
@@ -216,7 +216,7 @@ void Engine::FlushDestroys() {
         detail::DestroyImmediate(*this, go);
       } else if (auto* c = dynamic_cast<Component*>(o)) {
         GameObject* owner = c->gameObject();
-        if (auto* b = dynamic_cast<Behaviour*>(c)) {
+        if (auto* b = AsBehaviour(c)) {
           detail::StopRoutinesOf(*this, b);
           if (b->enabledState_) detail::DisableBehaviour(*this, b);
           if (b->awoken_) detail::Guard(b, "OnDestroy", [&] { b->OnDestroy(); });

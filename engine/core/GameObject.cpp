@@ -20,7 +20,7 @@ void OnBecameActive(GameObject* go) {
   // A copy: a callback may add or remove components.
   detail::ScratchList<Component*> comps(go->components());
   for (Component* c : *comps) {
-    auto* b = dynamic_cast<Behaviour*>(c);
+    auto* b = AsBehaviour(c);
     if (!b) continue;
     if (!go->activeInHierarchy() || go->destroyPending()) break;
     if (!Ref<Behaviour>(b)) continue;  // removed by an earlier callback
@@ -31,7 +31,7 @@ void OnBecameActive(GameObject* go) {
 void OnBecameInactive(Engine& e, GameObject* go) {
   detail::ScratchList<Component*> comps(go->components());
   for (Component* c : *comps) {
-    if (auto* b = dynamic_cast<Behaviour*>(c)) {
+    if (auto* b = AsBehaviour(c)) {
       detail::StopRoutinesOf(e, b);
       if (b->isActiveAndEnabled()) detail::DisableBehaviour(e, b);
     }
@@ -102,7 +102,7 @@ void DestroyImmediate(Engine& e, GameObject* root) {
   for (GameObject* go : *all) {
     comps->assign(go->components().begin(), go->components().end());
     for (Component* c : *comps) {
-      if (auto* b = dynamic_cast<Behaviour*>(c)) {
+      if (auto* b = AsBehaviour(c)) {
         StopRoutinesOf(e, b);
         if (b->awoken_) Guard(b, "OnDestroy", [&] { b->OnDestroy(); });
       }
@@ -178,7 +178,7 @@ void GameObject::AttachComponent(Component* c, Component* (*clone)(const Compone
   c->gameObject_ = this;
   c->clone_ = clone;
   components_.push_back(c);
-  auto* b = dynamic_cast<Behaviour*>(c);
+  auto* b = AsBehaviour(c);
   if (!b) return;
   b->steps_ = steps;
   if (live_ && activeInHierarchy_ && !destroyPending_) detail::RunAwakeAndEnable(b, this);
@@ -212,7 +212,7 @@ bool GameObject::SendMessage(std::string_view operation, const std::string* text
   bool found = false;
   detail::ScratchList<Component*> comps(components_);
   for (Component* c : *comps) {
-    auto* b = dynamic_cast<Behaviour*>(c);
+    auto* b = AsBehaviour(c);
     if (!b || !Ref<Behaviour>(b)) continue;
     const Operation* op = b->operations().Find(operation, text != nullptr);
     if (!op) continue;

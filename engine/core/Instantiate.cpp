@@ -58,8 +58,7 @@ GameObject* Instantiate(const GameObject* original, Transform* parent) {
       copy->gameObject_ = go;
       copy->clone_ = c->clone_;
       go->components_.push_back(copy);
-      if (auto* b = dynamic_cast<Behaviour*>(copy))
-        b->steps_ = static_cast<const Behaviour*>(c)->steps();
+      if (auto* b = AsBehaviour(copy)) b->steps_ = static_cast<const Behaviour*>(c)->steps();
     }
     copies->push_back(go);
   }

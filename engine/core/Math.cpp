@@ -1,13 +1,23 @@
 #include "engine/core/Math.h"
 
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
 namespace engine::math {
 
+namespace {
+// The turn about one axis; a turn of +0 is the identity as angleAxis makes it, without a sine.
+Quaternion AxisTurn(float degrees, const Vector3& axis) {
+  if (degrees == 0 && !std::signbit(degrees)) return Quaternion(1, 0, 0, 0);
+  return glm::angleAxis(degrees * kDeg2Rad, axis);
+}
+}  // namespace
+
 Quaternion Euler(const Vector3& d) {
-  Quaternion qx = glm::angleAxis(d.x * kDeg2Rad, Vector3(1, 0, 0));
-  Quaternion qy = glm::angleAxis(d.y * kDeg2Rad, Vector3(0, 1, 0));
-  Quaternion qz = glm::angleAxis(d.z * kDeg2Rad, Vector3(0, 0, 1));
+  // Most turns are about one axis (a spinning pickup's, every frame).
+  Quaternion qx = AxisTurn(d.x, Vector3(1, 0, 0));
+  Quaternion qy = AxisTurn(d.y, Vector3(0, 1, 0));
+  Quaternion qz = AxisTurn(d.z, Vector3(0, 0, 1));
   return qy * qx * qz;
 }
 

@@ -9,17 +9,7 @@
 
 namespace engine {
 
-void Transform::TellListeners(TransformChange change) {
-  for (TransformListener* l = listeners_; l; l = l->nextListener_) l->TransformChanged(change);
-}
-
-void Transform::MarkDirty(TransformChange change) {
-  // Listeners hear every change, also one of a transform whose matrix nobody has read since
-  // its last change.
-  TellListeners(change);
-  // A dirty transform's whole subtree is dirty already, and its listeners have heard of it:
-  // only reading a matrix makes a transform clean, and that makes its parents clean too.
-  if (dirty_) return;
+void Transform::MarkSubtreeDirty() {
   dirty_ = true;
   for (Transform* c : children_) c->MarkDirty(TransformChange::Parent);
 }
@@ -42,10 +32,6 @@ void Transform::RemoveListener(TransformListener* listener) {
 void Transform::SetLocalPosition(const Vector3& p) {
   localPosition_ = p;
   MarkDirty(TransformChange::Position);
-}
-void Transform::SetLocalRotation(const Quaternion& q) {
-  localRotation_ = glm::normalize(q);
-  MarkDirty(TransformChange::Rotation);
 }
 void Transform::SetLocalScale(const Vector3& s) {
   localScale_ = s;

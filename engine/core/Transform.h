@@ -39,10 +39,15 @@ class TransformListener {
 
  protected:
   virtual ~TransformListener() = default;
+  // Whether a turn of the transform's own rotation, and nothing else of it, concerns this
+  // listener: a sphere about its object's origin looks the same however it turns, and a coin
+  // that spins in every frame should not call for it.
+  void HearTurns(bool hear) { hearsTurns_ = hear; }
 
  private:
   friend class Transform;
   TransformListener* nextListener_ = nullptr;
+  bool hearsTurns_ = true;
 };
 
 using TransformList = std::vector<Transform*, PoolAllocator<Transform*>>;
@@ -57,7 +62,10 @@ class Transform : public Component {
   Vector3 localPosition() const { return localPosition_; }
   void SetLocalPosition(const Vector3& p);
   Quaternion localRotation() const { return localRotation_; }
-  void SetLocalRotation(const Quaternion& q);
+  void SetLocalRotation(const Quaternion& q) {
+    localRotation_ = glm::normalize(q);
+    MarkDirty(TransformChange::Rotation);
+  }
   Vector3 localScale() const { return localScale_; }
   void SetLocalScale(const Vector3& s);
   Vector3 localEulerAngles() const { return math::EulerAngles(localRotation_); }
@@ -115,15 +123,32 @@ class Transform : public Component {
         localScale_(o.localScale_) {}
 
  protected:
-  void MarkDirty(TransformChange change);
-  void TellListeners(TransformChange change);
+  // Listeners hear every change, also one of a transform whose matrix nobody has read since its
+  // last change. A dirty transform's whole subtree is dirty already, and its listeners have heard
+  // of it: only reading a matrix makes a transform clean, and that makes its parents clean too.
+  // Inline: a spinning pickup comes here in every frame.
+  void MarkDirty(TransformChange change) {
+    TellListeners(change);
+    if (!dirty_) MarkSubtreeDirty();
+  }
+  void TellListeners(TransformChange change) {
+    for (TransformListener* l = listeners_; l; l = l->nextListener_)
+      if (l->hearsTurns_ || change != TransformChange::Rotation) l->TransformChanged(change);
+  }
 
  private:
   friend class GameObject;
   friend class Engine;
+  friend class SpinSystem;
   friend void detail::DestroyImmediate(Engine&, GameObject*);
   friend GameObject* Instantiate(const GameObject*, Transform*);
   void DetachFromParent();
+  void MarkSubtreeDirty();
+  // SetLocalRotation of a rotation that is normalized already: spins give one to many.
+  void SetNormalizedLocalRotation(const Quaternion& q) {
+    localRotation_ = q;
+    MarkDirty(TransformChange::Rotation);
+  }
 
   Vector3 localPosition_{0, 0, 0};
   Quaternion localRotation_{1, 0, 0, 0};

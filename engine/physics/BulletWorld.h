@@ -90,6 +90,11 @@ class ColliderEntry final : public TransformListener {
   float sweepHalf = -1;
 
   void TransformChanged(TransformChange change) override;
+  // What a turn of its own transform does to it: nothing, for a sphere about the origin.
+  void SetTurnsFreely(bool value) {
+    turnsFreely = value;
+    HearTurns(!value);
+  }
 };
 
 // Whether a placement turns nothing: a box placed so lines up with the world's axes, which is
@@ -164,6 +169,8 @@ struct PhysicsWorld::Impl {
   std::vector<Event> events;  // of the step being dispatched
   std::vector<PendingExit> pendingExits;
   uint64_t step = 0;
+  // The nodes a query's walk of the broadphase's trees has still to visit.
+  std::vector<const btDbvtNode*> walkStack;
 
   Entry* EntryOf(const Collider& c) const;
   // Brings every collider whose world shape moved (or whose settings changed) to its place.

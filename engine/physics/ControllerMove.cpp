@@ -79,6 +79,28 @@ class SweepCallback : public btCollisionWorld::ClosestConvexResultCallback {
   btVector3 along_;
 };
 
+// Sweeps the shape against each candidate the broadphase hands it, as the world's own sweep does.
+class SweepCandidates : public btBroadphaseAabbCallback {
+ public:
+  SweepCandidates(const btConvexShape* shape, const btTransform& from, const btTransform& to,
+                  SweepCallback& result)
+      : shape_(shape), from_(from), to_(to), result_(result) {}
+  bool process(const btBroadphaseProxy* proxy) override {
+    if (result_.m_closestHitFraction == 0) return false;
+    auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (!result_.needsCollision(object->getBroadphaseHandle())) return true;
+    btCollisionWorld::objectQuerySingle(shape_, from_, to_, object, object->getCollisionShape(),
+                                        object->getWorldTransform(), result_, 0);
+    return true;
+  }
+
+ private:
+  const btConvexShape* shape_;
+  const btTransform& from_;
+  const btTransform& to_;
+  SweepCallback& result_;
+};
+
 class RayCallback : public btCollisionWorld::ClosestRayResultCallback {
  public:
   RayCallback(const Stopper& stops, const btVector3& from, const btVector3& to)
@@ -150,7 +172,15 @@ class Mover {
     btTransform a(btQuaternion::getIdentity(), ToBt(from));
     btTransform b(btQuaternion::getIdentity(), ToBt(to));
     SweepCallback cb(stops_, a.getOrigin(), b.getOrigin());
-    world_.convexSweepTest(shape, a, b, cb, 0);
+    // The candidates are what the box around the swept shape holds: the shape only moves, so
+    // that box holds all it passes, and it is cheaper to find than the world's own sweep walk.
+    btVector3 lo, hi, lo1, hi1;
+    shape->getAabb(a, lo, hi);
+    shape->getAabb(b, lo1, hi1);
+    lo.setMin(lo1);
+    hi.setMax(hi1);
+    SweepCandidates candidates(shape, a, b, cb);
+    world_.getBroadphase()->aabbTest(lo, hi, candidates);
     SweepHit h;
     if (!cb.hasHit()) return h;
     h.hit = true;

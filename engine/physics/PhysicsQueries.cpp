@@ -5,6 +5,7 @@
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/BulletWorld.h"
@@ -48,6 +49,33 @@ class QueryCallback : public Base {
     if (p.x() < lo.x() || p.y() < lo.y() || p.z() < lo.z() || p.x() > hi.x() || p.y() > hi.y() ||
         p.z() > hi.z())
       return false;
+    // A sphere's core is its centre, a capsule's the segment between its end spheres' centres,
+    // an unrotated box's a smaller box: the distance GJK would find is the plain one.
+    using Kind = physics_detail::ShapeKey::Kind;
+    const btTransform& t = e.object.getWorldTransform();
+    const btVector3 d = p - t.getOrigin();
+    switch (e.key.kind) {
+      case Kind::Sphere:
+        return d.length() < e.shape->getMargin();
+      case Kind::Capsule: {
+        const btVector3 axis = t.getBasis().getColumn(e.key.axis);
+        const btScalar half = e.key.b * 0.5f;
+        const btScalar along = std::clamp(d.dot(axis), -half, half);
+        return (d - axis * along).length() < e.shape->getMargin();
+      }
+      case Kind::Box:
+        if (physics_detail::Unrotated(t)) {
+          const btVector3 core =
+              static_cast<const btBoxShape*>(e.shape)->getHalfExtentsWithoutMargin();
+          const btVector3 gap(std::max(btScalar(0), std::fabs(d.x()) - core.x()),
+                              std::max(btScalar(0), std::fabs(d.y()) - core.y()),
+                              std::max(btScalar(0), std::fabs(d.z()) - core.z()));
+          return gap.length() < e.shape->getMargin();
+        }
+        break;
+      case Kind::None:
+        break;
+    }
     // Distance to the shape's core, less its margin: GJK alone, no penetration depth needed.
     static const btSphereShape point(0);
     btGjkEpaSolver2::sResults result;
@@ -215,10 +243,50 @@ class RayWalk : public btBroadphaseRayCallback {
   btCollisionWorld::RayResultCallback& result_;
 };
 
-void CastRay(btDbvtBroadphase& broadphase, const btVector3& from, const btVector3& to,
+// The colliders the broadphase's own walk along the ray meets, in the order it meets them: the
+// order decides between hits at one distance, which game code tells apart by their tags. That walk
+// visits its moving set, then its static one, the second child first, and goes down wherever a
+// slab test passes. The slab test passes for every node above a leaf it passes for (a node's box
+// holds its children's, and the test's rounding keeps to the boxes' order), so the leaves it
+// reaches are those its slab test passes, met in the trees' order whatever prunes the walk above
+// them. Here a box around the ray prunes it, which lets through everything the slab test would
+// and costs less; and the stack is kept, where Bullet's walk makes and fills one of 128 entries
+// for every ray.
+void CastRay(PhysicsWorld::Impl& w, const btVector3& from, const btVector3& to,
              btCollisionWorld::RayResultCallback& result) {
   RayWalk walk(from, to, result);
-  broadphase.rayTest(from, to, walk);
+  // Wider than the rounding of the slab test's distances along the ray, however the ray lies: a
+  // node outside this box fails the slab test.
+  const btVector3 far = from.absolute();
+  const btScalar clear =
+      1e-3f + 1e-5f * (btMax(far.x(), btMax(far.y(), far.z())) + walk.m_lambda_max);
+  const btVector3 margin(clear, clear, clear);
+  btVector3 lo = from, hi = from;
+  lo.setMin(to);
+  hi.setMax(to);
+  const btDbvtVolume around = btDbvtVolume::FromMM(lo - margin, hi + margin);
+  auto& stack = w.walkStack;
+  if (stack.size() < 128) stack.resize(128);
+  for (const btDbvt& set : w.broadphase.m_sets) {
+    if (!set.m_root) continue;
+    size_t depth = 0;
+    stack[depth++] = set.m_root;
+    while (depth > 0) {
+      const btDbvtNode* node = stack[--depth];
+      if (!Intersect(node->volume, around)) continue;
+      if (node->isleaf()) {
+        const btVector3 bounds[2] = {node->volume.Mins(), node->volume.Maxs()};
+        btScalar tmin = 1, lambdaMin = 0;
+        if (btRayAabb2(from, walk.m_rayDirectionInverse, walk.m_signs, bounds, tmin, lambdaMin,
+                       walk.m_lambda_max))
+          walk.process(static_cast<const btBroadphaseProxy*>(node->data));
+        continue;
+      }
+      if (depth + 2 > stack.size()) stack.resize(2 * stack.size());
+      stack[depth++] = node->childs[0];
+      stack[depth++] = node->childs[1];
+    }
+  }
 }
 
 }  // namespace
@@ -232,7 +300,7 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
   if (!MakeRay(w, origin, direction, maxDistance, ray)) return false;
   ClosestRay cb(layerMask, triggers, &ray.from, ray.from, ray.to);
   cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-  CastRay(w.broadphase, ray.from, ray.to, cb);
+  CastRay(w, ray.from, ray.to, cb);
   if (!cb.hasHit()) return false;
   hit = MakeHit(w, cb.m_collisionObject, cb.m_closestHitFraction, cb.m_hitPointWorld,
                 cb.m_hitNormalWorld, ray.length);
@@ -250,7 +318,7 @@ void PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction,
   if (!MakeRay(w, origin, direction, maxDistance, ray)) return;
   AllRays cb(layerMask, triggers, &ray.from, ray.from, ray.to);
   cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-  CastRay(w.broadphase, ray.from, ray.to, cb);
+  CastRay(w, ray.from, ray.to, cb);
   for (int i = 0; i < cb.m_collisionObjects.size(); ++i)
     hits.push_back(MakeHit(w, cb.m_collisionObjects[i], cb.m_hitFractions[i], cb.m_hitPointWorld[i],
                            cb.m_hitNormalWorld[i], ray.length));

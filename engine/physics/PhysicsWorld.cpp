@@ -340,6 +340,7 @@ PhysicsWorld::Impl::Impl() {
   events.reserve(256);
   pendingExits.reserve(256);
   queued.reserve(256);
+  walkStack.reserve(256);
   ReservePairs(*broadphase.getOverlappingPairCache(), 512);
   broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&pairFilter);
   // Placement is kept up to date collider by collider; a whole-world pass would redo it.
@@ -421,7 +422,7 @@ void PhysicsWorld::Impl::Sync(Entry& e) {
     e.object.setCollisionShape(shape);
     reinsert = true;
   }
-  e.turnsFreely = g.kind == ColliderGeometry::Kind::Sphere && c.center() == Vector3(0);
+  e.SetTurnsFreely(g.kind == ColliderGeometry::Kind::Sphere && c.center() == Vector3(0));
   bool trigger = c.isTrigger();
   const Transform* owner = OwnerOf(t);
   // Pair filtering depends on these; the pair cache only forgets a pair when its proxy goes.
@@ -543,8 +544,7 @@ bool SameComponents(const ComponentList& now, const auto& seen) {
 void FindReceivers(const GameObject& go, auto& out) {
   out.clear();
   for (Component* comp : go.components())
-    if (auto* b = dynamic_cast<Behaviour*>(comp); b && (b->steps() & kStepTriggers))
-      out.emplace_back(b);
+    if (auto* b = AsBehaviour(comp); b && (b->steps() & kStepTriggers)) out.emplace_back(b);
 }
 
 }  // namespace
@@ -643,7 +643,8 @@ void PhysicsWorld::Unregister(Collider& c) {
     e->key = {};
     e->sweepRadius = e->sweepHalf = -1;
     e->object.setCollisionShape(nullptr);
-    e->inWorld = e->trigger = e->turnsFreely = e->upright = false;
+    e->inWorld = e->trigger = e->upright = false;
+    e->SetTurnsFreely(false);
     e->owner = nullptr;
     e->collider = nullptr;
     e->transform = nullptr;
@@ -703,7 +704,8 @@ void PhysicsWorld::RemoveBody(Transform& t) {
 void PhysicsWorld::OnObjectDestroyed(GameObject& go) {
   Impl& w = *impl_;
   for (Component* comp : go.components()) {
-    auto* c = dynamic_cast<Collider*>(comp);
+    // Most of a destroyed scene's components are meshes and transforms: no cast for them.
+    auto* c = comp->isBehaviour() ? dynamic_cast<Collider*>(comp) : nullptr;
     if (!c) continue;
     Unregister(*c);
     std::erase_if(w.pendingExits,

@@ -113,12 +113,23 @@ void EventSystem::SetSelectedGameObject(GameObject* go) {
             [](Component* c) { static_cast<Selectable*>(c)->OnSelect(); });
 }
 
+const RaycastResult& EventSystem::pointerRaycast() const {
+  if (!pointerLookedUp_) {
+    pointerRaycast_ = ui::Raycast(pointerPosition_);
+    pointerLookedUp_ = true;
+  }
+  return pointerRaycast_;
+}
+
 void EventSystem::AfterInput() {
   PointerSample s = PrimaryPointer(Engine::Get().input());
-  // Read once, before any handler runs: a click that closes a panel still counts as a press
-  // on the UI for the game code of this frame.
-  pointerRaycast_ = ui::Raycast(s.position);
-  pointerOver_ = static_cast<bool>(pointerRaycast_);
+  pointerPosition_ = s.position;
+  pointerLookedUp_ = false;
+  // The first frame looks up anyway: that makes ready what a look-up keeps between calls while
+  // the scene loads, and not at the first press in play.
+  if (!s.down && !s.up && !s.held && lookedUpOnce_) return;
+  pointerRaycast();
+  lookedUpOnce_ = true;
 
   if (s.up && (s.held || !s.down) && pressActive_) {
     Move(s.position, pointerRaycast_);

@@ -25,9 +25,12 @@ class EventSystem : public EngineModule {
   void AfterInput() override;
 
   // True when the primary pointer (or the mouse, hovering) is over a graphic that takes raycasts.
-  bool IsPointerOverGameObject() const { return pointerOver_; }
-  // What the pointer was over this frame.
-  const RaycastResult& pointerRaycast() const { return pointerRaycast_; }
+  bool IsPointerOverGameObject() const { return static_cast<bool>(pointerRaycast()); }
+  // What the pointer was over this frame. A pointer pressed, held or let go was looked up right
+  // after input, before any handler ran: a click that closes a panel still counts as a press on
+  // the UI for the game code of that frame. A pointer that only hovers is looked up when asked,
+  // once a frame: most of a run's frames have no pointer down, and a look-up walks every canvas.
+  const RaycastResult& pointerRaycast() const;
   // The press in progress, if any.
   const PointerEventData* activePointer() const { return pressActive_ ? &pointer_ : nullptr; }
 
@@ -57,8 +60,10 @@ class EventSystem : public EngineModule {
 
   PointerEventData pointer_;
   bool pressActive_ = false;
-  bool pointerOver_ = false;
-  RaycastResult pointerRaycast_;
+  Vector2 pointerPosition_{0, 0};
+  mutable bool pointerLookedUp_ = false;  // this frame
+  bool lookedUpOnce_ = false;
+  mutable RaycastResult pointerRaycast_;
   Ref<GameObject> selected_;
   float dragThreshold_ = 10;
 };

@@ -173,7 +173,9 @@ TEST(PrefsTool, RefusesAChangeThatARunningGameWouldWriteOver) {
   const std::string dir = apptest::FreshDir("lanerunner-running");
   ASSERT_EQ(RunIn(dir, "--quiet prefs set Coins 1225").status, 0);
   {
-    RunningGame game(dir, "--headless --seconds 3600");
+    // As many frames as it can count, so that it still runs when the checks below are done
+    // however fast its frames are (a headless game on its start screen runs them unpaced).
+    RunningGame game(dir, "--headless --frames 2000000000");
     ASSERT_TRUE(game.WaitForLog("广告管理器已就绪")) << "the game did not start";
     const Result set = RunIn(dir, "--quiet prefs set Coins 999999");
     EXPECT_EQ(set.status, 1) << set.output;

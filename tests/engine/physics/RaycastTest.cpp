@@ -273,6 +273,29 @@ TEST_F(PhysicsTest, TurnsMoveShapesThatAreNotCentredSpheres) {
        {2, 0, 0},
        {0, 0, 1},
        4.5f},
+      {"a centred sphere moved off its centre swings with the turn",
+       [&] {
+         GameObject* go = sphere({0, 0, 0}, {0, 0, 5});
+         RunSteps(1);
+         go->GetComponent<SphereCollider>()->SetCenter({0, 0, 2});
+         return go;
+       },
+       {0, 90, 0},
+       {2, 0, 0},
+       {0, 0, 1},
+       4.5f},
+      {"a box in the place a centred sphere left turns",
+       [&] {
+         GameObject* go = sphere({0, 0, 0}, {0, 0, 5});
+         RunSteps(1);
+         engine::Destroy(go);
+         RunSteps(1);
+         return PhysicsScene::Box("shape", {0, 0, 5}, {4, 1, 1});
+       },
+       {0, 90, 0},
+       {0, 0, 0},
+       {0, 0, 1},
+       3},
       {"a long box turned across the ray",
        [] {
          return PhysicsScene::Box("shape", {0, 0, 5}, {4, 1, 1});

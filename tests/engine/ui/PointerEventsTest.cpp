@@ -163,6 +163,21 @@ TEST_F(PointerEvents, APointerOverAGraphicIsOverTheUI) {
       << "a graphic that takes no raycast is not in the way";
 }
 
+TEST_F(PointerEvents, AHoveringMouseIsOverWhatIsUnderItInTheFrameItIsAskedIn) {
+  EventSystem* es = EventSystem::current();
+  ASSERT_NE(es, nullptr);
+  Move(kOnB);  // no button down
+  EXPECT_TRUE(es->IsPointerOverGameObject());
+  EXPECT_EQ(es->pointerRaycast().gameObject.get(), b_);
+  // The UI changes under a mouse that stays put; then the mouse goes to A.
+  b_->SetActive(false);
+  engine_.Step();
+  EXPECT_FALSE(es->IsPointerOverGameObject());
+  Move(kOnA);
+  EXPECT_EQ(es->pointerRaycast().gameObject.get(), a_);
+  EXPECT_EQ(TakeJournal(), Strings{}) << "hovering presses nothing";
+}
+
 TEST_F(PointerEvents, AnEventHandlerThatThrowsIsLoggedAndTheOthersRun) {
   class Throws : public engine::Behaviour {
    public:
