@@ -140,9 +140,9 @@ void Controller::Dispatch() {
 }
 
 void Controller::AddSpeed() {
-  speed += 1.2f;
+  speed += kSpeedRaise;
   speedAddDistance *= 2;
-  if (speed > 38) speed = 38;
+  if (speed > kTopSpeed) speed = kTopSpeed;
 }
 
 void Controller::MoveStep(float dt) {

@@ -12,6 +12,8 @@ class CharacterController;
 
 class Controller : public engine::Behaviour {
  public:
+  static constexpr float kSpeedRaise = 1.2f;  // what each raise of the run speed adds
+  static constexpr float kTopSpeed = 38;
   // Class-load values; the player's start-up resets all but jumpHeight, kd, iJump and
   // coinIsVisible, which carry over from one run to the next.
   static inline float speed = 0;             // run speed: 10 at start-up, +1.2 a raise, 38 at most

@@ -1,7 +1,10 @@
 #include "run/Generation.h"
 
+#include <algorithm>
+
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "run/Controller.h"
 
 engine::Ref<engine::GameObject> Generation::Pick(
     const std::vector<engine::Ref<engine::GameObject>>& from) {
@@ -11,7 +14,10 @@ engine::Ref<engine::GameObject> Generation::Pick(
 
 engine::Ref<engine::GameObject> Generation::PickObstacle(float z) {
   if (obstraclePicker.tiers.size() != obstraclePrefs.size()) return Pick(obstraclePrefs);
-  const int i = obstraclePicker.Next(z - startPosition.z);
+  // A segment is laid a few ahead of the runner: by the time it gets there the run may have been
+  // raised once more.
+  const float speed = std::min(Controller::speed + Controller::kSpeedRaise, Controller::kTopSpeed);
+  const int i = obstraclePicker.Next(z - startPosition.z, speed);
   return i < 0 ? nullptr : obstraclePrefs[static_cast<size_t>(i)];
 }
 
@@ -37,6 +43,7 @@ void Generation::Start() {
   for (int i = 0; i < 4; ++i) {
     float z = startPosition.z + static_cast<float>(i) * obstracleLength;
     auto prefab = i < 2 ? floorPref : PickObstacle(z);
+    if (i < 2) obstraclePicker.Forget();
     if (auto* t = Spawn(prefab, {newPositionOb.x, newPositionOb.y, z})) obstracles.push_back(t);
   }
 }

@@ -3,6 +3,31 @@
 #include "engine/core/Random.h"
 #include "run/Controller.h"
 
+void ObRandom::Awake() {
+  // A copy of a segment already laid has its parts.
+  if (airCoin || !powerUp.empty()) return;
+  auto make = [this](const engine::Ref<engine::GameObject>& part) -> engine::GameObject* {
+    return part ? engine::Instantiate(part.get(), transform()) : nullptr;
+  };
+  make(floorPart);
+  if (engine::GameObject* row = make(airCoinPart)) airCoin = row;
+  for (size_t i = 0; i < pickupParts.size(); ++i) {
+    size_t first = 0;
+    while (pickupParts[first].get() != pickupParts[i].get()) ++first;
+    if (first < i) {
+      powerUp.push_back(powerUp[first]);
+      continue;
+    }
+    engine::GameObject* pick = make(pickupParts[i]);
+    if (pick) {
+      pick->SetName(pickupParts[i]->name());
+      pick->transform()->SetLocalPosition(pickupAt);
+      pick->SetActive(false);
+    }
+    powerUp.push_back(pick);
+  }
+}
+
 void ObRandom::Start() {
   engine::GameObject* player = engine::GameObject::FindWithTag("Player");
   tPlayer = player ? player->transform() : nullptr;

@@ -1,6 +1,7 @@
 #include "sim/Autopilot.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/core/GameObject.h"
@@ -36,6 +37,10 @@ constexpr int kBudget = 600;
 constexpr float kMargins[] = {0.15f, 0.05f, 0.01f};
 constexpr int kReplanGap = 2;
 constexpr int kRetryGap = 8;
+// Up in a flight: frames between two lane changes, and how much more room ahead another lane
+// must have to be worth one.
+constexpr int kAloftGap = 30;
+constexpr float kAloftMargin = 5;
 // Frames of progress it judges the runner's speed over.
 constexpr int kSpeedFrames = 64;
 
@@ -227,6 +232,28 @@ void Autopilot::Replan() {
   if (!through) plannedAt_ = frame_ + kRetryGap - kReplanGap;
 }
 
+void Autopilot::SteerAloft(const engine::Vector3& p) {
+  // A flight ends with a drop onto the track wherever the runner is then: up at the ceiling it
+  // keeps to the lane whose next block is furthest ahead, so that it comes down with room to
+  // act. A lane change takes a while to ease over: one at a time.
+  if (swipe_.busy() || frame_ - aloftSwipe_ < kAloftGap) return;
+  std::array<float, 3> room{};
+  for (size_t l = 0; l < 3; ++l) {
+    room[l] = kView;
+    for (const SeenBlock& s : seen_) {
+      if (s.at.x1 <= kLanes[l] || s.at.x0 >= kLanes[l] || s.at.z1 < p.z) continue;
+      room[l] = std::min(room[l], std::max(0.f, s.at.z0 - p.z));
+    }
+  }
+  const auto lane = static_cast<size_t>(std::clamp(std::lround(p.x / 2) + 1, 0L, 2L));
+  size_t best = lane;
+  for (size_t l = 0; l < 3; ++l)
+    if (room[l] > room[best] + kAloftMargin) best = l;
+  if (best == lane) return;
+  Queue(best < lane ? Swipe::Way::Left : Swipe::Way::Right);
+  aloftSwipe_ = frame_;
+}
+
 void Autopilot::Play() {
   while (nextMove_ < plan_.size()) {
     const plan::Move& m = plan_[nextMove_];
@@ -292,6 +319,7 @@ void Autopilot::EndOfFrame() {
   if (p.y - kSkin > kFlying) {
     plan_.clear();
     replan_ = true;
+    SteerAloft(p);
     return;
   }
   const bool due = replan_ || fresh_ || frame_ - planFrame_ >= planFrames_ / 2;

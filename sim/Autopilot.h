@@ -58,6 +58,7 @@ class Autopilot : public engine::EngineModule {
 
   void Forget();
   void Queue(Swipe::Way way);
+  void SteerAloft(const engine::Vector3& p);
   // Looks along the lanes from `from` to `to` for blocks not seen yet.
   void See(float from, float to);
   void Observe(const engine::Vector3& p, bool low);
@@ -76,6 +77,7 @@ class Autopilot : public engine::EngineModule {
   // What it has seen: the blocks, up to where along z, and whether new ones came since it last
   // planned.
   std::vector<SeenBlock> seen_;
+  int64_t aloftSwipe_ = -1000;  // the frame of its last lane change up in a flight
   float seenTo_ = 0;
   bool fresh_ = false;
   // The runner as it believes it to be, along z from `origin_`, and how far it runs a frame,

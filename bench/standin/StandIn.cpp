@@ -6,7 +6,7 @@
 // them (stalls: the camera follows z, so the world stutters), and lane changes started by the
 // side rays in every physics step (each one a host call). With --ramp, runs at the game's own
 // speed ramp (10 at the start, raised as the distance doubles) come first; with --each, a line
-// a run says where it ended: the obstacle design, the place along its segment.
+// a run says where it ended: the obstacle design, the place along its segment, the design before.
 //   standin [--first-seed 1] [--last-seed 30] [--speeds 10,16,22,30,38] [--ramp] [--seconds 300]
 //           [--each]
 // Exit status 0 when no run froze and none was alive inside a block, 1 otherwise.
@@ -79,25 +79,51 @@ struct Run {
   std::string design;   // the obstacle segment it ended in, and how far along it
 };
 
-// The design of the obstacle segment the runner is in, and how far along it.
-std::string SegmentAt(const Vector3& p) {
-  GameObject* go = GameObject::Find("Generation");
-  auto* gen = go ? go->GetComponent<Generation>() : nullptr;
-  if (!gen) return "";
-  for (const auto& seg : gen->obstracles) {
-    const float along = p.z - seg->position().z;
-    if (along < 0 || along >= gen->obstracleLength) continue;
-    std::string name = seg->gameObject()->name();
-    if (name.rfind("Obstacle", 0) == 0) {
-      const size_t i = std::stoul(name.substr(8));
-      if (i < content::Designs().size()) name = content::Designs()[i].name;
-    }
-    char at[32];
-    std::snprintf(at, sizeof at, " at %.1f", along);
-    return name + at;
+std::string DesignName(const GameObject* seg) {
+  std::string name = seg->name();
+  if (name.rfind("Obstacle", 0) == 0) {
+    const size_t i = std::stoul(name.substr(8));
+    if (i < content::Designs().size()) name = content::Designs()[i].name;
   }
-  return "";
+  return name;
 }
+
+// Follows the obstacle segments the runner passes through, so that a run's end can name the
+// design it ended in, how far along it, and the design before it: what the runner meets at a
+// segment's start depends on where the one before left it.
+class Segments {
+ public:
+  // The segment left behind may be gone by the time the runner is in the next one, so its name
+  // is taken as the runner enters it.
+  void Follow(const Vector3& p) {
+    const GameObject* in = At(p);
+    if (in == current_) return;
+    if (current_) before_ = std::move(name_);
+    current_ = in;
+    name_ = in ? DesignName(in) : "";
+  }
+  std::string Describe(const Vector3& p) {
+    Follow(p);
+    if (!current_) return "";
+    char at[32];
+    std::snprintf(at, sizeof at, " at %.1f", p.z - current_->transform()->position().z);
+    return name_ + at + (before_.empty() ? "" : " after " + before_);
+  }
+
+ private:
+  const GameObject* At(const Vector3& p) {
+    GameObject* go = GameObject::Find("Generation");
+    auto* gen = go ? go->GetComponent<Generation>() : nullptr;
+    if (!gen) return nullptr;
+    for (const auto& seg : gen->obstracles) {
+      const float along = p.z - seg->position().z;
+      if (along >= 0 && along < gen->obstracleLength) return seg->gameObject();
+    }
+    return nullptr;
+  }
+  const GameObject* current_ = nullptr;
+  std::string name_, before_;
+};
 
 Run Play(uint64_t seed, float speed, double seconds) {
   engine::Engine engine(engine::EngineConfig{.seed = seed});
@@ -123,14 +149,16 @@ Run Play(uint64_t seed, float speed, double seconds) {
   std::deque<float> recentZ;
   int sinceStall = -1;  // frames since an unconfirmed stall began
   long callsAtSecond = 0;
+  Segments segments;
   for (long f = 0; f < frames; ++f) {
     const float z0 = player->transform()->position().z;
     engine.Step();
     const Vector3 p = player->transform()->position();
+    segments.Follow(p);
     if (Controller::iDie) {
       run.died = true;
       run.at = p;
-      run.design = SegmentAt(p);
+      run.design = segments.Describe(p);
       break;
     }
     const float dt = engine::Time::deltaTime();
@@ -154,7 +182,7 @@ Run Play(uint64_t seed, float speed, double seconds) {
       if (!GameControll::pause && recentZ.back() - recentZ.front() < kFrozenDistance) {
         run.frozen = true;
         run.at = p;
-        run.design = SegmentAt(p);
+        run.design = segments.Describe(p);
         break;
       }
     }

@@ -247,6 +247,9 @@ void Build() {
   gen->obstraclePicker.fade = kTierFade;
   gen->obstraclePicker.floor = kTierFloor;
   gen->obstraclePicker.spacing = kDesignSpacing;
+  for (const Design& a : Designs())
+    for (const Design& b : Designs())
+      gen->obstraclePicker.fastestAfter.push_back(FastestAfter(a, b));
   gen->floorPref = engine::Resources::LoadTemplate("FloorSegment");
 
   auto* bend = GameObject::Create("ShaderSeting")->AddComponent<ShaderSeting>();

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "content/track/Segments.h"
+
 namespace content {
 
 namespace {
@@ -132,6 +134,31 @@ int NearestLane(float x) {
 }
 
 }  // namespace
+
+float ExitZ(const Design& d) {
+  float end = 0;
+  for (const Placed& p : d.pieces) end = std::max(end, p.z + p.length);
+  return end;
+}
+
+float ClosedZ(const Design& d) {
+  float closed = 1e9f;
+  auto standsAt = [&d](int lane, float z) {
+    for (const Placed& p : d.pieces)
+      if (p.lane == lane && p.base == 0 && Within(p, z)) return true;
+    return false;
+  };
+  // A row that closes every lane begins where one of its pieces does.
+  for (const Placed& p : d.pieces)
+    if (p.base == 0 && p.z < closed && standsAt(0, p.z) && standsAt(1, p.z) && standsAt(2, p.z))
+      closed = p.z;
+  return closed;
+}
+
+float FastestAfter(const Design& a, const Design& b) {
+  const float free = kObstacleLength - ExitZ(a) + ClosedZ(b);
+  return free / (kRecoveryTime * kUnitsPerSpeed);
+}
 
 float SurfaceUnder(const Design& d, int lane, float z) {
   float top = RunSurface(d, lane, z);

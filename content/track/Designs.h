@@ -73,7 +73,25 @@ inline constexpr float kTierFloor = 0.1f;
 // A design comes again only after this many other segments.
 inline constexpr int kDesignSpacing = 8;
 
+// The least time a runner has, at the speed it runs, between the end of the last block of a
+// segment and the first row of the next segment that closes every lane: a jump's whole flight
+// (0.66 s: whatever it did over that last block, it has landed) and a moment to see the row and
+// act. Closer than that, a runner that rolled under the last bar or jumped the last block late
+// meets the row before it can jump or roll again.
+inline constexpr float kRecoveryTime = 0.75f;
+// The run speed a game speed stands for: units a second.
+inline constexpr float kUnitsPerSpeed = 2;
+
 const std::vector<Design>& Designs();
+
+// Where the last piece of a design ends, along its segment (0 for an empty one).
+float ExitZ(const Design& d);
+// The first place along a design's segment where a piece stands on the track in every lane (a
+// row to jump, roll under or jump onto), or a value past the segment's end when there is none.
+float ClosedZ(const Design& d);
+// The fastest game speed at which design `b` may come right after design `a`, with
+// kRecoveryTime between the end of a's last piece and b's first closed row.
+float FastestAfter(const Design& a, const Design& b);
 
 // Height of the solid top under (lane, z) of a design: the track (0), a train's top or a
 // block's top.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <string>
 
 #include "content/art/Look.h"
@@ -152,10 +151,10 @@ void Floor(GameObject* seg, float length) {
   art::Draw(bed, BedMesh(), art::CurvedGround("Ground", pal::kStone));
 }
 
-GameObject* ObstacleSegment(size_t index) {
-  const Design& d = Designs()[index];
+}  // namespace
+
+GameObject* DesignSegment(const Design& d, size_t index) {
   GameObject* seg = GameObject::Create("Obstacle" + std::to_string(index));
-  Floor(seg, kObstacleLength);
   for (const Placed& p : d.pieces) {
     const float x = kLaneX[p.lane];
     switch (p.piece) {
@@ -174,6 +173,10 @@ GameObject* ObstacleSegment(size_t index) {
   GameObject* coin = engine::Resources::LoadTemplate("Coin");
   for (size_t i = 0; i < d.trails.size(); ++i)
     ob->coinLine.push_back(CoinTrail(seg, d, d.trails[i], static_cast<int>(i), coin));
+  // The floor and the air coins are every segment's alike: the segment copies them from their
+  // own templates as it is laid.
+  ob->floorPart = engine::Resources::LoadTemplate("FloorSegment");
+  ob->airCoinPart = engine::Resources::LoadTemplate("AirCoins");
   // A segment shows entry b of its list when its draw is 2 (one in three) and b, drawn from
   // 0..24, is under the list's length: each entry one segment in 75. Six power-ups make one
   // about every 12 segments, three treasures one about every 25; each list takes the next
@@ -181,40 +184,39 @@ GameObject* ObstacleSegment(size_t index) {
   // others of its group.
   const auto& powerUps = PowerUpKinds();
   const auto& treasures = TreasureKinds();
-  std::vector<std::string> list;
   for (size_t k = 0; k < kPowerUpEntries; ++k)
-    list.push_back(powerUps[(index * kPowerUpEntries + k) % powerUps.size()]);
+    ob->pickupParts.push_back(
+        engine::Resources::LoadTemplate(powerUps[(index * kPowerUpEntries + k) % powerUps.size()]));
   for (size_t k = 0; k < kTreasureEntries; ++k)
-    list.push_back(treasures[(index * kTreasureEntries + k) % treasures.size()]);
-  // One object a kind: a kind listed twice is the same pickup, drawn twice as often.
-  std::map<std::string, GameObject*> made;
-  for (const std::string& kind : list) {
-    GameObject*& pick = made[kind];
-    if (!pick) {
-      pick = engine::Instantiate(engine::Resources::LoadTemplate(kind), seg->transform());
-      pick->SetName(kind);
-      const float x = kLaneX[d.pickup.lane];
-      pick->transform()->SetLocalPosition({x, CoinHeight(d, x, d.pickup.z) + 0.3f, d.pickup.z});
-      pick->SetActive(false);
-    }
-    ob->powerUp.push_back(pick);
-  }
-  // Coins at the flight ceiling, shown while the player flies there.
-  GameObject* air = Child(seg, "AirCoin", {0, 0, 0}, false);
+    ob->pickupParts.push_back(engine::Resources::LoadTemplate(
+        treasures[(index * kTreasureEntries + k) % treasures.size()]));
+  const float x = kLaneX[d.pickup.lane];
+  ob->pickupAt = {x, CoinHeight(d, x, d.pickup.z) + 0.3f, d.pickup.z};
+  return seg;
+}
+
+namespace {
+
+GameObject* ObstacleSegment(size_t index) { return DesignSegment(Designs()[index], index); }
+
+GameObject* FloorSegment() {
+  GameObject* seg = GameObject::Create("FloorSegment");
+  Floor(seg, kObstacleLength);
+  return seg;
+}
+
+// Coins at the flight ceiling, shown while the player flies there.
+GameObject* AirCoins() {
+  GameObject* air = GameObject::Create("AirCoin");
+  GameObject* coin = engine::Resources::LoadTemplate("Coin");
   for (int lane = 0; lane < 3; ++lane)
     for (float z = 4; z < kObstacleLength; z += 4) {
       GameObject* c = engine::Instantiate(coin, air->transform());
       c->SetName("Coin");
       c->transform()->SetLocalPosition({kLaneX[lane], 31, z + (lane == 1 ? 2.f : 0.f)});
     }
-  ob->airCoin = air;
-  return seg;
-}
-
-GameObject* FloorSegment() {
-  GameObject* seg = GameObject::Create("FloorSegment");
-  Floor(seg, kObstacleLength);
-  return seg;
+  air->SetActive(false);
+  return air;
 }
 
 // The sides of the track: sand, walls and houses of an old desert town.
@@ -315,6 +317,7 @@ GameObject* ScenerySegment(int index) {
 
 void RegisterSegments() {
   engine::Resources::RegisterTemplate("FloorSegment", FloorSegment);
+  engine::Resources::RegisterTemplate("AirCoins", AirCoins);
   for (size_t i = 0; i < Designs().size(); ++i)
     engine::Resources::RegisterTemplate("Obstacle" + std::to_string(i),
                                         [i] { return ObstacleSegment(i); });

@@ -147,14 +147,21 @@ Outcome Play(const Start& start, const std::vector<Move>& moves, bool standIn) {
   GameControll::pause = GameControll::SaveMe = false;
 
   const float forward = start.speed * 2;
-  const float from = start.at - kRunUp - forward * 0.1f * static_cast<float>(start.phase) / 8;
   const float at = start.at;
-  auto place = [](const char* name, float z) {
+  const bool twice = start.before >= 0 || !start.beforeSegment.empty();
+  // Where the runner enters the first segment it walks.
+  const float first = twice ? at - kSegment : at;
+  const float from = first - kRunUp - forward * 0.1f * static_cast<float>(start.phase) / 8;
+  auto place = [](const std::string& name, float z) {
     engine::Instantiate(engine::Resources::LoadTemplate(name), {0, 0, z}, engine::math::Identity());
   };
-  place("FloorSegment", at - 2 * kSegment);
-  place("FloorSegment", at - kSegment);
-  place(("Obstacle" + std::to_string(start.design)).c_str(), at);
+  auto design = [](int index, const std::string& named) {
+    return named.empty() ? "Obstacle" + std::to_string(index) : named;
+  };
+  place("FloorSegment", first - 2 * kSegment);
+  place("FloorSegment", first - kSegment);
+  if (twice) place(design(start.before, start.beforeSegment), at - kSegment);
+  place(design(static_cast<int>(start.design), start.segment), at);
   place("FloorSegment", at + kSegment);
 
   GameObject* player = content::BuildPlayer();
@@ -182,7 +189,7 @@ Outcome Play(const Start& start, const std::vector<Move>& moves, bool standIn) {
     const float z = player->transform()->position().z;
     o.frame = frame;
     o.z = z - at;
-    if (o.entered < 0 && o.z >= kEntry) o.entered = frame;
+    if (o.entered < 0 && z - first >= kEntry) o.entered = frame;
     o.airborne = !cc->isGrounded();
     if (Controller::iDie) {
       o.end = End::Died;
@@ -246,7 +253,8 @@ Found Search(const Start& start, int budget) {
   };
   // A swipe that gets the runner past where the attempt before it failed is followed up by
   // the next; one that does not may still be the first of two that do (two lanes at once, a
-  // slam then a roll). A runner frozen or inside a block is no way through, whatever follows.
+  // slam then a roll). An attempt that ended frozen or inside a block is followed up too: a
+  // swipe before that end may take the runner round it, and every attempt is walked whole.
   std::function<bool(const Outcome&, int)> extend = [&](const Outcome& failed, int slack) {
     const int lo =
         std::max(plan.empty() ? entry : plan.back().frame + kSwipeGap, failed.frame - kWindow);
@@ -265,10 +273,8 @@ Found Search(const Start& start, int budget) {
           found.moves = plan;
           return true;
         }
-        const bool dead = o.end == End::Frozen || o.end == End::Inside;
         const bool progressed = o.z > failed.z + 1;
-        if (!dead && (progressed || slack > 0) && extend(o, progressed ? 1 : slack - 1))
-          return true;
+        if ((progressed || slack > 0) && extend(o, progressed ? 1 : slack - 1)) return true;
         plan.pop_back();
       }
     }

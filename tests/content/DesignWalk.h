@@ -6,7 +6,9 @@
 //
 // The design's segment lies between two empty floors, as the track lays it between other
 // segments. The runner enters where the segment before it would have let it go (the end of that
-// segment's obstacle zone), on the ground in a lane of its own choosing. It is through once it
+// segment's obstacle zone), on the ground in a lane of its own choosing. With a design before
+// it, the runner enters that one so, and goes through both: whatever way it takes through the
+// first leaves it where the second begins. It is through once it
 // has reached the end of the segment alive; it fails when it dies, stands still alive (frozen)
 // or is alive inside a block.
 #include <string>
@@ -33,6 +35,10 @@ struct Start {
   // Where the segment lies along the world, as the track lays it: runs begin far from the
   // origin, where positions are coarser.
   float at = -99000;
+  // The design of the segment laid just before, walked first; -1: an empty floor.
+  int before = -1;
+  // Segment templates to walk instead of the designs', by name (a test's own designs).
+  std::string segment, beforeSegment;
 };
 
 enum class End { Through, Died, Frozen, Inside, OutOfTime };

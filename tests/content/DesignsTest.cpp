@@ -173,6 +173,12 @@ TEST(DesignSegments, CoinsAndPickupsShowClearOfEveryBlock) {
 // for one that only luck gets through.
 constexpr int kBudget = 600;
 
+std::string Furthest(const walk::Found& found) {
+  return "the furthest attempt, " + walk::Describe(found.bestMoves) + ", " +
+         walk::Name(found.best.end) + " at " + std::to_string(found.best.z) +
+         (found.best.cause.empty() ? "" : " by " + found.best.cause);
+}
+
 class WayThrough : public ::testing::TestWithParam<size_t> {};
 
 TEST_P(WayThrough, AtEverySpeedItComesAtAndFromEveryLane) {
@@ -186,15 +192,112 @@ TEST_P(WayThrough, AtEverySpeedItComesAtAndFromEveryLane) {
       const walk::Start start{index, speed, lane, phase++ % 8, FirstPlace(d)};
       const walk::Found found = walk::Search(start, kBudget);
       EXPECT_TRUE(found.through) << d.name << " at speed " << speed << " from lane " << lane
-                                 << " (phase " << start.phase << "): the furthest attempt, "
-                                 << walk::Describe(found.bestMoves) << ", "
-                                 << walk::Name(found.best.end) << " at " << found.best.z
-                                 << (found.best.cause.empty() ? "" : " by " + found.best.cause);
+                                 << " (phase " << start.phase << "): " << Furthest(found);
     }
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Designs, WayThrough, ::testing::Range<size_t>(0, Designs().size()),
                          [](const auto& p) { return std::string(Designs()[p.param].name); });
+
+// ---- one design after another ---------------------------------------------------------------
+
+// A pair is walked through both segments, with more attempts: twice the rows to find a way
+// through.
+constexpr int kPairBudget = 2 * kBudget;
+
+// The design that may come right before b at this speed (both come in by then, and the track
+// lets b follow it) and leaves the runner the least room: the one that ends latest and, of
+// those, the one that comes `turn`-th.
+size_t TightestBefore(size_t b, float speed, int turn) {
+  const auto& designs = Designs();
+  std::vector<size_t> latest;
+  float end = -1;
+  for (size_t a = 0; a < designs.size(); ++a) {
+    if (SpeedsOf(designs[a]).front() > speed) continue;
+    if (content::FastestAfter(designs[a], designs[b]) < speed) continue;
+    const float e = content::ExitZ(designs[a]);
+    if (e > end + 0.01f) latest.clear();
+    if (e >= end - 0.01f) {
+      end = std::max(end, e);
+      latest.push_back(a);
+    }
+  }
+  return latest.empty() ? b : latest[static_cast<size_t>(turn) % latest.size()];
+}
+
+class PairThrough : public ::testing::TestWithParam<size_t> {};
+
+// Each design at every speed it comes at, right after the design that may come before it then
+// and ends latest, from a lane that changes with the speed: whatever way the runner takes
+// through the first, there is one on through the second.
+TEST_P(PairThrough, AfterTheDesignThatLeavesTheLeastRoomAtEverySpeed) {
+  const size_t index = GetParam();
+  const Design& d = Designs()[index];
+  int turn = 0;
+  for (float speed : SpeedsOf(d)) {
+    walk::Start start{index, speed, turn % 3, (turn * 3) % 8,
+                      FirstPlace(d) + content::kObstacleLength};
+    start.before = static_cast<int>(TightestBefore(index, speed, turn));
+    ++turn;
+    const walk::Found found = walk::Search(start, kPairBudget);
+    EXPECT_TRUE(found.through) << d.name << " after " << Designs()[start.before].name
+                               << " at speed " << speed << " from lane " << start.lane << " (phase "
+                               << start.phase << "): " << Furthest(found);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Designs, PairThrough, ::testing::Range<size_t>(0, Designs().size()),
+                         [](const auto& p) { return std::string(Designs()[p.param].name); });
+
+// The walk finds no way where there is none: trains stacked two high in every lane (higher than
+// any jump) stop the runner alone and after a design; and the pair of a row of low blocks at the
+// very end of one segment and a wall of trains at the very start of the next is one the track
+// keeps apart but at a slow run.
+TEST(PairWalk, NoWayThroughABlockedRowAloneOrAfterADesignAndTheTrackKeepsATightPairApart) {
+  static const Design blocked{"Blocked",
+                              1,
+                              {{Piece::Train, 0, 20, 10},
+                               {Piece::Train, 1, 20, 10},
+                               {Piece::Train, 2, 20, 10},
+                               {Piece::Train, 0, 20, 10, content::kTrainHeight},
+                               {Piece::Train, 1, 20, 10, content::kTrainHeight},
+                               {Piece::Train, 2, 20, 10, content::kTrainHeight}},
+                              {{{1, 4}, {1, 46}}, {{0, 4}, {0, 46}}, {{2, 4}, {2, 46}}},
+                              {1, 30}};
+  engine::Resources::RegisterTemplate("BlockedRow",
+                                      [] { return content::DesignSegment(blocked, 0); });
+  for (int before : {-1, 1}) {
+    walk::Start start;
+    start.speed = 16;
+    start.segment = "BlockedRow";
+    start.before = before;
+    const walk::Found found = walk::Search(start, kPairBudget);
+    EXPECT_FALSE(found.through) << "after " << before << ": " << walk::Describe(found.moves);
+    EXPECT_GT(found.walks, 50) << "it searched";
+    EXPECT_EQ(found.best.end, walk::End::Died);
+  }
+
+  const Design lateLows{
+      "LateLows",
+      1,
+      {{Piece::Low, 0, 40.5f, 1.5f}, {Piece::Low, 1, 40.5f, 1.5f}, {Piece::Low, 2, 40.5f, 1.5f}},
+      {},
+      {1, 30}};
+  const Design earlyWall{
+      "EarlyWall",
+      1,
+      {{Piece::Train, 0, 8, 20}, {Piece::Train, 1, 8, 20}, {Piece::Train, 2, 8, 20}},
+      {},
+      {1, 30}};
+  EXPECT_LT(content::FastestAfter(lateLows, earlyWall), 12)
+      << "a wall of trains 16 units after a row of low blocks, only at a slow run";
+  EXPECT_GE(content::FastestAfter(earlyWall, lateLows), 38) << "the other way round, at any speed";
+  const auto breather = std::find_if(Designs().begin(), Designs().end(),
+                                     [](const Design& d) { return d.pieces.empty(); });
+  ASSERT_NE(breather, Designs().end());
+  for (const Design& a : Designs())
+    EXPECT_GE(content::FastestAfter(*breather, a), 38) << a.name << " after the breather";
+}
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <vector>
 
 #include "content/track/Designs.h"
@@ -19,6 +20,9 @@ ObstaclePicker GamePicker(uint64_t seed) {
   p.fade = content::kTierFade;
   p.floor = content::kTierFloor;
   p.spacing = content::kDesignSpacing;
+  for (const content::Design& a : content::Designs())
+    for (const content::Design& b : content::Designs())
+      p.fastestAfter.push_back(content::FastestAfter(a, b));
   p.Seed(seed);
   return p;
 }
@@ -137,6 +141,76 @@ TEST(ObstaclePicker, TooFewDesignsForTheSpacingComeInTurnTheOldestFirst) {
   EXPECT_NE(seen[0], seen[2]);
   for (int d : seen) EXPECT_NE(d, 3) << "tier 2 has not come in";
   EXPECT_EQ(ObstaclePicker{}.Next(0), -1) << "no designs";
+}
+
+// The runner at each speed of the ramp meets only designs that may follow the one before at
+// that speed, while every tier still comes in and plenty of designs still come at the cap.
+TEST(ObstaclePicker, NoDesignFollowsOneItMayNotFollowAtTheSpeedItIsMetAt) {
+  const auto& designs = content::Designs();
+  const int n = static_cast<int>(designs.size());
+  for (float speed : {10.f, 16.f, 22.f, 30.f, 38.f}) {
+    std::set<int> seen;
+    int kept = 0;
+    for (uint64_t seed = 1; seed <= 40; ++seed) {
+      ObstaclePicker p = GamePicker(seed);
+      int before = -1;
+      for (int i = 2; i < 1000; ++i) {
+        const int d = p.Next(static_cast<float>(i) * content::kObstacleLength, speed);
+        ASSERT_GE(d, 0);
+        ASSERT_LT(d, n);
+        if (before >= 0) {
+          const float fastest = content::FastestAfter(designs[before], designs[d]);
+          EXPECT_LE(speed, fastest) << designs[d].name << " after " << designs[before].name;
+        }
+        seen.insert(d);
+        before = d;
+      }
+    }
+    for (int a = 0; a < n; ++a)
+      for (int b = 0; b < n; ++b) kept += content::FastestAfter(designs[a], designs[b]) < speed;
+    EXPECT_GE(static_cast<int>(seen.size()), 30) << "designs met at speed " << speed;
+    if (speed >= 22) {
+      EXPECT_GT(kept, 0) << "at " << speed << " some pairs are too close";
+    }
+  }
+}
+
+// With the last design followed by none of the others at the speed (a small table), the one
+// placed longest ago of those that may follow comes, even within the spacing; after an empty
+// floor anything may.
+TEST(ObstaclePicker, WhenOnlyADesignPlacedRecentlyMayFollowItComesRatherThanOneThatMayNot) {
+  ObstaclePicker p;
+  p.tiers = {1, 1, 1};
+  p.unlocks = {0};
+  p.spacing = 8;
+  // 0 may follow anything, 1 and 2 only 0 and only up to speed 20.
+  p.fastestAfter = {40, 20, 20,  //
+                    40, 0,  0,   //
+                    40, 0,  0};
+  p.Seed(5);
+  int before = -1;
+  for (int i = 0; i < 60; ++i) {
+    const int d = p.Next(10, 30);
+    if (before >= 0) {
+      EXPECT_EQ(d, 0) << "at 30 only design 0 may follow " << before;
+    }
+    before = d;
+  }
+  std::set<int> slow;
+  for (int i = 0; i < 60; ++i) {
+    const int d = p.Next(10, 15);
+    if (before != 0) {
+      EXPECT_EQ(d, 0) << "after " << before;
+    }
+    slow.insert(d);
+    before = d;
+  }
+  EXPECT_EQ(slow, (std::set<int>{0, 1, 2})) << "at 15 all come in turn";
+  p.Forget();
+  EXPECT_TRUE(p.MayFollow(-1, 1, 38));
+  EXPECT_FALSE(p.MayFollow(1, 2, 10));
+  EXPECT_TRUE(p.MayFollow(0, 2, 20));
+  EXPECT_FALSE(p.MayFollow(0, 2, 20.5f));
 }
 
 }  // namespace

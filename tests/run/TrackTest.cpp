@@ -93,14 +93,59 @@ TEST_F(Track, OpensWithTwoEmptyFloorsAndKeepsSevenAndFourSegmentsAsThePlayerRuns
   EXPECT_LT(engine.liveObjectCount(), objects + objects / 5) << "recycling keeps the scene bounded";
 }
 
+// What every obstacle segment has alike (its floor, its row of air coins, its pickups) is copied
+// into it as it is laid, from one template each, rather than kept in every design's template:
+// with 36 designs the run keeps about as many objects as it did with 12.
+TEST_F(Track, ObstacleTemplatesKeepOnlyWhatTheirDesignsDoNotShareAndALaidSegmentHasItAll) {
+  Load();
+  size_t biggest = 0;
+  for (size_t i = 0; i < content::Designs().size(); ++i) {
+    GameObject* t = engine::Resources::LoadTemplate("Obstacle" + std::to_string(i));
+    size_t objects = 0;
+    std::vector<engine::Transform*> open{t->transform()};
+    while (!open.empty()) {
+      engine::Transform* at = open.back();
+      open.pop_back();
+      ++objects;
+      EXPECT_NE(at->gameObject()->name(), "Floor") << i;
+      EXPECT_NE(at->gameObject()->name(), "AirCoin") << i;
+      for (int c = 0; c < at->childCount(); ++c) open.push_back(at->GetChild(c));
+    }
+    biggest = std::max(biggest, objects);
+  }
+  EXPECT_LT(biggest, 160u)
+      << "a design's pieces and its three coin trails (220 and more with the rest)";
+  for (const auto& seg : gen->obstracles) {
+    auto* ob = seg->gameObject()->GetComponent<ObRandom>();
+    if (!ob) continue;
+    const auto floors = seg->gameObject()->GetComponentsInChildren<engine::BoxCollider>();
+    EXPECT_EQ(std::count_if(floors.begin(), floors.end(),
+                            [](auto* b) { return b->gameObject()->name() == "Floor"; }),
+              1)
+        << "laid on its floor";
+    ASSERT_TRUE(ob->airCoin);
+    EXPECT_EQ(ob->airCoin->transform()->parent(), seg.get());
+    EXPECT_EQ(ob->powerUp.size(), content::kPowerUpEntries + content::kTreasureEntries);
+  }
+  engine.module<sim::Autopilot>().SetEnabled(true);
+  size_t most = 0;
+  for (int frame = 0; frame < 1500 && !Controller::iDie; ++frame) {
+    engine.Step();
+    most = std::max(most, engine.liveObjectCount());
+  }
+  EXPECT_LT(most, 6000u) << "the run scene's objects, templates included";
+}
+
 // The obstacle designs a run of the real scene lays, in order, and where each lies from the
 // start: the runner is held and put one segment further each frame, so that the row moves one
-// segment on a frame. `runs` runs in a row from the same seed (the next from a reload).
+// segment on a frame. `runs` runs in a row from the same seed (the next from a reload); with a
+// speed, the run is held at it.
 struct Laid {
   size_t design;
   float distance;
 };
-std::vector<std::vector<Laid>> DesignsOfRuns(uint64_t seed, int segments, int runs) {
+std::vector<std::vector<Laid>> DesignsOfRuns(uint64_t seed, int segments, int runs,
+                                             float speed = 0) {
   engine::Engine engine(engine::EngineConfig{.seed = seed});
   engine::PlayerPrefs::SetStore(engine::SettingsStore::InMemory());
   ResetRunState();
@@ -109,6 +154,7 @@ std::vector<std::vector<Laid>> DesignsOfRuns(uint64_t seed, int segments, int ru
   for (int r = 0; r < runs; ++r) {
     engine::SceneManager::LoadScene("main");
     engine.RunFrames(2);
+    if (speed > 0) Controller::speed = speed;
     auto* gen = GameObject::Find("Generation")->GetComponent<Generation>();
     GameObject* player = GameObject::FindWithTag("Player");
     Controller::iDie = true;  // holds the runner where it is put
@@ -157,6 +203,27 @@ TEST(TrackDesigns, ARunLaysEachDesignFromItsTiersDistanceOnAndAgainOnlyAfterEigh
   const auto again = DesignsOfRuns(5, 400, 2);
   EXPECT_EQ(designs(again[0]), designs(runs[0])) << "the same seed lays the same track";
   EXPECT_EQ(designs(again[1]), designs(runs[1]));
+}
+
+// At a fast run the track lays no design right after one that ends too late for the runner to
+// have landed and be ready for its first closed row; at a slow one it does.
+TEST(TrackDesigns, AtAFastRunNoDesignFollowsOneThatLeavesTooLittleRoomBeforeItsFirstRow) {
+  const auto& designs = content::Designs();
+  for (float speed : {12.f, 22.f, 34.f}) {
+    const auto runs = DesignsOfRuns(7, 300, 1, speed);
+    int tight = 0;
+    for (size_t i = 1; i < runs[0].size(); ++i) {
+      const Laid& a = runs[0][i - 1];
+      const Laid& b = runs[0][i];
+      if (std::abs(b.distance - a.distance - content::kObstacleLength) > 0.5f) continue;
+      const float fastest = content::FastestAfter(designs[a.design], designs[b.design]);
+      EXPECT_GE(fastest, speed) << designs[b.design].name << " after " << designs[a.design].name;
+      tight += fastest < 22;
+    }
+    if (speed < 22) {
+      EXPECT_GT(tight, 0) << "at a slow run, pairs the fast one keeps apart still come";
+    }
+  }
 }
 
 // How far the runner's capsule reaches into the deepest solid block near it.
@@ -221,7 +288,9 @@ TEST(TrackPickups, EverySegmentListsSixPowerUpsAndThreeTreasuresAndEveryKindTurn
   std::map<std::string, int> lists;
   const size_t segments = content::Designs().size();
   for (size_t i = 0; i < segments; ++i) {
-    GameObject* real = engine::Resources::LoadTemplate("Obstacle" + std::to_string(i));
+    // As the track lays it: the pickups come from their templates then.
+    GameObject* real =
+        engine::Instantiate(engine::Resources::LoadTemplate("Obstacle" + std::to_string(i)));
     auto* ob = real->GetComponent<ObRandom>();
     ASSERT_EQ(ob->coinLine.size(), 3u);
     int power = 0, treasure = 0;

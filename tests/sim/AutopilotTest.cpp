@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "engine/core/Time.h"
 #include "run/Controller.h"
@@ -124,6 +125,36 @@ TEST_P(StandIn, RunsAlongTrainsTopsOverWhatStandsOnThemAndAcrossAGap) {
 
 INSTANTIATE_TEST_SUITE_P(Speeds, StandIn, ::testing::ValuesIn(kSpeeds),
                          [](const auto& p) { return "speed" + std::to_string(int(p.param)); });
+
+// A flight ends with a drop onto the track wherever the runner is: up at the ceiling the
+// stand-in takes the lane whose next block is furthest ahead.
+TEST_P(StandIn, ComesDownFromAFlightInTheLaneWithTheMostRoomAhead) {
+  struct Case {
+    float left, centre, right;  // how far ahead each lane's train begins, 0: none
+    float lane;                 // where the runner comes down
+  };
+  const Case cases[] = {{0, 60, 0, -2}, {60, 60, 0, 2}, {1500, 60, 60, -2}, {60, 0, 60, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("trains at " + std::to_string(c.left) + ", " + std::to_string(c.centre) + ", " +
+                 std::to_string(c.right));
+    Course k(GetParam());
+    for (auto [lane, ahead] : {std::pair{-2.f, c.left}, {0.f, c.centre}, {2.f, c.right}})
+      if (ahead > 0) k.Train(lane, k.z() + ahead, 4000);
+    k.engine.module<sim::Autopilot>().SetEnabled(true);
+    Controller::flyTime = 1;
+    Controller::iFly = true;
+    bool up = false;
+    float landing = 99;
+    for (int frame = 0; frame < 60 * 8 && landing == 99; ++frame) {
+      k.engine.Step();
+      if (k.feet() > 20) up = true;
+      if (up && k.feet() < 12) landing = k.c->curPosition;
+    }
+    Controller::iFly = false;
+    ASSERT_TRUE(up) << "it flew";
+    EXPECT_EQ(landing, c.lane);
+  }
+}
 
 TEST(StandInLetsGo, AfterItsTimeItStopsSteeringAndTheRunEndsAtTheNextBlock) {
   Course k(16);
