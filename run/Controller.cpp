@@ -261,21 +261,24 @@ void Controller::FixedUpdate() {
   }
   // The capsule stops at solid blocks, and the rays start inside it and reach past its front
   // and sides: a block it ran into is seen in the next step, whatever the speed or the phase
-  // of the frame against the step. Rolling, they sit under bars whatever clip plays.
+  // of the frame against the step. Rolling, they sit under bars whatever clip plays. They look
+  // past triggers: a coin hung under a bar would otherwise hide the bar's face from a runner
+  // pressed against it, which would stand there alive.
   const engine::Ref<engine::Transform>& from = iRoll && raycastRoll ? raycastRoll : raycast;
   if (from) {
     const engine::Vector3 origin = from->position();
-    engine::RaycastHit hit;
-    if (engine::Physics::Raycast(origin, {1, 0, 0}, hit, 0.5f) &&
-        hit.collider->CompareTag("Blocks"))
-      StartRoutine("Left");
-    if (engine::Physics::Raycast(origin, {-1, 0, 0}, hit, 0.5f) &&
-        hit.collider->CompareTag("Blocks"))
-      StartRoutine("Right");
+    auto block = [&origin](engine::Vector3 toward) {
+      engine::RaycastHit hit;
+      return engine::Physics::Raycast(origin, toward, hit, 0.5f,
+                                      engine::Physics::kDefaultRaycastLayers,
+                                      engine::Physics::Triggers::Ignore) &&
+             hit.collider->CompareTag("Blocks");
+    };
+    if (block({1, 0, 0})) StartRoutine("Left");
+    if (block({-1, 0, 0})) StartRoutine("Right");
     // Once a death: the dead runner keeps facing the block, and the host would otherwise be
     // asked for its end-of-run ad in every step until the run is left.
-    if (!iDie && engine::Physics::Raycast(origin, {0, 0, 1}, hit, 0.5f) &&
-        hit.collider->CompareTag("Blocks") && !GameControll::SaveMe) {
+    if (!iDie && block({0, 0, 1}) && !GameControll::SaveMe) {
       ZelkADManager::ShowADOnFinish();
       StartRoutine("Dead");
     }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "content/Content.h"
@@ -298,6 +299,24 @@ TEST(PairWalk, NoWayThroughABlockedRowAloneOrAfterADesignAndTheTrackKeepsATightP
   ASSERT_NE(breather, Designs().end());
   for (const Design& a : Designs())
     EXPECT_GE(content::FastestAfter(*breather, a), 38) << a.name << " after the breather";
+}
+
+// Found walking pairs: a roll out of the design before, a jump during it, and the runner comes
+// down in front of the bar of the next with a coin hung under it. It must meet the bar's face
+// (or pass), never stand there alive.
+TEST(PairWalk, AJumpOutOfARollThatLandsAtABarWithACoinUnderItMeetsTheFace) {
+  const auto named = [](std::string_view name) {
+    const auto d = std::find_if(Designs().begin(), Designs().end(),
+                                [&](const Design& x) { return x.name == name; });
+    EXPECT_NE(d, Designs().end()) << name;
+    return static_cast<size_t>(d - Designs().begin());
+  };
+  const size_t after = named("CentreThenLeft");
+  walk::Start start{after, 30.4f, 2, 1, FirstPlace(Designs()[after]) + content::kObstacleLength};
+  start.before = static_cast<int>(named("Staircase"));
+  const walk::Outcome o = walk::Walk(start, {{33, walk::Way::Down}, {47, walk::Way::Up}});
+  EXPECT_NE(o.end, walk::End::Frozen) << "at z " << o.z << " before " << o.cause;
+  EXPECT_NE(o.end, walk::End::Inside) << "at z " << o.z;
 }
 
 }  // namespace

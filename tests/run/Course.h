@@ -79,6 +79,14 @@ class Course {
                  {lane + kLaneWidth / 2, 4.6f, face + kBarDepth});
   }
 
+  // A coin's trigger sphere (radius 0.7, as the track lays them) centred at p: nothing solid.
+  GameObject* Coin(Vector3 p) {
+    auto* coin = GameObject::Create("Coin");
+    coin->transform()->SetPosition(p);
+    coin->AddComponent<engine::SphereCollider>(0.7f)->SetIsTrigger(true);
+    return coin;
+  }
+
   // A swipe of the primary pointer as a finger makes it: press now, the move that the game
   // recognises in the next frame, release in the one after. A swipe asked for while one is
   // under way follows it.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
@@ -88,6 +89,9 @@ TEST_P(Kills, AtEveryPhaseTheRunnerDiesInFrontOfTheFaceAndNeverInside) {
         k.Train(0, face);
         break;
     }
+    // A coin in the block, in the way of the runner's rays, as the track hangs them under bars:
+    // it must not hide the face.
+    k.Coin({0, 1.2f, face + 0.4f});
     k.Calls("ShowADOnFinish");
     bool acted = false, slammed = false, rolled = false;
     double slamAt = -1;
@@ -344,10 +348,14 @@ class Sweeps : public ::testing::TestWithParam<SweepParam> {};
 // Jumps timed so that the runner reaches the face with its feet from 1.5 below the top to 0.5
 // above it, going up and coming down, in quarter frames: it meets the face and dies, or gets
 // onto the top and runs along it, or clears the block; it never hangs on an edge or stands
-// still alive, and is never alive inside the block.
+// still alive, and is never alive inside the block. Each jump comes straight, or out of a roll
+// begun a quarter of a second before it (the roll's end then comes in the air or after the
+// landing); a coin hangs in the block, in the way of the runner's rays.
 TEST_P(Sweeps, AJumpAtAnyMomentEndsOnTheTopOverTheBlockOrDeadAtItsFace) {
   auto [block, speed] = GetParam();
-  for (bool down : {false, true}) {
+  constexpr float kRollAhead = 14.f / 60;
+  for (auto [down, rollFirst] : {std::pair{false, false}, std::pair{true, false},
+                                 std::pair{false, true}, std::pair{true, true}}) {
     const float from = JumpTime(block.top - (down ? -0.5f : 1.5f), down) - 1.f / 60;
     const float to = JumpTime(block.top + (down ? -1.5f : 0.5f), down) + 1.f / 60;
     for (int quarter = 0; from + quarter / 240.f < to; ++quarter) {
@@ -357,16 +365,23 @@ TEST_P(Sweeps, AJumpAtAnyMomentEndsOnTheTopOverTheBlockOrDeadAtItsFace) {
       const float face = FaceFor(k, lead, quarter % kPhases) - 25;  // a short run-up
       k.Block({-kLaneWidth / 2, block.bottom, face},
               {kLaneWidth / 2, block.top, face + block.length});
-      bool jumped = false;
+      k.Coin({0, 1.2f, face + 0.4f});
+      bool rolled = !rollFirst, jumped = false;
       const float end = face + block.length + 10;
       k.Drive(end, 4, [&] {
+        if (!rolled && face - k.front() <= lead + kRollAhead * k.forward() + k.SwipeLead()) {
+          k.Swipe(Course::Way::Down);
+          rolled = true;
+        }
         if (!jumped && face - k.front() <= lead + k.SwipeLead()) {
           k.Swipe(Course::Way::Up);
           jumped = true;
         }
       });
-      SCOPED_TRACE(std::string(down ? "coming down, " : "going up, ") + "jump " +
-                   std::to_string(seconds) + " s before the face");
+      SCOPED_TRACE(std::string(down ? "coming down, " : "going up, ") +
+                   (rollFirst ? "out of a roll, " : "") + "jump " + std::to_string(seconds) +
+                   " s before the face");
+      EXPECT_TRUE(rolled);
       EXPECT_TRUE(jumped);
       if (Controller::iDie) {
         EXPECT_LE(k.front(), face + kTolerance) << "killed in front of the face";
