@@ -37,3 +37,24 @@ library_build() {
   touch "$prefix/.built"
   rm -rf "$prefix.work"
 }
+
+# What of SDL2_mixer and Bullet the game uses, whatever the target. The game mixes raw samples of
+# its own: no decoder is needed. Bullet in single precision, as Debian's libbullet-dev, and only
+# its collision world and maths.
+sdl2_mixer_options=(-DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF
+  -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF
+  -DSDL2MIXER_MP3=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_WAVE=ON)
+bullet_options=(-DBUILD_SHARED_LIBS=OFF -DUSE_DOUBLE_PRECISION=OFF -DBUILD_EXTRAS=OFF
+  -DBUILD_BULLET2_DEMOS=OFF -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_CPU_DEMOS=OFF -DBUILD_UNIT_TESTS=OFF
+  -DBUILD_PYBULLET=OFF -DINSTALL_LIBS=ON)
+
+# bullet_install SOURCE BUILD PREFIX: Bullet's install target would build every part; its two
+# collision libraries and the headers are taken by hand.
+bullet_install() {
+  local src="$1" build="$2" prefix="$3"
+  cmake --build "$build" -j "$jobs" --target BulletCollision LinearMath
+  mkdir -p "$prefix/lib" "$prefix/include/bullet"
+  cp "$build/src/BulletCollision/libBulletCollision.a" "$build/src/LinearMath/libLinearMath.a" \
+    "$prefix/lib/"
+  (cd "$src/src" && find . -name '*.h' -exec cp --parents {} "$prefix/include/bullet/" \;)
+}

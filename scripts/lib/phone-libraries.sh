@@ -103,29 +103,18 @@ build_sdl2_ttf() {
     -DFREETYPE_LIBRARY="$ft/lib/libfreetype.a"
 }
 
-# The game mixes raw samples of its own: no decoder is needed.
 build_sdl2_mixer() {
-  phone_cmake "$1" "$2" -DSDL2_DIR="$(phone_prefix libsdl2)/lib/cmake/SDL2" \
-    -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF \
-    -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF \
-    -DSDL2MIXER_MP3=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_WAVE=ON
+  phone_cmake "$1" "$2" -DSDL2_DIR="$(phone_prefix libsdl2)/lib/cmake/SDL2" "${sdl2_mixer_options[@]}"
 }
 
-# Single precision, as Debian's libbullet-dev; only the collision world and its maths. Without
-# fused multiply-adds, as the game's own code is built, so that it rounds as on x86-64.
+# Without fused multiply-adds, as the game's own code is built, so that it rounds as on x86-64.
 build_bullet() {
   local src="$1" prefix="$2"
   cmake -S "$src" -B "$src/phone-build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$phone_toolchain" -DCMAKE_C_FLAGS="$phone_cflags -ffp-contract=off" \
     -DCMAKE_CXX_FLAGS="$phone_cflags -ffp-contract=off" -DCMAKE_CXX_FLAGS_RELEASE=-DNDEBUG \
-    -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF -DUSE_DOUBLE_PRECISION=OFF \
-    -DBUILD_EXTRAS=OFF -DBUILD_BULLET2_DEMOS=OFF -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_CPU_DEMOS=OFF \
-    -DBUILD_UNIT_TESTS=OFF -DBUILD_PYBULLET=OFF -DINSTALL_LIBS=ON
-  cmake --build "$src/phone-build" -j "$jobs" --target BulletCollision LinearMath
-  mkdir -p "$prefix/lib" "$prefix/include/bullet"
-  cp "$src/phone-build/src/BulletCollision/libBulletCollision.a" \
-    "$src/phone-build/src/LinearMath/libLinearMath.a" "$prefix/lib/"
-  (cd "$src/src" && find . -name '*.h' -exec cp --parents {} "$prefix/include/bullet/" \;)
+    -DCMAKE_INSTALL_PREFIX="$prefix" "${bullet_options[@]}"
+  bullet_install "$src" "$src/phone-build" "$prefix"
 }
 
 # The amalgamation, made by the machine's own tools (tclsh), with SQLite's defaults: threads on,
